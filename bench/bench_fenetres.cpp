@@ -32,7 +32,7 @@
 
 #include "bench/Generateur.h"
 #include "core/Etat.h"
-#include "core/Import.h"
+#include "import/Import.h"
 #include "ui/Navigateur.h"
 #include "ui/PlateformeQt.h"
 #include "ui/fArbrelio.h"

@@ -6,8 +6,8 @@
 
 #include "cli/PlateformeConsole.h"
 #include "core/Etat.h"
-#include "core/Import.h"
 #include "core/Texte.h"
+#include "import/Import.h"
 #include "reglages/Reglages.h"
 
 namespace arbrelio {

@@ -22,9 +22,9 @@
 
 #include "core/Catalogue.h"
 #include "core/Etat.h"
-#include "core/Import.h"
 #include "core/Texte.h"
 #include "fuzz/Commun.h"
+#include "import/Import.h"
 #include "tests/core/Verif_Gedcom.h"
 
 using namespace arbrelio;

@@ -1,6 +1,6 @@
 # Fails when a file of the Qt-free folders includes a Qt header.
 set(fautes "")
-foreach(dossier core mapping linking gedcom)
+foreach(dossier core mapping linking gedcom import)
   file(GLOB_RECURSE fichiers ${RACINE}/${dossier}/*.h ${RACINE}/${dossier}/*.cpp)
   foreach(f ${fichiers})
     file(STRINGS ${f} lignes REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q")
@@ -12,4 +12,4 @@ endforeach()
 if(fautes)
   message(FATAL_ERROR "Qt dans le noyau :\n${fautes}")
 endif()
-message(STATUS "Aucun en-tête Qt dans core/, mapping/, linking/, gedcom/")
+message(STATUS "Aucun en-tête Qt dans core/, mapping/, linking/, gedcom/, import/")

@@ -12,11 +12,9 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
-#include "core/Chemins.h"
-#include "core/Erreur.h"
 #include "core/Horloge.h"
-#include "core/Import.h"
 #include "core/Texte.h"
+#include "import/Import.h"
 #include "reglages/Reglages.h"
 #include "ui/Fenetres_Outils.h"
 #include "ui/Navigateur.h"
@@ -185,13 +183,8 @@ void fArbrelio::Importer() {
   if (import_en_cours_) return;
   import_en_cours_ = true;
   mFichierImporter_->setEnabled(false);
-  try {
-    import_(etat_, *plateforme_);
-  } catch (const Erreur& e) {
-    Message_Abandon(*plateforme_, e.numero(), e.description());
-  } catch (const std::exception& e) {
-    Message_Abandon(*plateforme_, erreur::Interne, e.what());
-  }
+  // Lance_Import reports its own failures and throws nothing.
+  import_(etat_, *plateforme_);
   import_en_cours_ = false;
   mFichierImporter_->setEnabled(true);
   if (fermeture_demandee_) {

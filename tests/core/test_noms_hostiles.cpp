@@ -12,8 +12,8 @@
 
 #include "core/Erreur.h"
 #include "core/Etat.h"
-#include "core/Import.h"
 #include "core/Texte.h"
+#include "import/Import.h"
 #include "mapping/Modele_Champs.h"
 #include "tests/core/Dossier_Temporaire.h"
 #include "tests/core/Plateforme_Fictive.h"

@@ -15,8 +15,9 @@ enum class Fin_Import {
 };
 
 // The whole import: chooser, mapping, trace, reading, linking, GEDCOM file,
-// trace offered, browser. Catches every failure once and reports it; every
-// file it opened is closed at every stop.
+// trace offered, browser. Catches every failure once and reports it; the
+// progress window, the Annuler button and every file it opened are closed at
+// every stop. It throws nothing.
 Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme);
 
 }  // namespace arbrelio

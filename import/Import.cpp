@@ -1,4 +1,4 @@
-#include "core/Import.h"
+#include "import/Import.h"
 
 #include <new>
 
@@ -14,6 +14,52 @@
 namespace arbrelio {
 
 namespace {
+
+// What an import opens on the screen and on disk, closed on every way out:
+// the normal end, a cancel, the mapping dialog closed, a failure. Each is
+// closed only when it was opened, in one order: Annuler, progress, trace.
+class Fermeture_Import {
+ public:
+  Fermeture_Import(Etat& etat, Plateforme& plateforme) : etat_(etat), plateforme_(plateforme) {}
+  ~Fermeture_Import() {
+    // A stop on a failure: the failure has been reported, and a trace that
+    // cannot be written out now must not hide it.
+    try {
+      Ferme();
+    } catch (...) {
+    }
+  }
+  Fermeture_Import(const Fermeture_Import&) = delete;
+  Fermeture_Import& operator=(const Fermeture_Import&) = delete;
+
+  void Montre_Annuler() {
+    annuler_ = true;
+    plateforme_.Bouton_Annuler(true);
+  }
+  void Montre_Sablier() {
+    sablier_ = true;
+    plateforme_.Sablier_Affiche();
+  }
+  // Throws when the trace cannot be written out: on the normal end that is
+  // a failure of the import.
+  void Ferme() {
+    if (annuler_) {
+      annuler_ = false;
+      plateforme_.Bouton_Annuler(false);
+    }
+    if (sablier_) {
+      sablier_ = false;
+      plateforme_.Sablier_Ferme();
+    }
+    if (etat_.Trace.ouvert()) etat_.Trace.Ferme();
+  }
+
+ private:
+  Etat& etat_;
+  Plateforme& plateforme_;
+  bool annuler_ = false;
+  bool sablier_ = false;
+};
 
 void Choisit_Separateur(Etat& etat, Plateforme& plateforme) {
   const std::string chemin = etat.Chemin_Source.string();
@@ -40,26 +86,14 @@ void Derive_Chemins(Etat& etat) {
   etat.Chemin_Gedcom = (etat.Dossier_Gedcom / Chemin_Derive(fichier, ".ged")).lexically_normal();
 }
 
-// Closes the trace at a stop; a failure to flush it must not hide the
-// failure being reported.
-void Ferme_Trace(Etat& etat) noexcept {
-  try {
-    etat.Trace.Ferme();
-  } catch (...) {
-  }
-}
-
-void Rapport_Erreur(Etat& etat, Plateforme& plateforme, int numero, std::string_view description) {
+void Rapport_Erreur(Plateforme& plateforme, int numero, std::string_view description) {
   plateforme.Message("Erreur n\xB0" + std::to_string(numero) + " <" + std::string(description) + "\n" +
                          std::string("Attention, ce traitement va être abandonné !"_t),
                      Icone::Erreur);
   plateforme.Pointeur_Normal();
-  Ferme_Trace(etat);
-  plateforme.Bouton_Annuler(false);
-  plateforme.Sablier_Ferme();
 }
 
-Fin_Import Deroule(Etat& etat, Plateforme& plateforme) {
+Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture) {
   etat.Chemin_Source.clear();
   plateforme.Choix_Source(etat);
   if (etat.Chemin_Source.empty()) return Fin_Import::Sans_Source;
@@ -67,16 +101,13 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme) {
   Choisit_Separateur(etat, plateforme);
   Derive_Chemins(etat);
 
-  plateforme.Bouton_Annuler(true);
+  fermeture.Montre_Annuler();
   etat.Affectation_Appliquee = false;
   etat.Abandon_Demande = false;
   plateforme.Correspondance_Champs(etat);
-  if (!etat.Affectation_Appliquee) {
-    plateforme.Bouton_Annuler(false);
-    return Fin_Import::Sans_Affectation;
-  }
+  if (!etat.Affectation_Appliquee) return Fin_Import::Sans_Affectation;
 
-  plateforme.Sablier_Affiche();
+  fermeture.Montre_Sablier();
   etat.Trace.Ouvre(etat.Chemin_Trace);
   Ecrit_Entete_Trace(etat, etat.Trace, plateforme);
 
@@ -85,9 +116,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme) {
   Lecture_Source(etat, plateforme);
   etat.Trace.Ecrit_Ligne("Nombre de lignes : " + std::to_string(etat.NbIndividus));
   if (etat.Abandon_Demande) {
-    plateforme.Bouton_Annuler(false);
-    plateforme.Sablier_Ferme();
-    etat.Trace.Ferme();
+    fermeture.Ferme();
     return Fin_Import::Abandon;
   }
 
@@ -104,10 +133,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme) {
     plateforme.Panneau("nbUnion", std::to_string(etat.NbUnions) + " unions");
   }
   const bool abandon = etat.Abandon_Demande;
-
-  plateforme.Bouton_Annuler(false);
-  plateforme.Sablier_Ferme();
-  etat.Trace.Ferme();
+  fermeture.Ferme();
 
   Visualise_Fichier(plateforme, etat.Chemin_Trace, "Log");
 
@@ -126,23 +152,25 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme) {
 }  // namespace
 
 Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme) {
-  plateforme.Sablier_Affiche();
-  plateforme.Sablier_Action("Initialisations");
-  plateforme.Sablier_Rafraichit();
-  etat.Vide_Individus();
-  etat.Vide_Unions();
-  plateforme.Sablier_Ferme();
-  plateforme.Navigateur_Visible(false);
-  for (const char* cle : {"Numero", "Nom", "nbIndividu", "nbUnion"}) plateforme.Panneau(cle, "");
-
+  // Declared before the report so that the report is shown with the
+  // progress window still up, as every failure is, and closed after it.
+  Fermeture_Import fermeture(etat, plateforme);
   try {
-    return Deroule(etat, plateforme);
+    plateforme.Sablier_Affiche();
+    plateforme.Sablier_Action("Initialisations");
+    plateforme.Sablier_Rafraichit();
+    etat.Vide_Individus();
+    etat.Vide_Unions();
+    plateforme.Sablier_Ferme();
+    plateforme.Navigateur_Visible(false);
+    for (const char* cle : {"Numero", "Nom", "nbIndividu", "nbUnion"}) plateforme.Panneau(cle, "");
+    return Deroule(etat, plateforme, fermeture);
   } catch (const Erreur& e) {
-    Rapport_Erreur(etat, plateforme, e.numero(), e.description());
+    Rapport_Erreur(plateforme, e.numero(), e.description());
   } catch (const std::bad_alloc&) {
-    Rapport_Erreur(etat, plateforme, 7, "Mémoire insuffisante pour ce fichier source."_t);
+    Rapport_Erreur(plateforme, 7, "Mémoire insuffisante pour ce fichier source."_t);
   } catch (const std::exception& e) {
-    Rapport_Erreur(etat, plateforme, erreur::Interne, Utf8_Vers_Cp1252(e.what()).texte);
+    Rapport_Erreur(plateforme, erreur::Interne, Utf8_Vers_Cp1252(e.what()).texte);
   }
   return Fin_Import::Erreur;
 }
