@@ -7,10 +7,10 @@ class Plateforme;
 
 // How an import ended, for callers that need it (the converter's exit status).
 enum class Fin_Import {
-  Sans_Source,      // the chooser was closed without a file
-  Sans_Affectation, // the mapping dialog was closed without Appliquer
-  Abandon,          // cancelled by the user or by a linking limit
-  Erreur,           // a failure, reported by the error report
+  Sans_Source,       // the chooser was closed without a file
+  Sans_Affectation,  // the mapping dialog was closed without Appliquer
+  Abandon,           // cancelled by the user or by a linking limit
+  Erreur,            // a failure, reported by the error report
   Terminee,
 };
 
