@@ -6,6 +6,7 @@
 
 #include "cli/PlateformeConsole.h"
 #include "core/Etat.h"
+#include "core/Jeux_Caracteres.h"
 #include "core/Texte.h"
 #include "import/Import.h"
 #include "reglages/Reglages.h"
@@ -14,7 +15,8 @@ namespace arbrelio {
 
 namespace {
 
-constexpr const char* Usage =
+// The usage text; @JEUX@ stands for the character sets' names.
+constexpr std::string_view Usage =
     "Usage : arbrelio-convert SOURCE [options]\n"
     "\n"
     "Convertit le fichier généalogique SOURCE (.txt séparé par des tabulations,\n"
@@ -29,7 +31,7 @@ constexpr const char* Usage =
     "\n"
     "Options (par défaut, les réglages d'Arbrelio) :\n"
     "  --dossier-gedcom DOSSIER    dossier du fichier GEDCOM\n"
-    "  --codage ANSI|ANSEL|IBMPC|MACINTOSH\n"
+    "  --codage @JEUX@\n"
     "                              jeu de caractères du fichier GEDCOM\n"
     "  --noms-majuscules oui|non   noms de famille en majuscules\n"
     "  --villes-majuscules oui|non noms des villes en majuscules\n"
@@ -90,7 +92,10 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
     if (a == "--") {
       options_finies = true;
     } else if (a == "--help" || a == "-h") {
-      std::fputs(Usage, sortie);
+      std::string texte(Usage);
+      const std::string jeux = Noms_Des_Jeux("|", "|");
+      texte.replace(texte.find("@JEUX@"), 6, jeux);
+      std::fputs(texte.c_str(), sortie);
       return Sortie_Ok;
     } else if (a == "--synchroniser") {
       options.synchroniser = true;
@@ -98,13 +103,11 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
       if (!valeur(v)) return usage_erreur("--dossier-gedcom attend un dossier.");
       etat.Dossier_Gedcom = v;
     } else if (a == "--codage") {
-      if (!valeur(v)) return usage_erreur("--codage attend ANSI, ANSEL, IBMPC ou MACINTOSH.");
-      const char* codes[] = {"ANSI", "ANSEL", "IBMPC", "MACINTOSH"};
-      int code = 0;
-      for (int k = 0; k < 4; ++k)
-        if (v == codes[k]) code = k + 1;
-      if (code == 0) return usage_erreur("--codage attend ANSI, ANSEL, IBMPC ou MACINTOSH, pas « " + v + " ».");
-      etat.Code_Caracteres = static_cast<std::int16_t>(code);
+      const std::string attendus = "--codage attend " + Noms_Des_Jeux(", ", " ou ");
+      if (!valeur(v)) return usage_erreur(attendus + ".");
+      const Jeu_Caracteres* jeu = Jeu_Du_Nom(v);
+      if (jeu == nullptr) return usage_erreur(attendus + ", pas « " + v + " ».");
+      etat.Code_Caracteres = jeu->code;
     } else if (a == "--noms-majuscules") {
       if (!valeur(v) || !Oui_Non(v, etat.Nom_Majuscules)) return usage_erreur("--noms-majuscules attend oui ou non.");
     } else if (a == "--villes-majuscules") {

@@ -62,7 +62,7 @@ struct Etat {
   bool Abandon_Demande = false;
 
   // Settings held in memory.
-  std::int16_t Code_Caracteres = 1;  // 1 ANSI, 2 ANSEL, 3 IBMPC, 4 MACINTOSH
+  std::int16_t Code_Caracteres = 1;  // a code of Jeux_Caracteres, or the stored value outside it
   bool Nom_Majuscules = true;
   bool Ville_Majuscules = true;
   std::filesystem::path Dossier_Source;

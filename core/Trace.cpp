@@ -3,6 +3,7 @@
 #include "Version.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
+#include "core/Jeux_Caracteres.h"
 #include "core/Plateforme.h"
 #include "core/Texte.h"
 
@@ -63,15 +64,12 @@ void Ecrit_Entete_Trace(Etat& etat, Fichier_Trace& trace, Plateforme& plateforme
   trace.Ecrit_Ligne("- Liens :   " + Texte_Chemin(etat.Chemin_Liens));
 
   trace.Titre_Trace("Préférences"_t);
-  switch (etat.Code_Caracteres) {
-    case 1: etat.Codage_Gedcom = "ANSI"; break;
-    case 2: etat.Codage_Gedcom = "ANSEL"; break;
-    case 3: etat.Codage_Gedcom = "IBMPC"; break;
-    case 4: etat.Codage_Gedcom = "MACINTOSH"; break;
-    default:
-      plateforme.Message("Choix du codage des caractères non proposé."_t, Icone::Avertissement);
-      etat.Codage_Gedcom = "ANSI";
+  const Jeu_Caracteres* jeu = Jeu_Du_Code(etat.Code_Caracteres);
+  if (jeu == nullptr) {
+    plateforme.Message("Choix du codage des caractères non proposé."_t, Icone::Avertissement);
+    jeu = &Jeu_Par_Defaut;
   }
+  etat.Codage_Gedcom = jeu->nom;
   trace.Ecrit_Ligne(std::string("- Sélection code :                 "_t) + etat.Codage_Gedcom);
   trace.Ecrit_Ligne(std::string("- Nom patronymique en majuscules : ") + (etat.Nom_Majuscules ? "Oui" : "Non"));
   trace.Ecrit_Ligne(std::string("- Nom des villes en majuscules :   ") + (etat.Ville_Majuscules ? "Oui" : "Non"));

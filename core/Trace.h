@@ -36,7 +36,8 @@ class Fichier_Trace {
 };
 
 // Items 1 to 7 of the trace: title, date, "Fichiers", "Préférences" (which
-// sets Codage_Gedcom, warning through the platform when out of 1..4) and
+// sets Codage_Gedcom, warning through the platform for a code outside the
+// table of Jeux_Caracteres.h) and
 // "Correspondances".
 void Ecrit_Entete_Trace(Etat& etat, Fichier_Trace& trace, Plateforme& plateforme);
 

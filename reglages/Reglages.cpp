@@ -1,46 +1,85 @@
 #include "reglages/Reglages.h"
 
 #include <QDir>
+#include <QSettings>
+#include <limits>
 
 namespace arbrelio {
 
-QString Section_Preferences() { return QStringLiteral("Préférences"); }
-QString Section_Dossier() { return QStringLiteral("Dossier"); }
+namespace {
 
-QString Lit_Reglage(const QString& section, const QString& cle, const QString& defaut) {
-  QSettings s(QStringLiteral("Arbrelio"), QStringLiteral("Arbrelio"));
-  return s.value(section + QLatin1Char('/') + cle, defaut).toString();
-}
+// Every stored setting: section/key and default.
+struct Cle {
+  const char16_t* chemin;
+  const char16_t* defaut;
+};
+constexpr Cle Caracteres{u"Préférences/Caractères", u"1"};
+constexpr Cle Nom_Majuscules{u"Préférences/Nom_Majuscules", u"O"};
+constexpr Cle Ville_Majuscules{u"Préférences/Ville_Majuscules", u"O"};
+constexpr const char16_t* Section_Dossier = u"Dossier";
+constexpr const char16_t* Cle_Source = u"Source";
+constexpr const char16_t* Cle_Gedcom = u"Gedcom";
 
-void Ecrit_Reglage(const QString& section, const QString& cle, const QString& valeur) {
-  QSettings s(QStringLiteral("Arbrelio"), QStringLiteral("Arbrelio"));
-  s.setValue(section + QLatin1Char('/') + cle, valeur);
-  s.sync();
-}
+QSettings Magasin() { return QSettings(QStringLiteral("Arbrelio"), QStringLiteral("Arbrelio")); }
+
+QString Lit(const QString& chemin, const QString& defaut) { return Magasin().value(chemin, defaut).toString(); }
+QString Lit(const Cle& cle) { return Lit(QString::fromUtf16(cle.chemin), QString::fromUtf16(cle.defaut)); }
+
+void Ecrit(QSettings& s, const Cle& cle, const QString& valeur) { s.setValue(QString::fromUtf16(cle.chemin), valeur); }
+
+QString Oui_Non(bool oui) { return oui ? QStringLiteral("O") : QStringLiteral("N"); }
+
+}  // namespace
 
 QString Lit_Parametre(const QString& section, const QString& cle) {
-  QString v = Lit_Reglage(section, cle, QDir::toNativeSeparators(QDir::currentPath()));
+  QString v = Lit(section + QLatin1Char('/') + cle, QDir::toNativeSeparators(QDir::currentPath()));
   if (v.endsWith(QDir::separator()) && v.size() > 1) v.chop(1);
   return v;
 }
 
 std::int16_t Code_Caracteres_De(const QString& texte) {
-  // A value edited by hand that is no number 1..4 falls back to ANSI, the
-  // default, rather than stopping every import with a warning.
   bool ok = false;
   const int n = texte.trimmed().toInt(&ok);
-  return static_cast<std::int16_t>(ok && n >= 1 && n <= 4 ? n : 1);
+  if (!ok || n < std::numeric_limits<std::int16_t>::min() || n > std::numeric_limits<std::int16_t>::max()) return 0;
+  return static_cast<std::int16_t>(n);
 }
 
+Preferences Lit_Preferences() {
+  return {Code_Caracteres_De(Lit(Caracteres)), Lit(Nom_Majuscules), Lit(Ville_Majuscules)};
+}
+
+void Ecrit_Preferences(std::optional<std::int16_t> code, bool nom_majuscules, bool ville_majuscules) {
+  QSettings s = Magasin();
+  if (code) Ecrit(s, Caracteres, QString::number(*code));
+  Ecrit(s, Nom_Majuscules, Oui_Non(nom_majuscules));
+  Ecrit(s, Ville_Majuscules, Oui_Non(ville_majuscules));
+  s.sync();
+}
+
+Dossiers Lit_Dossiers() {
+  const QString section = QString::fromUtf16(Section_Dossier);
+  return {Lit_Parametre(section, QString::fromUtf16(Cle_Source)), Lit_Parametre(section, QString::fromUtf16(Cle_Gedcom))};
+}
+
+void Ecrit_Dossiers(const Dossiers& dossiers) {
+  QSettings s = Magasin();
+  const QString section = QString::fromUtf16(Section_Dossier) + QLatin1Char('/');
+  s.setValue(section + QString::fromUtf16(Cle_Source), dossiers.source);
+  s.setValue(section + QString::fromUtf16(Cle_Gedcom), dossiers.gedcom);
+  s.sync();
+}
+
+bool Oui_Au_Demarrage(const QString& stocke) { return stocke.compare(QStringLiteral("O"), Qt::CaseInsensitive) == 0; }
+bool Case_Cochee(const QString& stocke) { return stocke == QStringLiteral("O"); }
+
 void Lit_Reglages(Etat& etat) {
-  const QString p = Section_Preferences();
-  etat.Code_Caracteres = Code_Caracteres_De(Lit_Reglage(p, QStringLiteral("Caractères"), QStringLiteral("1")));
-  etat.Nom_Majuscules =
-      Lit_Reglage(p, QStringLiteral("Nom_Majuscules"), QStringLiteral("O")).compare(QStringLiteral("O"), Qt::CaseInsensitive) == 0;
-  etat.Ville_Majuscules =
-      Lit_Reglage(p, QStringLiteral("Ville_Majuscules"), QStringLiteral("O")).compare(QStringLiteral("O"), Qt::CaseInsensitive) == 0;
-  etat.Dossier_Source = Lit_Parametre(Section_Dossier(), QStringLiteral("Source")).toStdString();
-  etat.Dossier_Gedcom = Lit_Parametre(Section_Dossier(), QStringLiteral("Gedcom")).toStdString();
+  const Preferences p = Lit_Preferences();
+  etat.Code_Caracteres = p.code_caracteres;
+  etat.Nom_Majuscules = Oui_Au_Demarrage(p.nom_majuscules);
+  etat.Ville_Majuscules = Oui_Au_Demarrage(p.ville_majuscules);
+  const Dossiers d = Lit_Dossiers();
+  etat.Dossier_Source = d.source.toStdString();
+  etat.Dossier_Gedcom = d.gedcom.toStdString();
 }
 
 }  // namespace arbrelio

@@ -16,9 +16,6 @@ namespace arbrelio {
 
 namespace {
 
-const QString Cle_Source = QStringLiteral("Source");
-const QString Cle_Gedcom = QStringLiteral("Gedcom");
-
 // Cells drawn without the focus rectangle.
 class Sans_Cadre_Focus : public QStyledItemDelegate {
  public:
@@ -107,8 +104,9 @@ void fOptions::Prepare_Grille() {
 }
 
 void fOptions::Remplit_Grille() {
-  Dossiers_Edites[0] = Lit_Parametre(Section_Dossier(), Cle_Source);
-  Dossiers_Edites[1] = Lit_Parametre(Section_Dossier(), Cle_Gedcom);
+  const Dossiers stockes = Lit_Dossiers();
+  Dossiers_Edites[0] = stockes.source;
+  Dossiers_Edites[1] = stockes.gedcom;
   const QString types[] = {QStringLiteral("Fichiers des sources"), QStringLiteral("Fichiers GedCom")};
   for (int ligne = 0; ligne < 2; ++ligne) {
     msGrille_->insertRow(ligne);
@@ -139,9 +137,8 @@ void fOptions::Modifie_Dossier(int d) {
 }
 
 void fOptions::Sauve_Dossiers() {
-  Ecrit_Reglage(Section_Dossier(), Cle_Source, Dossiers_Edites[0]);
+  Ecrit_Dossiers({Dossiers_Edites[0], Dossiers_Edites[1]});
   etat_.Dossier_Source = Dossiers_Edites[0].toStdString();
-  Ecrit_Reglage(Section_Dossier(), Cle_Gedcom, Dossiers_Edites[1]);
   etat_.Dossier_Gedcom = Dossiers_Edites[1].toStdString();
 }
 

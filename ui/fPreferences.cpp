@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/Etat.h"
+#include "core/Jeux_Caracteres.h"
 #include "reglages/Reglages.h"
 #include "ui/Outils_Fenetres.h"
 #include "ui/Twips.h"
@@ -14,10 +15,6 @@
 namespace arbrelio {
 
 namespace {
-const QString Cle_Caracteres = QStringLiteral("Caractères");
-const QString Cle_Nom = QStringLiteral("Nom_Majuscules");
-const QString Cle_Ville = QStringLiteral("Ville_Majuscules");
-
 QLabel* Etiquette(QWidget* parent, const char* nom, const QString& texte, QRect place, QWidget* controle) {
   auto* l = new QLabel(texte, parent);
   l->setObjectName(QString::fromLatin1(nom));
@@ -27,13 +24,12 @@ QLabel* Etiquette(QWidget* parent, const char* nom, const QString& texte, QRect 
   return l;
 }
 
-QCheckBox* Case(QWidget* parent, const char* nom, QRect place, const QString& valeur_stockee) {
+QCheckBox* Case(QWidget* parent, const char* nom, QRect place, bool cochee) {
   auto* ck = new QCheckBox(QStringLiteral("Forçage en majuscules"), parent);
   ck->setObjectName(QString::fromLatin1(nom));
   ck->setGeometry(place);
   Style_Normal(ck);
-  // Only the exact capital O ticks the box.
-  ck->setChecked(valeur_stockee == QStringLiteral("O"));
+  ck->setChecked(cochee);
   return ck;
 }
 }  // namespace
@@ -57,11 +53,10 @@ fPreferences::fPreferences(Etat& etat, QWidget* parent) : QDialog(parent), etat_
   auto* frCasse = Cadre_Titre(QStringLiteral("Casse"), this);
   frCasse->setObjectName(QStringLiteral("frCasse"));
   frCasse->setGeometry(Twips(120, 1200, 4572, 1212));
-  const QString p = Section_Preferences();
-  ckNomMajuscules_ = Case(frCasse, "ckNomMajuscules", Twips(2160, 240, 2052, 252),
-                          Lit_Reglage(p, Cle_Nom, QStringLiteral("O")));
-  ckVilleMajuscules_ = Case(frCasse, "ckVilleMajuscules", Twips(2160, 720, 2172, 252),
-                            Lit_Reglage(p, Cle_Ville, QStringLiteral("O")));
+  const Preferences stockees = Lit_Preferences();
+  ckNomMajuscules_ = Case(frCasse, "ckNomMajuscules", Twips(2160, 240, 2052, 252), Case_Cochee(stockees.nom_majuscules));
+  ckVilleMajuscules_ =
+      Case(frCasse, "ckVilleMajuscules", Twips(2160, 720, 2172, 252), Case_Cochee(stockees.ville_majuscules));
   auto* lNom = Etiquette(frCasse, "lNomPatronymique", QStringLiteral("Nom patronymique :"), Twips(240, 360, 1812, 252),
                          ckNomMajuscules_);
   auto* lVille = Etiquette(frCasse, "lNomCommune", QStringLiteral("Nom des communes :"), Twips(240, 720, 1572, 252),
@@ -94,13 +89,13 @@ fPreferences::fPreferences(Etat& etat, QWidget* parent) : QDialog(parent), etat_
     if (Sauve_Preferences()) accept();
   });
 
-  const std::pair<const char*, int> jeux[] = {{"ANSI", 1}, {"ANSEL", 2}, {"IBMPC", 3}, {"MACINTOSH", 4}};
   cbCode_->clear();
-  for (const auto& [nom, code] : jeux) cbCode_->addItem(QString::fromLatin1(nom), code);
-  // A stored value that is no code 1 to 4 reads as ANSI, as at start, so
-  // that Ok always has a code to store.
-  etat_.Code_Caracteres = Code_Caracteres_De(Lit_Reglage(p, Cle_Caracteres, QStringLiteral("1")));
-  cbCode_->setCurrentIndex(cbCode_->findData(static_cast<int>(etat_.Code_Caracteres)));
+  for (const auto& jeu : Jeux_Caracteres)
+    cbCode_->addItem(QString::fromLatin1(jeu.nom.data(), static_cast<qsizetype>(jeu.nom.size())), int{jeu.code});
+  // A stored code that no entry has selects none (index -1): the import
+  // warns about it, and Ok keeps it until the user picks an entry.
+  etat_.Code_Caracteres = stockees.code_caracteres;
+  cbCode_->setCurrentIndex(cbCode_->findData(int{etat_.Code_Caracteres}));
 
   setTabOrder(cbCode_, ckNomMajuscules_);
   setTabOrder(ckNomMajuscules_, ckVilleMajuscules_);
@@ -109,13 +104,11 @@ fPreferences::fPreferences(Etat& etat, QWidget* parent) : QDialog(parent), etat_
 }
 
 bool fPreferences::Sauve_Preferences() {
-  const QString p = Section_Preferences();
-  const int code = cbCode_->currentData().isValid() ? cbCode_->currentData().toInt() : 1;
-  Ecrit_Reglage(p, Cle_Caracteres, QString::number(code));
-  Ecrit_Reglage(p, Cle_Nom, ckNomMajuscules_->isChecked() ? QStringLiteral("O") : QStringLiteral("N"));
-  Ecrit_Reglage(p, Cle_Ville, ckVilleMajuscules_->isChecked() ? QStringLiteral("O") : QStringLiteral("N"));
+  std::optional<std::int16_t> code;
+  if (cbCode_->currentIndex() >= 0) code = static_cast<std::int16_t>(cbCode_->currentData().toInt());
+  Ecrit_Preferences(code, ckNomMajuscules_->isChecked(), ckVilleMajuscules_->isChecked());
   etat_.Nom_Majuscules = ckNomMajuscules_->isChecked();
-  etat_.Code_Caracteres = static_cast<std::int16_t>(code);
+  if (code) etat_.Code_Caracteres = *code;
   etat_.Ville_Majuscules = ckVilleMajuscules_->isChecked();
   return true;
 }

@@ -65,17 +65,30 @@ TEST(Trace, EnteteComplete) {
   EXPECT_TRUE(plateforme.messages.empty());
 }
 
-TEST(Trace, CodageHorsListe) {
-  Etat etat;
-  test::Plateforme_Fictive plateforme;
-  etat.Code_Caracteres = 9;
-  Fichier_Trace trace;
-  trace.Ouvre_Memoire();
-  Ecrit_Entete_Trace(etat, trace, plateforme);
-  EXPECT_EQ(etat.Codage_Gedcom, "ANSI");
-  ASSERT_EQ(plateforme.messages.size(), 1u);
-  EXPECT_EQ(Cp1252_Vers_Utf8(plateforme.messages[0].texte), "Choix du codage des caractères non proposé.");
-  EXPECT_EQ(plateforme.messages[0].icone, Icone::Avertissement);
+TEST(Trace, CodageDeChaqueChoixEtHorsListe) {
+  const struct {
+    std::int16_t code;
+    const char* codage;
+    bool avertit;
+  } cas[] = {{1, "ANSI", false},  {2, "ANSEL", false}, {3, "IBMPC", false}, {4, "MACINTOSH", false},
+             {5, "UTF-8", false}, {0, "ANSI", true},   {6, "ANSI", true},  {-1, "ANSI", true}};
+  for (const auto& c : cas) {
+    Etat etat;
+    test::Plateforme_Fictive plateforme;
+    etat.Code_Caracteres = c.code;
+    Fichier_Trace trace;
+    trace.Ouvre_Memoire();
+    Ecrit_Entete_Trace(etat, trace, plateforme);
+    EXPECT_EQ(etat.Codage_Gedcom, c.codage) << c.code;
+    EXPECT_EQ(Cp1252_Vers_Utf8(trace.lignes()[14]), std::string("- Sélection code :                 ") + c.codage);
+    // The stored code stays: the next import warns again.
+    EXPECT_EQ(etat.Code_Caracteres, c.code);
+    ASSERT_EQ(plateforme.messages.size(), c.avertit ? 1u : 0u) << c.code;
+    if (c.avertit) {
+      EXPECT_EQ(Cp1252_Vers_Utf8(plateforme.messages[0].texte), "Choix du codage des caractères non proposé.");
+      EXPECT_EQ(plateforme.messages[0].icone, Icone::Avertissement);
+    }
+  }
 }
 
 TEST(Trace, FichierEnCrlfEtRemplace) {

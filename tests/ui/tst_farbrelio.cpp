@@ -183,8 +183,10 @@ class Tst_fArbrelio : public QObject {
     QTest::addRow("o minuscule compte pour oui") << "3" << "o" << "/srv/Généalogie/" << 3 << true << "/srv/Généalogie";
     QTest::addRow("N") << "2" << "N" << "/srv/g" << 2 << false << "/srv/g";
     QTest::addRow("autre texte") << "4" << "Oui" << "/" << 4 << false << "/";
-    QTest::addRow("caracteres non numerique") << "abc" << "O" << "/srv" << 1 << true << "/srv";
-    QTest::addRow("caracteres hors liste") << "7" << "O" << "/srv" << 1 << true << "/srv";
+    // Kept as stored: each import warns about a code outside the list.
+    QTest::addRow("caracteres non numerique") << "abc" << "O" << "/srv" << 0 << true << "/srv";
+    QTest::addRow("caracteres hors liste") << "7" << "O" << "/srv" << 7 << true << "/srv";
+    QTest::addRow("UTF-8") << "5" << "O" << "/srv" << 5 << true << "/srv";
   }
   void reglages_lus() {
     QFETCH(QString, caracteres);

@@ -41,8 +41,14 @@ QStringList Cles() {
   return s.allKeys();
 }
 
-QString Stocke(const QString& section, const char* cle) {
-  return Lit_Reglage(section, QString::fromUtf8(cle), QStringLiteral("<absent>"));
+// The store as the tests see it: "Section/Clé".
+QString Stocke(const char* cle) {
+  return QSettings(QStringLiteral("Arbrelio"), QStringLiteral("Arbrelio"))
+      .value(QString::fromUtf8(cle), QStringLiteral("<absent>"))
+      .toString();
+}
+void Stocke(const char* cle, const QString& valeur) {
+  QSettings(QStringLiteral("Arbrelio"), QStringLiteral("Arbrelio")).setValue(QString::fromUtf8(cle), valeur);
 }
 
 // ARBRELIO_CAPTURES names the folder of the documentation's pictures.
@@ -87,10 +93,10 @@ class TestOutils : public QObject {
   void preferences_premiere_ouverture_puis_annuler() {
     fPreferences f(etat_);
     auto* cb = Controle<QComboBox>(&f, "cbCode");
-    QCOMPARE(cb->count(), 4);
+    QCOMPARE(cb->count(), 5);
     const QStringList noms{QStringLiteral("ANSI"), QStringLiteral("ANSEL"), QStringLiteral("IBMPC"),
-                           QStringLiteral("MACINTOSH")};
-    for (int i = 0; i < 4; ++i) {
+                           QStringLiteral("MACINTOSH"), QStringLiteral("UTF-8")};
+    for (int i = 0; i < 5; ++i) {
       QCOMPARE(cb->itemText(i), noms[i]);
       QCOMPARE(cb->itemData(i).toInt(), i + 1);
     }
@@ -110,10 +116,9 @@ class TestOutils : public QObject {
     Controle<QCheckBox>(&f, "ckNomMajuscules")->setChecked(false);
     QTest::mouseClick(Controle<QPushButton>(&f, "bOk"), Qt::LeftButton);
     QCOMPARE(f.result(), int(QDialog::Accepted));
-    const QString p = Section_Preferences();
-    QCOMPARE(Stocke(p, "Caractères"), QStringLiteral("4"));
-    QCOMPARE(Stocke(p, "Nom_Majuscules"), QStringLiteral("N"));
-    QCOMPARE(Stocke(p, "Ville_Majuscules"), QStringLiteral("O"));
+    QCOMPARE(Stocke("Préférences/Caractères"), QStringLiteral("4"));
+    QCOMPARE(Stocke("Préférences/Nom_Majuscules"), QStringLiteral("N"));
+    QCOMPARE(Stocke("Préférences/Ville_Majuscules"), QStringLiteral("O"));
     QCOMPARE(etat_.Code_Caracteres, std::int16_t{4});
     QVERIFY(!etat_.Nom_Majuscules);
     QVERIFY(etat_.Ville_Majuscules);
@@ -133,9 +138,11 @@ class TestOutils : public QObject {
     QTest::addRow("IBMPC, O") << "3" << "O" << "IBMPC" << true << "3" << "O";
     QTest::addRow("o minuscule") << "2" << "o" << "ANSEL" << false << "2" << "N";
     QTest::addRow("oui") << "1" << "Oui" << "ANSI" << false << "1" << "N";
-    // No code 1 to 4: read as ANSI, as at start; Ok then stores 1.
-    QTest::addRow("code 7") << "7" << "N" << "ANSI" << false << "1" << "N";
-    QTest::addRow("pas un nombre") << "x" << "O" << "ANSI" << true << "1" << "O";
+    QTest::addRow("UTF-8") << "5" << "O" << "UTF-8" << true << "5" << "O";
+    // No entry has the code: none is selected, and Ok keeps the stored text.
+    QTest::addRow("code 7") << "7" << "N" << "" << false << "7" << "N";
+    QTest::addRow("code 0") << "0" << "O" << "" << true << "0" << "O";
+    QTest::addRow("pas un nombre") << "x" << "O" << "" << true << "x" << "O";
   }
   void preferences_valeurs_stockees() {
     QFETCH(QString, caracteres);
@@ -144,15 +151,32 @@ class TestOutils : public QObject {
     QFETCH(bool, coche);
     QFETCH(QString, caracteres_ok);
     QFETCH(QString, nom_ok);
-    const QString p = Section_Preferences();
-    Ecrit_Reglage(p, QStringLiteral("Caractères"), caracteres);
-    Ecrit_Reglage(p, QStringLiteral("Nom_Majuscules"), nom);
+    Stocke("Préférences/Caractères", caracteres);
+    Stocke("Préférences/Nom_Majuscules", nom);
     fPreferences f(etat_);
-    QCOMPARE(Controle<QComboBox>(&f, "cbCode")->currentText(), jeu);
+    auto* cb = Controle<QComboBox>(&f, "cbCode");
+    QCOMPARE(cb->currentText(), jeu);
+    QCOMPARE(cb->currentIndex() == -1, jeu.isEmpty());
     QCOMPARE(Controle<QCheckBox>(&f, "ckNomMajuscules")->isChecked(), coche);
+    const std::int16_t lu = etat_.Code_Caracteres;
     QVERIFY(f.Sauve_Preferences());
-    QCOMPARE(Stocke(p, "Caractères"), caracteres_ok);
-    QCOMPARE(Stocke(p, "Nom_Majuscules"), nom_ok);
+    QCOMPARE(etat_.Code_Caracteres, lu);
+    QCOMPARE(Stocke("Préférences/Caractères"), caracteres_ok);
+    QCOMPARE(Stocke("Préférences/Nom_Majuscules"), nom_ok);
+  }
+
+  void preferences_code_hors_liste_puis_choix() {
+    Stocke("Préférences/Caractères", QStringLiteral("7"));
+    fPreferences f(etat_);
+    QCOMPARE(etat_.Code_Caracteres, std::int16_t{7});
+    auto* cb = Controle<QComboBox>(&f, "cbCode");
+    f.show();
+    cb->setFocus();
+    QTest::keyClick(cb, Qt::Key_End);
+    QCOMPARE(cb->currentText(), QStringLiteral("UTF-8"));
+    QTest::mouseClick(Controle<QPushButton>(&f, "bOk"), Qt::LeftButton);
+    QCOMPARE(Stocke("Préférences/Caractères"), QStringLiteral("5"));
+    QCOMPARE(etat_.Code_Caracteres, std::int16_t{5});
   }
 
   void preferences_image() {
@@ -188,14 +212,14 @@ class TestOutils : public QObject {
     QCOMPARE(appels, 0);
     // OK stores both folders, changed or not.
     QTest::mouseClick(Controle<QPushButton>(&f, "bOk"), Qt::LeftButton);
-    QCOMPARE(Stocke(Section_Dossier(), "Source"), courant);
-    QCOMPARE(Stocke(Section_Dossier(), "Gedcom"), courant);
+    QCOMPARE(Stocke("Dossier/Source"), courant);
+    QCOMPARE(Stocke("Dossier/Gedcom"), courant);
     QCOMPARE(QString::fromStdString(etat_.Dossier_Gedcom.string()), courant);
   }
 
   void options_modifier_puis_ok_ou_annuler() {
-    Ecrit_Reglage(Section_Dossier(), QStringLiteral("Source"), QStringLiteral("/src/"));
-    Ecrit_Reglage(Section_Dossier(), QStringLiteral("Gedcom"), QStringLiteral("/ged"));
+    Stocke("Dossier/Source", QStringLiteral("/src/"));
+    Stocke("Dossier/Gedcom", QStringLiteral("/ged"));
     for (const bool ok : {false, true}) {
       fOptions f(etat_);
       QString depart;
@@ -210,9 +234,9 @@ class TestOutils : public QObject {
       QCOMPARE(depart, QStringLiteral("/ged"));
       QCOMPARE(g->item(1, 1)->text(), QStringLiteral("/nouveau"));
       QTest::mouseClick(Controle<QPushButton>(&f, ok ? "bOk" : "bAnnuler"), Qt::LeftButton);
-      QCOMPARE(Stocke(Section_Dossier(), "Gedcom"), ok ? QStringLiteral("/nouveau") : QStringLiteral("/ged"));
+      QCOMPARE(Stocke("Dossier/Gedcom"), ok ? QStringLiteral("/nouveau") : QStringLiteral("/ged"));
       // OK stores both, the unchanged one as read (without its final separator).
-      QCOMPARE(Stocke(Section_Dossier(), "Source"), ok ? QStringLiteral("/src") : QStringLiteral("/src/"));
+      QCOMPARE(Stocke("Dossier/Source"), ok ? QStringLiteral("/src") : QStringLiteral("/src/"));
       QCOMPARE(QString::fromStdString(etat_.Dossier_Gedcom.string()), ok ? QStringLiteral("/nouveau") : QString());
     }
   }
@@ -229,7 +253,7 @@ class TestOutils : public QObject {
     emit g->cellDoubleClicked(0, 1);
     QCOMPARE(g->item(0, 1)->text(), QStringLiteral("/choisi"));
     f.Sauve_Dossiers();
-    QCOMPARE(Stocke(Section_Dossier(), "Source"), QStringLiteral("/choisi"));
+    QCOMPARE(Stocke("Dossier/Source"), QStringLiteral("/choisi"));
   }
 
   void dossier_ouverture_ok_annuler_fermeture() {
@@ -317,7 +341,7 @@ class TestOutils : public QObject {
   }
 
   void options_et_dossier_images() {
-    Ecrit_Reglage(Section_Dossier(), QStringLiteral("Source"), QDir::toNativeSeparators(QDir::tempPath()));
+    Stocke("Dossier/Source", QDir::toNativeSeparators(QDir::tempPath()));
     fOptions f(etat_);
     Controle<QTableWidget>(&f, "msGrille")->setCurrentCell(1, 0);
     Capture(&f, "fOptions");
