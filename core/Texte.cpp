@@ -103,16 +103,21 @@ std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point) {
   return std::nullopt;
 }
 
+void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie) {
+  const char* p = texte.data();
+  const char* const fin = p + texte.size();
+  while (p < fin) {
+    const char* debut = p;
+    while (p < fin && static_cast<unsigned char>(*p) < 0x80) ++p;
+    sortie.append(debut, static_cast<std::size_t>(p - debut));
+    if (p < fin) Ajoute_Utf8(sortie, Cp1252_Vers_Unicode(static_cast<unsigned char>(*p++)));
+  }
+}
+
 std::string Cp1252_Vers_Utf8(std::string_view texte) {
   std::string sortie;
   sortie.reserve(texte.size() + texte.size() / 8);
-  for (const char c : texte) {
-    const auto o = static_cast<unsigned char>(c);
-    if (o < 0x80)
-      sortie += c;
-    else
-      Ajoute_Utf8(sortie, Cp1252_Vers_Unicode(o));
-  }
+  Ajoute_Cp1252_En_Utf8(texte, sortie);
   return sortie;
 }
 

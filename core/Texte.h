@@ -20,6 +20,8 @@ char32_t Cp1252_Vers_Unicode(unsigned char octet);
 std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point);
 
 std::string Cp1252_Vers_Utf8(std::string_view texte);
+// The same, appended to `sortie`.
+void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie);
 
 // Result of a UTF-8 to Windows-1252 conversion: characters without a
 // Windows-1252 form become '?' and are counted, never dropped silently.

@@ -15,6 +15,7 @@
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Fichiers.h"
+#include "core/Jeux_Caracteres.h"
 #include "core/Plateforme.h"
 #include "core/Texte.h"
 #include "gedcom/Ansel.h"
@@ -75,12 +76,16 @@ constexpr std::array<std::string_view, Nb_Juridictions> Noms_Juridictions = {
 
 // The GEDCOM file. Lines are built straight into one block of memory and the
 // block goes to the file writer when full, so a line costs a few copies and
-// no allocation; the ANSEL conversion, byte by byte without state, works on
-// whole blocks the same way.
+// no allocation; the ANSEL and UTF-8 conversions, byte by byte without
+// state, work on whole blocks the same way.
+enum class Forme { Cp1252, Ansel, Utf8 };
+
 class Sortie {
  public:
-  Sortie(const std::filesystem::path& chemin, bool ansel) : ansel_(ansel), bloc_(new char[Capacite]) {
+  Sortie(const std::filesystem::path& chemin, Forme forme) : forme_(forme), bloc_(new char[Capacite]) {
     fichier_.Ouvre_Remplacement(chemin);
+    // The byte-order mark tells readers the file is UTF-8 before its header does.
+    if (forme_ == Forme::Utf8) fichier_.Ecrit("\xEF\xBB\xBF");
   }
 
   // Literal texts: their length is known here, so the copy is inlined.
@@ -134,29 +139,35 @@ class Sortie {
     taille_ = 0;
   }
   void Envoie(std::string_view octets) {
-    if (!ansel_) {
-      fichier_.Ecrit(octets);
-      return;
-    }
     converti_.clear();
-    approximations_ += Ajoute_Ansel(octets, converti_);
+    switch (forme_) {
+      case Forme::Cp1252: fichier_.Ecrit(octets); return;
+      case Forme::Ansel: approximations_ += Ajoute_Ansel(octets, converti_); break;
+      case Forme::Utf8: Ajoute_Cp1252_En_Utf8(octets, converti_); break;
+    }
     fichier_.Ecrit(converti_);
   }
 
   Ecrivain_Texte fichier_;
-  bool ansel_;
+  Forme forme_;
   std::unique_ptr<char[]> bloc_;
   std::size_t taille_ = 0;
   std::string converti_;
   std::size_t approximations_ = 0;
 };
 
+Forme Forme_De(std::string_view codage) {
+  if (Egal_Sans_Casse(codage, Jeu_Ansel.nom)) return Forme::Ansel;
+  if (Egal_Sans_Casse(codage, Jeu_Utf8.nom)) return Forme::Utf8;
+  return Forme::Cp1252;
+}
+
 class Redacteur {
  public:
   Redacteur(Etat& etat, Plateforme& plateforme)
       : etat_(etat),
         plateforme_(plateforme),
-        sortie_(etat.Chemin_Gedcom, Egal_Sans_Casse(etat.Codage_Gedcom, "ANSEL")) {
+        sortie_(etat.Chemin_Gedcom, Forme_De(etat.Codage_Gedcom)) {
     for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
       bool presente = etat_.Mappe(Mariage.lieux[j]);
       for (const auto& e : Evenements_Individu) presente = presente || etat_.Mappe(e.lieux[j]);
@@ -274,7 +285,8 @@ void Redacteur::Ecrit_Entete() {
   s.Fin();
   s << "1 GEDC";
   s.Fin();
-  s << "2 VERS 5.5";
+  // UTF-8 is defined from GEDCOM 5.5.1 on.
+  s << std::string_view(Egal_Sans_Casse(etat_.Codage_Gedcom, Jeu_Utf8.nom) ? "2 VERS 5.5.1" : "2 VERS 5.5");
   s.Fin();
   // GEDCOM 5.5 allows this one spelling only.
   s << "2 FORM LINEAGE-LINKED";

@@ -508,6 +508,32 @@ TEST_F(GedCom, AnsiGardeLesOctetsWindows1252) {
   }
 }
 
+// UTF-8 changes the bytes and two header lines, nothing else: the file is
+// the ANSI one converted, behind a byte-order mark.
+TEST_F(GedCom, Utf8AvecMarqueEtEnteteCinqCinqUn) {
+  Mappe({champ::Note_Individu, champ::Ville_Naissance});
+  Individu("Cœur"_t, "Ægidius"_t);
+  Ecrit(1, champ::Note_Individu, "coût 3 €, Zoé"_t);
+  Individu("Œuvre"_t, "Zoé"_t, "F");
+  Ecrit(2, champ::Ville_Naissance, "Saint-Étienne"_t);
+  Ecrit(2, champ::Date_Naissance, "1900");
+  std::string ecrit[2];
+  for (int i = 0; i < 2; ++i) {
+    etat.Codage_Gedcom = i == 0 ? "ANSI" : "UTF-8";
+    Ecriture_GedCom(etat, plateforme);
+    ecrit[i] = Lit_Fichier(etat.Chemin_Gedcom);
+  }
+  const std::string& utf8 = ecrit[1];
+  ASSERT_EQ(utf8.substr(0, 3), "\xEF\xBB\xBF");
+  EXPECT_EQ(test::Verifie_Gedcom(utf8.substr(3)), std::vector<std::string>{});
+  std::string attendu = Cp1252_Vers_Utf8(ecrit[0]);
+  attendu.replace(attendu.find("2 VERS 5.5\r\n"), 12, "2 VERS 5.5.1\r\n");
+  attendu.replace(attendu.find("1 CHAR ANSI\r\n"), 13, "1 CHAR UTF-8\r\n");
+  EXPECT_EQ(utf8.substr(3), attendu);
+  for (const char* texte : {"1 NAME Ægidius /Cœur/", "1 NAME Zoé /Œuvre/", "1 NOTE coût 3 €, Zoé", "2 PLAC Saint-Étienne"})
+    EXPECT_NE(utf8.find(texte), std::string::npos) << texte;
+}
+
 // A platform that fails while the individuals are written.
 class Plateforme_En_Panne : public Plateforme_Fictive {
  public:
