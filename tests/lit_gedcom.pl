@@ -19,7 +19,7 @@ my @avertissements;
 local $SIG{__WARN__} = sub { push @avertissements, @_ };
 my $ged = Gedcom->new(gedcom_file => $fichier, grammar_version => $version, read_only => 1);
 my $valide = $ged->validate;
-binmode STDOUT, ':encoding(UTF-8)';
+binmode STDOUT;  # the names as the file holds them, UTF-8 bytes
 print $_->name, "\n" for $ged->individuals;
 print STDERR @avertissements;
 exit($valide && !@avertissements ? 0 : 1);
