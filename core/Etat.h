@@ -47,6 +47,10 @@ struct Etat {
 
   Table_Individus Individus;  // Table_Individus
   std::int32_t NbIndividus = 0;
+  // First row that parent linking appended for a missing parent; every row
+  // from it on is such a parent. 0 while linking has added none.
+  std::int32_t Premier_Parent_Ajoute = 0;
+  bool Parent_Ajoute(std::int32_t ligne) const { return Premier_Parent_Ajoute > 0 && ligne >= Premier_Parent_Ajoute; }
   Table_Unions Unions;  // Table_Unions
   std::int32_t NbUnions = 0;
 
@@ -71,7 +75,10 @@ struct Etat {
   // Initialise_Catalogue: no mapping, empty titles, a 10-entry line buffer.
   void Initialise_Catalogue();
   void Agrandit_Individus() { Individus.Agrandit(Correspondance); }
-  void Vide_Individus() { Individus.Vide(); }
+  void Vide_Individus() {
+    Individus.Vide();
+    Premier_Parent_Ajoute = 0;
+  }
   void Agrandit_Unions() { Unions.Agrandit(Correspondance); }
   void Vide_Unions() { Unions.Vide(); }
 };

@@ -95,6 +95,19 @@ int Bouton_Initiale(std::string_view nom) {
 
 bool Est_SP(std::string_view nom) { return Egal_Sans_Casse(nom, "SP"); }
 
+std::string Cle_Recherche(std::string_view nom) {
+  std::string cle;
+  cle.reserve(nom.size());
+  for (const char c : nom) {
+    const unsigned char m = Majuscule(static_cast<unsigned char>(c));
+    if (m == 0x8C) cle += "OE";       // Œ
+    else if (m == 0xC6) cle += "AE";  // Æ
+    else if (const char base = Lettres_De_Base[m]; base != 0) cle += base;
+    else cle += static_cast<char>(m);
+  }
+  return cle;
+}
+
 std::string Annee_Texte(std::string_view date) {
   if (Est_Numerique(date)) return std::string(date.substr(0, 4));
   if (date.size() < 4) return std::string(4 - date.size(), ' ') + std::string(date);

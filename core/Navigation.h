@@ -35,6 +35,10 @@ inline int Bouton_Lettre(std::string_view lettre) { return Bouton_Initiale(lettr
 // The couple-only rows, never listed ("SP" in any letter case).
 bool Est_SP(std::string_view nom);
 
+// A name as the search compares it: upper case, accents removed by the same
+// table as the initials ("Émery" -> "EMERY"), Œ and Æ spelled OE and AE.
+std::string Cle_Recherche(std::string_view nom);
+
 // The year of a date as the individual list shows it: the first four
 // characters of a date that reads as a number, else its last four (with
 // blanks in front of a shorter date).
@@ -73,6 +77,8 @@ class Index_Navigation {
 
   // Rows whose surname equals `nom` without regard to case, in row order.
   const std::vector<std::int32_t>& Lignes(std::string_view nom) const;
+  // Every surname (upper-cased) with its rows.
+  const std::unordered_map<std::string, std::vector<std::int32_t>>& Par_Nom() const { return lignes_; }
 
  private:
   std::array<std::vector<std::string>, Nb_Boutons_Lettres> patronymes_;

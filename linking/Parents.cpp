@@ -449,6 +449,7 @@ std::int32_t Ajoute_Parent_Absent(Passe& passe, std::int32_t j, const Cote& cote
   const std::string prenom(t.texte(j, cote.prenom));
 
   const std::int32_t r = ++etat.NbIndividus;
+  if (etat.Premier_Parent_Ajoute == 0) etat.Premier_Parent_Ajoute = r;
   if (r > t.capacite()) etat.Agrandit_Individus();
   for (int c = 1; c <= Nb_Champs; ++c)
     if (t.existe(c)) t.ecrit(r, c, "");
@@ -519,6 +520,7 @@ std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
 
 void Recherche_Parents(Etat& etat, Plateforme& plateforme) {
   const std::int32_t Nb_Individus_Lus = etat.NbIndividus;
+  etat.Premier_Parent_Ajoute = 0;
   plateforme.Sablier_Action("Recherche des parents...");
   plateforme.Sablier_Barre(0, Nb_Individus_Lus, 0);
   if (Nb_Individus_Lus <= 0) return;

@@ -1,0 +1,94 @@
+#pragma once
+
+// The family chart around one individual, without any widget: who stands
+// where, what each box says, where an arrow key leads, and which people a
+// search by name finds. It only reads Table_Individus and Table_Unions.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace arbrelio {
+
+struct Etat;
+class Index_Navigation;
+
+enum class Place : std::uint8_t {
+  Grand_Pere_Paternel,
+  Grand_Mere_Paternelle,
+  Grand_Pere_Maternel,
+  Grand_Mere_Maternelle,
+  Pere,
+  Mere,
+  Individu,
+  Conjoint,
+  Enfant,
+};
+
+struct Case_Fiche {
+  Place place = Place::Individu;
+  std::int32_t ligne = 0;  // row of Table_Individus; 0 = nobody known, an empty box
+  int x = 0;               // centre of the box, in half columns from the left edge
+  int niveau = 0;          // 0 grandparents, 1 parents, 2 the individual, 3 spouses, 4... children
+  int union_rang = 0;      // spouse and children: slot of the union among the individual's, from 1
+  std::int32_t union_numero = 0;
+  int enfant_rang = 0;     // children: slot in the union, from 1
+};
+
+// Boxes in reading order: the four grandparents (father's father, father's
+// mother, mother's father, mother's mother), father, mother, the individual,
+// then for each union in slot order its spouse and its children in slot order.
+// The chart is two generations up and one down whatever the links say, so a
+// loop in the source (someone their own grandparent) still gives a finite chart.
+struct Fiche {
+  std::int32_t centre = 0;  // 0: nothing to show (no such row, or an "SP" row)
+  int colonnes = 0;         // width, in box columns
+  int niveaux = 0;          // height, in levels
+  std::vector<Case_Fiche> cases;
+};
+
+Fiche Fiche_Familiale(const Etat& etat, std::int32_t r);
+
+// What a box says: the surname, the first names, and the years and Sosa
+// number as the browser's entries show them ("°1880 +1945 [12]").
+struct Texte_Case {
+  std::string nom;
+  std::string prenoms;
+  std::string annees;
+  char sexe = 0;         // 'M', 'F', 0 for any other
+  bool ajoute = false;   // a parent that linking added for a missing one
+};
+Texte_Case Texte_De_Case(const Etat& etat, std::int32_t ligne);
+
+// "Père", "Grand-mère maternelle", "Conjoint, union 2", "Enfant 3 de l'union 2"...
+std::string Libelle_Place(const Case_Fiche& c);
+// An empty box: "Père inconnu", "Mère inconnue", "Conjoint inconnu"...
+std::string Libelle_Case_Vide(const Case_Fiche& c);
+
+enum class Direction { Haut, Bas, Gauche, Droite };
+// The box an arrow key leads to from box i: the nearest one that way, the
+// boxes of the same line first for Gauche and Droite; i when there is none.
+std::size_t Case_Voisine(const Fiche& fiche, std::size_t i, Direction d);
+
+// Finding individuals by a typed text: a surname, or its beginning, then
+// optionally first names, or their beginning, letter case and accents ignored.
+// Built on the browser's index of the same import, which must outlive it.
+class Recherche_Noms {
+ public:
+  void Construit(const Index_Navigation& index);
+
+  struct Resultat {
+    std::vector<std::int32_t> lignes;  // by surname, then first names, at most `maximum`
+    std::size_t total = 0;             // every individual that matches
+  };
+  Resultat Cherche(const Etat& etat, std::string_view texte, std::size_t maximum) const;
+
+ private:
+  // Surnames under their search key, sorted by key.
+  std::vector<std::pair<std::string, const std::vector<std::int32_t>*>> noms_;
+};
+
+}  // namespace arbrelio
