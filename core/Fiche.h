@@ -51,6 +51,8 @@ struct Fiche {
 };
 
 Fiche Fiche_Familiale(const Etat& etat, std::int32_t r);
+// Index of the individual's own box in a chart that shows someone.
+inline constexpr std::size_t Case_Individu = 6;
 
 // What a box says: the surname, the first names, and the years and Sosa
 // number as the browser's entries show them ("°1880 +1945 [12]").

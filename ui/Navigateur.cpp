@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCollator>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -134,6 +135,10 @@ Navigateur::Navigateur(Etat& etat, std::function<void(std::string_view, std::str
   connect(lbPrenoms_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* entree) {
     if (entree != nullptr) Affiche_Detail(entree->data(Qt::UserRole).toInt());
   });
+  connect(lbPrenoms_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* entree) {
+    emit Fiche_Demandee(entree->data(Qt::UserRole).toInt());
+  });
+  lbPrenoms_->installEventFilter(this);
 
   QWidget* precedent = bLettre_[Nb_Boutons_Lettres - 1];
   for (QWidget* w : {static_cast<QWidget*>(lbNoms_), static_cast<QWidget*>(lbPrenoms_), static_cast<QWidget*>(lInfos_)}) {
@@ -271,6 +276,43 @@ void Navigateur::Affiche_Detail(std::int32_t r) {
   lInfos_->show();
   panneau_("Numero", d.numero);
   panneau_("Nom", d.nom);
+}
+
+bool Navigateur::eventFilter(QObject* objet, QEvent* evenement) {
+  if (objet == lbPrenoms_ && evenement->type() == QEvent::KeyPress) {
+    const int touche = static_cast<QKeyEvent*>(evenement)->key();
+    if ((touche == Qt::Key_Return || touche == Qt::Key_Enter) && Individu_Choisi() > 0) {
+      emit Fiche_Demandee(Individu_Choisi());
+      return true;
+    }
+  }
+  return QFrame::eventFilter(objet, evenement);
+}
+
+std::int32_t Navigateur::Individu_Choisi() const {
+  const QListWidgetItem* entree = lbPrenoms_->currentItem();
+  return entree != nullptr ? entree->data(Qt::UserRole).toInt() : 0;
+}
+
+void Navigateur::Montre_Individu(std::int32_t r) {
+  if (r < 1 || r > etat_.NbIndividus || !index_construit_) return;
+  const std::string nom(etat_.Individus.texte(r, champ::Nom));
+  if (Est_SP(nom)) return;
+  const int bouton = Bouton_Initiale(nom);
+  if (bouton != bouton_courant_) Affiche_Patronymes(bouton == 0 ? std::string("?") : std::string(1, static_cast<char>('A' + bouton - 1)));
+  const auto& noms = index_.Patronymes(bouton_courant_);
+  for (int i = 0; i < lbNoms_->count(); ++i) {
+    const auto rang = static_cast<std::size_t>(lbNoms_->item(i)->data(Qt::UserRole).toInt());
+    if (rang < noms.size() && Egal_Sans_Casse(noms[rang], nom)) {
+      if (lbNoms_->currentRow() != i) lbNoms_->setCurrentRow(i);
+      break;
+    }
+  }
+  for (int i = 0; i < lbPrenoms_->count(); ++i)
+    if (lbPrenoms_->item(i)->data(Qt::UserRole).toInt() == r) {
+      lbPrenoms_->setCurrentRow(i);
+      break;
+    }
 }
 
 int Navigateur::Hauteur_Barre_Etat() const {

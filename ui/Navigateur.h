@@ -38,6 +38,13 @@ class Navigateur : public QFrame {
   void Affiche_Individus();
   // Shows the detail of row r and puts it into the status bar.
   void Affiche_Detail(std::int32_t r);
+  // Selects the letter, the surname and the individual of row r, as the
+  // user would, down to Affiche_Detail.
+  void Montre_Individu(std::int32_t r);
+  // Row of the individual selected in lbPrenoms, 0 when none.
+  std::int32_t Individu_Choisi() const;
+  // The index of the import last shown; valid while the tables are filled.
+  const Index_Navigation& index() const { return index_; }
 
   // Places the frame's controls and the main window's Annuler button for
   // the area left between the menus and the status bar, in pixels. The
@@ -47,6 +54,13 @@ class Navigateur : public QFrame {
   void Dispose(int largeur, int hauteur, QWidget* bouton_annuler);
 
   QPushButton* bLettre(int index) const { return bLettre_[static_cast<std::size_t>(index)]; }
+
+ signals:
+  // A double click or Return on an individual of lbPrenoms.
+  void Fiche_Demandee(std::int32_t ligne);
+
+ protected:
+  bool eventFilter(QObject* objet, QEvent* evenement) override;
 
  private:
   void Cree_Boutons_Lettres();

@@ -20,6 +20,7 @@
 #include "ui/Navigateur.h"
 #include "ui/PlateformeQt.h"
 #include "ui/Twips.h"
+#include "ui/fFiche.h"
 #include "ui/fSablier.h"
 
 namespace arbrelio {
@@ -46,6 +47,7 @@ fArbrelio::fArbrelio(QWidget* parent)
       },
       zone_);
   frVisu_->hide();
+  connect(frVisu_, &Navigateur::Fiche_Demandee, this, [this](std::int32_t r) { Fiche_Familiale(r); });
 
   bAnnuler_ = new QPushButton(QStringLiteral("Annuler"), zone_);
   bAnnuler_->setObjectName(QStringLiteral("bAnnuler"));
@@ -87,6 +89,10 @@ void fArbrelio::Cree_Menus() {
           [this] { Montre_Preferences(this, etat_); });
   connect(action(mOutils, "mOutilsOptions", QStringLiteral("Options...")), &QAction::triggered, this,
           [this] { Montre_Options(this, etat_); });
+  tiret(mOutils, "mOutilsTiret0");
+  mOutilsFiche_ = action(mOutils, "mOutilsFiche", QStringLiteral("&Fiche familiale..."));
+  mOutilsFiche_->setEnabled(false);  // until an import has filled the tables
+  connect(mOutilsFiche_, &QAction::triggered, this, [this] { Fiche_Familiale(); });
 
   QMenu* mAide = menuBar()->addMenu(QStringLiteral("&?"));
   mAide->setObjectName(QStringLiteral("mAide"));
@@ -183,14 +189,44 @@ void fArbrelio::Importer() {
   if (import_en_cours_) return;
   import_en_cours_ = true;
   mFichierImporter_->setEnabled(false);
+  // The chart reads the tables that the import releases first.
+  Ferme_Fiche();
   // Lance_Import reports its own failures and throws nothing.
   import_(etat_, *plateforme_);
   import_en_cours_ = false;
   mFichierImporter_->setEnabled(true);
+  // The browser shows what the import left in the tables, even after an
+  // abandon while linking; the chart may show it too.
+  mOutilsFiche_->setEnabled(!frVisu_->isHidden() && etat_.NbIndividus > 0);
   if (fermeture_demandee_) {
     fermeture_demandee_ = false;
     close();
   }
+}
+
+void fArbrelio::Ferme_Fiche() {
+  mOutilsFiche_->setEnabled(false);
+  if (fiche_ == nullptr) return;
+  fiche_->close();
+  delete fiche_;
+  fiche_ = nullptr;
+}
+
+void fArbrelio::Fiche_Familiale(std::int32_t r) {
+  if (!mOutilsFiche_->isEnabled() || import_en_cours_) return;
+  if (r == 0) r = frVisu_->Individu_Choisi();
+  for (std::int32_t i = 1; r == 0 && i <= etat_.NbIndividus; ++i)
+    if (arbrelio::Fiche_Familiale(etat_, i).centre != 0) r = i;
+  const bool premiere = fiche_ == nullptr;
+  if (premiere) {
+    fiche_ = new fFiche(
+        etat_, frVisu_->index(), *plateforme_, [this](std::int32_t ligne) { frVisu_->Montre_Individu(ligne); }, this);
+    Centre_Ecran(fiche_);
+  }
+  fiche_->Montre(r);
+  fiche_->show();
+  fiche_->raise();
+  fiche_->activateWindow();
 }
 
 bool fArbrelio::Demande_Abandon() {
@@ -216,6 +252,7 @@ void fArbrelio::closeEvent(QCloseEvent* evenement) {
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  Ferme_Fiche();
   sablier_->Ferme();
   etat_.Vide_Individus();
   etat_.Vide_Unions();

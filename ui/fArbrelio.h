@@ -19,6 +19,7 @@ namespace arbrelio {
 class Navigateur;
 class Plateforme;
 class PlateformeQt;
+class fFiche;
 class fSablier;
 
 // The main window: owns the shared state of the program, runs the import
@@ -53,6 +54,10 @@ class fArbrelio : public QMainWindow {
   void Remplace_Import(Import import) { import_ = std::move(import); }
 
   void Importer();        // Fichier - Importer...
+  // Outils - Fiche familiale..., or a double click on an individual: the
+  // chart centred on row r (0: the individual selected in the browser).
+  void Fiche_Familiale(std::int32_t r = 0);
+  fFiche* fiche() const { return fiche_; }
   void Annuler_Clique();  // the Annuler button
 
  protected:
@@ -63,6 +68,7 @@ class fArbrelio : public QMainWindow {
   void Cree_Menus();
   void Cree_Barre_Etat();
   void Montre_Heure();
+  void Ferme_Fiche();
   bool Demande_Abandon();
 
   Etat etat_;
@@ -74,6 +80,8 @@ class fArbrelio : public QMainWindow {
   QPushButton* bAnnuler_ = nullptr;
   fSablier* sablier_ = nullptr;
   QAction* mFichierImporter_ = nullptr;
+  QAction* mOutilsFiche_ = nullptr;
+  fFiche* fiche_ = nullptr;
   QMap<QString, QLabel*> panneaux_;
   QTimer horloge_;
   bool import_en_cours_ = false;

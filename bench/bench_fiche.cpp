@@ -1,0 +1,199 @@
+// Measures the family chart window after an import of N generated
+// individuals (read and linked without windows, then shown in the real main
+// window's browser), on the offscreen platform unless another one is asked:
+//   - opening it from Outils - Fiche familiale... (first time, and again),
+//     and on the individuals with the most unions and the most children;
+//   - a click on a relative (the chart re-centres, the browser follows);
+//   - each keystroke of the search field.
+// Usage: arbrelio-bench-fiche N [FOLDER]
+
+#include <sys/resource.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench/Generateur.h"
+#include "core/Etat.h"
+#include "core/Lecture.h"
+#include "core/Plateforme_Muette.h"
+#include "linking/Parents.h"
+#include "ui/Navigateur.h"
+#include "ui/fArbrelio.h"
+#include "ui/fFiche.h"
+
+using namespace arbrelio;
+
+namespace {
+
+using Horloge = std::chrono::steady_clock;
+
+double Ms(Horloge::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// An action, then the events and the repaint it causes.
+template <typename Action>
+double Chronometre(Action action) {
+  const auto t = Horloge::now();
+  action();
+  QApplication::processEvents();
+  return Ms(Horloge::now() - t);
+}
+
+struct Mesures {
+  std::vector<double> ms;
+  void Ajoute(double m) { ms.push_back(m); }
+  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  double mediane() const {
+    if (ms.empty()) return 0;
+    auto v = ms;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "Usage : arbrelio-bench-fiche N [DOSSIER]\n");
+    return 2;
+  }
+  const long n = std::atol(argv[1]);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A settings store of its own, never the user's.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+  QTemporaryDir execution;
+  qputenv("XDG_RUNTIME_DIR", execution.path().toLocal8Bit());
+  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& contexte, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, contexte, message)));
+  });
+  QApplication application(argc, argv);
+
+  const std::filesystem::path dossier =
+      std::filesystem::path(argc > 2 ? argv[2] : std::filesystem::temp_directory_path()) /
+      ("bench_fiche_" + std::to_string(n));
+  std::filesystem::create_directories(dossier);
+  const auto source = dossier / "bench.txt";
+  banc::Genere(source, n);
+
+  fArbrelio f;
+  if (!f.Charge(config.filePath(QStringLiteral("arbrelio.lock")))) return 1;
+  f.show();
+  QApplication::processEvents();
+  double import_ms = 0;
+  f.Remplace_Import([&](Etat& etat, Plateforme& plateforme) {
+    const auto t = Horloge::now();
+    etat.Chemin_Source = source;
+    etat.Separateur = '\t';
+    for (std::size_t i = 0; i < std::size(banc::Colonnes); ++i)
+      etat.Correspondance[static_cast<std::size_t>(banc::Colonnes[i])] = static_cast<std::int32_t>(i + 1);
+    etat.Nb_Champs_Ligne = static_cast<std::int32_t>(std::size(banc::Colonnes));
+    etat.Trace.Ouvre(dossier / "bench_Trace_AR.txt");
+    Plateforme_Muette muette;  // ambiguous parents answered "0"
+    Lecture_Source(etat, muette);
+    Recherche_Parents(etat, muette);
+    etat.Trace.Ferme();
+    plateforme.Navigateur_Visible(true);
+    plateforme.Remplit_Navigateur(etat, etat.Individus.texte(1, champ::Nom).substr(0, 1));
+    import_ms = Ms(Horloge::now() - t);
+  });
+  f.Importer();
+  const Etat& etat = f.etat();
+  std::printf("import sans fenetre %.2f s ; %d individus, %d unions ; plateforme %s\n", import_ms / 1000,
+              etat.NbIndividus, etat.NbUnions, qPrintable(QApplication::platformName()));
+
+  // The individuals with the most unions and with the most children.
+  std::int32_t plus_unions = 1, plus_enfants = 1;
+  for (std::int32_t r = 1; r <= etat.NbIndividus; ++r) {
+    const auto i = static_cast<std::size_t>(r);
+    if (etat.Individus.Nb_Unions_Individu[i] > etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(plus_unions)])
+      plus_unions = r;
+    if (etat.Individus.Nb_Enfants[i] > etat.Individus.Nb_Enfants[static_cast<std::size_t>(plus_enfants)])
+      plus_enfants = r;
+  }
+
+  auto* menu = f.findChild<QAction*>(QStringLiteral("mOutilsFiche"));
+  const double premiere = Chronometre([&] { menu->trigger(); });
+  fFiche* fiche = f.fiche();
+  if (fiche == nullptr || fiche->centre() == 0) {
+    std::fprintf(stderr, "la fiche ne s'est pas ouverte\n");
+    return 1;
+  }
+  // Closed, another individual chosen in the browser (not timed), opened again.
+  Mesures ouvertures;
+  for (int i = 1; i <= 20; ++i) {
+    fiche->close();
+    f.navigateur()->Montre_Individu(static_cast<std::int32_t>(static_cast<long long>(etat.NbIndividus) * i / 21));
+    QApplication::processEvents();
+    ouvertures.Ajoute(Chronometre([&] { menu->trigger(); }));
+  }
+  const double unions_ms = Chronometre([&] { f.Fiche_Familiale(plus_unions); });
+  const std::size_t cases_unions = fiche->fiche().cases.size();
+  const double enfants_ms = Chronometre([&] { f.Fiche_Familiale(plus_enfants); });
+  const std::size_t cases_enfants = fiche->fiche().cases.size();
+  std::printf("ouverture           %.1f ms la premiere fois, puis max %.1f ms, mediane %.1f ms (%zu fois)\n", premiere,
+              ouvertures.max(), ouvertures.mediane(), ouvertures.ms.size());
+  std::printf("                    %.1f ms sur le plus d'unions (%d unions, %zu cases), %.1f ms sur le plus "
+              "d'enfants (%d enfants, %zu cases)\n",
+              unions_ms, etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(plus_unions)], cases_unions,
+              enfants_ms, etat.Individus.Nb_Enfants[static_cast<std::size_t>(plus_enfants)], cases_enfants);
+
+  // Clicks on relatives: the first known one after the individual's box
+  // (a spouse or a child), else a parent.
+  Mesures clics;
+  f.Fiche_Familiale(plus_enfants);
+  for (int i = 0; i < 40; ++i) {
+    const auto& cases = fiche->fiche().cases;
+    std::size_t cible = cases.size();
+    for (std::size_t k = Case_Individu + 1 + static_cast<std::size_t>(i % 3); k < cases.size() && cible == cases.size(); ++k)
+      if (cases[k].ligne != 0) cible = k;
+    for (std::size_t k = 0; k < Case_Individu && cible == cases.size(); ++k)
+      if (cases[k].ligne != 0) cible = k;
+    if (cible == cases.size()) break;
+    QWidget* b = fiche->Case(cible);
+    clics.Ajoute(Chronometre([&] { QTest::mouseClick(b, Qt::LeftButton); }));
+  }
+  std::printf("clic sur un parent  max %.1f ms, mediane %.1f ms (%zu clics, le navigateur suit)\n", clics.max(),
+              clics.mediane(), clics.ms.size());
+
+  // The search: each keystroke of a few texts, typed without capitals or
+  // accents; the first letter lists the most people.
+  auto* recherche = fiche->findChild<QLineEdit*>(QStringLiteral("tRecherche"));
+  auto* resultats = fiche->findChild<QListWidget*>(QStringLiteral("lbResultats"));
+  Mesures frappes;
+  double premiere_frappe = 0;
+  int plus_long = 0;
+  for (const char* texte : {"martin-bernard de roux marie", "etienne", "d", "lefevre-garcia de faure 3 j"}) {
+    recherche->clear();
+    QApplication::processEvents();
+    for (const char* c = texte; *c != '\0'; ++c) {
+      const double ms = Chronometre([&] { QTest::keyClick(recherche, *c); });
+      if (c == texte && premiere_frappe == 0) premiere_frappe = ms;
+      frappes.Ajoute(ms);
+      plus_long = std::max(plus_long, resultats->count());
+    }
+  }
+  std::printf("recherche           par frappe : max %.1f ms, mediane %.1f ms (%zu frappes ; 1re lettre %.1f ms ; "
+              "jusqu'a %d individus listes)\n",
+              frappes.max(), frappes.mediane(), frappes.ms.size(), premiere_frappe, plus_long);
+
+  rusage r{};
+  getrusage(RUSAGE_SELF, &r);
+  std::printf("memoire de pointe   %.1f Mo\n", static_cast<double>(r.ru_maxrss) * 1024.0 / 1e6);
+  f.close();
+  std::filesystem::remove_all(dossier);
+  return 0;
+}
