@@ -146,10 +146,11 @@ int main(int argc, char** argv) {
   const std::size_t cases_enfants = fiche->fiche().cases.size();
   std::printf("ouverture           %.1f ms la premiere fois, puis max %.1f ms, mediane %.1f ms (%zu fois)\n", premiere,
               ouvertures.max(), ouvertures.mediane(), ouvertures.ms.size());
-  std::printf("                    %.1f ms sur le plus d'unions (%d unions, %zu cases), %.1f ms sur le plus "
-              "d'enfants (%d enfants, %zu cases)\n",
-              unions_ms, etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(plus_unions)], cases_unions,
-              enfants_ms, etat.Individus.Nb_Enfants[static_cast<std::size_t>(plus_enfants)], cases_enfants);
+  std::printf(
+      "                    %.1f ms sur le plus d'unions (%d unions, %zu cases), %.1f ms sur le plus "
+      "d'enfants (%d enfants, %zu cases)\n",
+      unions_ms, etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(plus_unions)], cases_unions, enfants_ms,
+      etat.Individus.Nb_Enfants[static_cast<std::size_t>(plus_enfants)], cases_enfants);
 
   // Clicks on relatives: the first known one after the individual's box
   // (a spouse or a child), else a parent.
@@ -158,7 +159,8 @@ int main(int argc, char** argv) {
   for (int i = 0; i < 40; ++i) {
     const auto& cases = fiche->fiche().cases;
     std::size_t cible = cases.size();
-    for (std::size_t k = Case_Individu + 1 + static_cast<std::size_t>(i % 3); k < cases.size() && cible == cases.size(); ++k)
+    for (std::size_t k = Case_Individu + 1 + static_cast<std::size_t>(i % 3); k < cases.size() && cible == cases.size();
+         ++k)
       if (cases[k].ligne != 0) cible = k;
     for (std::size_t k = 0; k < Case_Individu && cible == cases.size(); ++k)
       if (cases[k].ligne != 0) cible = k;
@@ -186,9 +188,10 @@ int main(int argc, char** argv) {
       plus_long = std::max(plus_long, resultats->count());
     }
   }
-  std::printf("recherche           par frappe : max %.1f ms, mediane %.1f ms (%zu frappes ; 1re lettre %.1f ms ; "
-              "jusqu'a %d individus listes)\n",
-              frappes.max(), frappes.mediane(), frappes.ms.size(), premiere_frappe, plus_long);
+  std::printf(
+      "recherche           par frappe : max %.1f ms, mediane %.1f ms (%zu frappes ; 1re lettre %.1f ms ; "
+      "jusqu'a %d individus listes)\n",
+      frappes.max(), frappes.mediane(), frappes.ms.size(), premiere_frappe, plus_long);
 
   rusage r{};
   getrusage(RUSAGE_SELF, &r);

@@ -194,8 +194,7 @@ std::string Normalise(std::string_view texte) {
 
 }  // namespace
 
-Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_view texte,
-                                                 std::size_t maximum) const {
+Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_view texte, std::size_t maximum) const {
   Resultat r;
   const std::string q = Normalise(texte);
   if (q.empty()) return r;

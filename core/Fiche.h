@@ -35,7 +35,7 @@ struct Case_Fiche {
   int niveau = 0;          // 0 grandparents, 1 parents, 2 the individual, 3 spouses, 4... children
   int union_rang = 0;      // spouse and children: slot of the union among the individual's, from 1
   std::int32_t union_numero = 0;
-  int enfant_rang = 0;     // children: slot in the union, from 1
+  int enfant_rang = 0;  // children: slot in the union, from 1
 };
 
 // Boxes in reading order: the four grandparents (father's father, father's
@@ -60,8 +60,8 @@ struct Texte_Case {
   std::string nom;
   std::string prenoms;
   std::string annees;
-  char sexe = 0;         // 'M', 'F', 0 for any other
-  bool ajoute = false;   // a parent that linking added for a missing one
+  char sexe = 0;        // 'M', 'F', 0 for any other
+  bool ajoute = false;  // a parent that linking added for a missing one
 };
 Texte_Case Texte_De_Case(const Etat& etat, std::int32_t ligne);
 

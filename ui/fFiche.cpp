@@ -41,7 +41,7 @@ constexpr int Hauteur_Case = 68;
 constexpr int Pas_Niveau = 94;
 constexpr int Retrait_Enfant = 30;  // children hang from a rail on their column's left
 constexpr int Rail = 12;
-constexpr double Echelle_Min = 0.75; // below it the chart scrolls instead of shrinking
+constexpr double Echelle_Min = 0.75;  // below it the chart scrolls instead of shrinking
 constexpr double Echelle_Max = 1.6;
 constexpr std::size_t Resultats_Max = 500;
 
@@ -79,7 +79,8 @@ Apparence Apparence_De(const Etat& etat, const Case_Fiche& c) {
   a.lignes[0] = Vers_Q(t.nom);
   a.lignes[1] = Vers_Q(t.prenoms);
   a.lignes[2] = Vers_Q(t.annees);
-  if (t.ajoute) a.lignes[2] += (a.lignes[2].isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(parent ajouté)");
+  if (t.ajoute)
+    a.lignes[2] += (a.lignes[2].isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(parent ajouté)");
   QStringList mots;
   for (const QString& l : a.lignes)
     if (!l.isEmpty()) mots << l;
@@ -280,8 +281,8 @@ class Planche_Fiche : public QWidget {
   // scales that keep it readable.
   void Ajuste(QSize place) {
     const QSize l = Taille_Logique();
-    const double s = std::min(static_cast<double>(place.width()) / l.width(),
-                              static_cast<double>(place.height()) / l.height());
+    const double s =
+        std::min(static_cast<double>(place.width()) / l.width(), static_cast<double>(place.height()) / l.height());
     echelle_ = std::clamp(s, Echelle_Min, Echelle_Max);
     const QSize voulu(static_cast<int>(l.width() * echelle_), static_cast<int>(l.height() * echelle_));
     resize(voulu.expandedTo(place));
@@ -315,7 +316,8 @@ class Planche_Fiche : public QWidget {
   void Dispose() {
     if (fiche_ == nullptr) return;
     const QSize l = Taille_Logique();
-    origine_ = QPointF(std::max(0.0, (width() - l.width() * echelle_) / 2), std::max(0.0, (height() - l.height() * echelle_) / 2));
+    origine_ = QPointF(std::max(0.0, (width() - l.width() * echelle_) / 2),
+                       std::max(0.0, (height() - l.height() * echelle_) / 2));
     for (std::size_t i = 0; i < fiche_->cases.size() && i < cases_.size(); ++i) {
       const QRectF r = Rectangle(fiche_->cases[i]);
       cases_[i]->setGeometry(QRectF(origine_ + r.topLeft() * echelle_, r.size() * echelle_).toAlignedRect());
@@ -347,7 +349,8 @@ class Planche_Fiche : public QWidget {
     QRectF conjoint;
     double bas_rail = 0;
     const auto ferme_rail = [&] {
-      if (bas_rail > 0) p.drawLine(QPointF(conjoint.left() + Rail, conjoint.bottom()), QPointF(conjoint.left() + Rail, bas_rail));
+      if (bas_rail > 0)
+        p.drawLine(QPointF(conjoint.left() + Rail, conjoint.bottom()), QPointF(conjoint.left() + Rail, bas_rail));
       bas_rail = 0;
     };
     for (std::size_t i = 7; i < c.size(); ++i) {
@@ -477,9 +480,7 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, Plateforme& plat
 
 fFiche::~fFiche() = default;
 
-QWidget* fFiche::Case(std::size_t i) const {
-  return i < fiche_.cases.size() ? planche_->Bouton(i) : nullptr;
-}
+QWidget* fFiche::Case(std::size_t i) const { return i < fiche_.cases.size() ? planche_->Bouton(i) : nullptr; }
 
 void fFiche::Montre(std::int32_t r, bool suivre) {
   if (r == fiche_.centre) {
@@ -612,8 +613,8 @@ bool fFiche::Enregistre_Image(const QString& chemin) {
       ok = p.end();
     }
   } else if (ok) {
-    const QByteArray format = QImageWriter::supportedImageFormats().contains(suffixe.toLatin1()) ? suffixe.toLatin1()
-                                                                                               : QByteArray("png");
+    const QByteArray format =
+        QImageWriter::supportedImageFormats().contains(suffixe.toLatin1()) ? suffixe.toLatin1() : QByteArray("png");
     // Twice the screen's size, so that a printed or enlarged chart stays sharp.
     QImage image(taille * 2, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(2);
@@ -626,11 +627,13 @@ bool fFiche::Enregistre_Image(const QString& chemin) {
   if (ok) ok = fichier.commit();
   else fichier.cancelWriting();
   if (!ok) {
-    const QString raison = fichier.errorString().isEmpty() ? QString() : QStringLiteral(" (") + fichier.errorString() + QStringLiteral(")");
-    plateforme_.Message(Depuis_Qt(QStringLiteral("L'image n'a pas pu être enregistrée dans le fichier ") + chemin +
-                                  raison +
-                                  QStringLiteral(".\nChoisissez un autre dossier ou un autre nom, puis recommencez.")),
-                        Icone::Erreur, Boutons::Ok, {});
+    const QString raison = fichier.errorString().isEmpty()
+                               ? QString()
+                               : QStringLiteral(" (") + fichier.errorString() + QStringLiteral(")");
+    plateforme_.Message(
+        Depuis_Qt(QStringLiteral("L'image n'a pas pu être enregistrée dans le fichier ") + chemin + raison +
+                  QStringLiteral(".\nChoisissez un autre dossier ou un autre nom, puis recommencez.")),
+        Icone::Erreur, Boutons::Ok, {});
   }
   return ok;
 }
@@ -641,7 +644,8 @@ void fFiche::Choisit_Image() {
   QString nom = QStringLiteral("Fiche ") + Vers_Q(t.nom) + QLatin1Char(' ') + Vers_Q(t.prenoms);
   // A name from the source must not name another folder.
   for (QChar& c : nom)
-    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32) c = QLatin1Char('_');
+    if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)
+      c = QLatin1Char('_');
   QFileDialog d(this, QStringLiteral("Enregistrer l'image"));
   d.setObjectName(QStringLiteral("fEnregistrerImage"));
   d.setAcceptMode(QFileDialog::AcceptSave);

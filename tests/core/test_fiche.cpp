@@ -53,7 +53,8 @@ Ligne Homme(std::string no, std::string nom, std::string prenom) {
 std::string Vingt_Unions() {
   std::string s = Sans_Ascendants + " I:1";
   for (int k = 1; k <= 20; ++k)
-    s += " C" + std::to_string(k) + ":" + std::to_string(1 + k) + " E" + std::to_string(k) + ".1:" + std::to_string(22 + k);
+    s += " C" + std::to_string(k) + ":" + std::to_string(1 + k) + " E" + std::to_string(k) +
+         ".1:" + std::to_string(22 + k);
   return s;
 }
 
@@ -64,8 +65,8 @@ std::string Vingt_Enfants() {
 }
 
 const Cas_Fiche Cas_Fiches[] = {
-    {"sans parents", [](Etat& e) { return Ajoute_Ligne(e, Homme("1", "DUPONT", "Pierre")); },
-     Sans_Ascendants + " I:1", 4, 3},
+    {"sans parents", [](Etat& e) { return Ajoute_Ligne(e, Homme("1", "DUPONT", "Pierre")); }, Sans_Ascendants + " I:1",
+     4, 3},
     {"mère ajoutée par les liens",
      [](Etat& e) {
        Ajoute_Ligne(e, {.no = "1", .nom = "DUPONT", .prenom = "Paul", .sexe = "M", .no_mere = "12"});
@@ -76,10 +77,12 @@ const Cas_Fiche Cas_Fiches[] = {
      [](Etat& e) {
        Ajoute_Ligne(e, Homme("1", "DUPONT", "Louis"));
        for (int k = 1; k <= 21; ++k)
-         Ajoute_Ligne(e, {.no = std::to_string(100 + k), .nom = "F" + std::to_string(k), .prenom = "Anne", .sexe = "F"});
+         Ajoute_Ligne(e,
+                      {.no = std::to_string(100 + k), .nom = "F" + std::to_string(k), .prenom = "Anne", .sexe = "F"});
        for (int k = 1; k <= 21; ++k)
-         Ajoute_Ligne(e, {.nom = "DUPONT", .prenom = "E" + std::to_string(k), .no_pere = "1",
-                          .no_mere = std::to_string(100 + k)});
+         Ajoute_Ligne(
+             e,
+             {.nom = "DUPONT", .prenom = "E" + std::to_string(k), .no_pere = "1", .no_mere = std::to_string(100 + k)});
        return 1;
      },
      Vingt_Unions(), 20, 5},
@@ -143,8 +146,13 @@ TEST(Fiche, ParentAjouteEtLigneSPOuHorsTable) {
   Etat etat;
   etat.Trace.Ouvre_Memoire();
   Plateforme_Fictive plateforme{&etat};
-  Ajoute_Ligne(etat, {.no = "1", .nom = "DUPONT", .prenom = "Paul", .sexe = "M", .naissance = "12/03/1880",
-                      .deces = "1945", .no_mere = "12"});
+  Ajoute_Ligne(etat, {.no = "1",
+                      .nom = "DUPONT",
+                      .prenom = "Paul",
+                      .sexe = "M",
+                      .naissance = "12/03/1880",
+                      .deces = "1945",
+                      .no_mere = "12"});
   Ajoute_Ligne(etat, {.nom = "SP", .no_pere = "1"});
   Recherche_Parents(etat, plateforme);
   ASSERT_EQ(etat.NbIndividus, 3);
@@ -189,10 +197,18 @@ TEST(Fiche, PlacesEtLibelles) {
     int x, niveau;
   };
   const Attendu attendus[] = {
-      {"Grand-père paternel", 1, 0}, {"Grand-mère paternelle", 3, 0}, {"Grand-père maternel", 5, 0},
-      {"Grand-mère maternelle", 7, 0}, {"Père", 2, 1}, {"Mère", 6, 1}, {"Individu", 4, 2},
-      {"Conjoint, union 1", 3, 3}, {"Enfant 1 de l'union 1", 3, 4}, {"Enfant 2 de l'union 1", 3, 5},
-      {"Conjoint, union 2", 5, 3}, {"Enfant 1 de l'union 2", 5, 4},
+      {"Grand-père paternel", 1, 0},
+      {"Grand-mère paternelle", 3, 0},
+      {"Grand-père maternel", 5, 0},
+      {"Grand-mère maternelle", 7, 0},
+      {"Père", 2, 1},
+      {"Mère", 6, 1},
+      {"Individu", 4, 2},
+      {"Conjoint, union 1", 3, 3},
+      {"Enfant 1 de l'union 1", 3, 4},
+      {"Enfant 2 de l'union 1", 3, 5},
+      {"Conjoint, union 2", 5, 3},
+      {"Enfant 1 de l'union 2", 5, 4},
   };
   ASSERT_EQ(f.cases.size(), std::size(attendus));
   for (std::size_t i = 0; i < f.cases.size(); ++i) {
@@ -210,19 +226,15 @@ TEST(Fiche, PlacesEtLibelles) {
     std::size_t vers;
   };
   const Fleche fleches[] = {
-      {6, Direction::Haut, 4},   // individual -> father
-      {4, Direction::Haut, 0},   // father -> his father
-      {4, Direction::Droite, 5}, // father -> mother, along the line
-      {5, Direction::Gauche, 4},
-      {6, Direction::Bas, 7},    // individual -> first spouse
-      {7, Direction::Bas, 8},    // spouse -> first child
-      {8, Direction::Bas, 9},
-      {9, Direction::Droite, 11},  // second child of union 1 -> the nearest line of union 2
-      {8, Direction::Droite, 11},
-      {11, Direction::Gauche, 8},
-      {8, Direction::Haut, 7},
-      {7, Direction::Haut, 6},   // spouse -> individual
-      {0, Direction::Haut, 0},   // nothing above the grandparents
+      {6, Direction::Haut, 4},                                 // individual -> father
+      {4, Direction::Haut, 0},                                 // father -> his father
+      {4, Direction::Droite, 5},                               // father -> mother, along the line
+      {5, Direction::Gauche, 4},  {6, Direction::Bas, 7},      // individual -> first spouse
+      {7, Direction::Bas, 8},                                  // spouse -> first child
+      {8, Direction::Bas, 9},     {9, Direction::Droite, 11},  // second child of union 1 -> the nearest line of union 2
+      {8, Direction::Droite, 11}, {11, Direction::Gauche, 8},
+      {8, Direction::Haut, 7},    {7, Direction::Haut, 6},  // spouse -> individual
+      {0, Direction::Haut, 0},                              // nothing above the grandparents
       {0, Direction::Gauche, 0},
   };
   for (const auto& fl : fleches)
@@ -236,15 +248,15 @@ TEST(Fiche, RechercheSansCasseNiAccents) {
     const char* prenom;
     const char* autres;
   } lignes[] = {
-      {"DUPONT", "Pierre", "Louis"},      // 1
-      {"Dupont", "Albert", ""},           // 2
-      {"DUPRÉ", "Luc", ""},               // 3
-      {"Émery", "Jules", ""},             // 4
-      {"EMERY", "Anne", ""},              // 5
-      {"SP", "", ""},                     // 6
-      {"?inconnue1", "?", ""},            // 7
-      {"DE LA FONTAINE", "Jean", ""},     // 8
-      {"ŒUVRARD", "Zoé", ""},             // 9
+      {"DUPONT", "Pierre", "Louis"},   // 1
+      {"Dupont", "Albert", ""},        // 2
+      {"DUPRÉ", "Luc", ""},            // 3
+      {"Émery", "Jules", ""},          // 4
+      {"EMERY", "Anne", ""},           // 5
+      {"SP", "", ""},                  // 6
+      {"?inconnue1", "?", ""},         // 7
+      {"DE LA FONTAINE", "Jean", ""},  // 8
+      {"ŒUVRARD", "Zoé", ""},          // 9
   };
   for (const auto& l : lignes) {
     const std::int32_t r = Ajoute_Ligne(etat, {.nom = W(l.nom), .prenom = W(l.prenom)});
@@ -262,22 +274,22 @@ TEST(Fiche, RechercheSansCasseNiAccents) {
     std::size_t total = 0;  // 0: as many as listed
   };
   const Cas cas[] = {
-      {"dup", {2, 1, 3}},          // DUPONT (both spellings, by first names), then DUPRÉ
+      {"dup", {2, 1, 3}},  // DUPONT (both spellings, by first names), then DUPRÉ
       {"dupre", {3}},
       {"DUPRÉ", {3}},
-      {"emery", {5, 4}},           // Émery and EMERY are one name to the search
-      {"  dupont   p", {1}},       // blanks around and between are not counted
-      {"dupont pierre l", {1}},    // into the other first names
+      {"emery", {5, 4}},         // Émery and EMERY are one name to the search
+      {"  dupont   p", {1}},     // blanks around and between are not counted
+      {"dupont pierre l", {1}},  // into the other first names
       {"dupont x", {}},
       {"dupont ", {2, 1}},
-      {"de la fontaine j", {8}},   // a surname with blanks, then first names
+      {"de la fontaine j", {8}},  // a surname with blanks, then first names
       {"de la", {8}},
       {"oeuvrard", {9}},
-      {"sp", {}},                  // couple-only rows are nobody
+      {"sp", {}},  // couple-only rows are nobody
       {"?inc", {7}},
       {"", {}},
       {"   ", {}},
-      {"d", {8, 2}, 2, 4},         // listed up to the maximum, all counted
+      {"d", {8, 2}, 2, 4},  // listed up to the maximum, all counted
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.texte);

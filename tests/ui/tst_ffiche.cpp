@@ -36,7 +36,18 @@ std::string W(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
 
 // Rows of the family, by row number.
 enum : std::int32_t {
-  Pierre = 1, Louis, Marie, Jacques, Anne, Lucie, Paul, Jeanne, Henri, Couple_SP, Jules, Jean,
+  Pierre = 1,
+  Louis,
+  Marie,
+  Jacques,
+  Anne,
+  Lucie,
+  Paul,
+  Jeanne,
+  Henri,
+  Couple_SP,
+  Jules,
+  Jean,
 };
 
 // Pierre, his father Louis and grandfather Jacques, his mother Marie whose
@@ -45,32 +56,62 @@ enum : std::int32_t {
 // children and three wives, for the large layout.
 void Famille(Etat& etat) {
   etat.Trace.Ouvre_Memoire();
-  Ajoute_Ligne(etat, {.no = "1", .nom = "DUPONT", .prenom = "Pierre", .sexe = "M", .sosa = "1",
-                      .naissance = "12/03/1880", .deces = "1945", .no_pere = "2", .no_mere = "3"});
-  Ajoute_Ligne(etat, {.no = "2", .nom = "DUPONT", .prenom = "Louis", .sexe = "M", .sosa = "2",
-                      .naissance = "1850", .no_pere = "4"});
-  Ajoute_Ligne(etat, {.no = "3", .nom = "MARTIN", .prenom = "Marie", .sexe = "F", .sosa = "3",
-                      .naissance = "vers 1855", .no_mere = "99"});
+  Ajoute_Ligne(etat, {.no = "1",
+                      .nom = "DUPONT",
+                      .prenom = "Pierre",
+                      .sexe = "M",
+                      .sosa = "1",
+                      .naissance = "12/03/1880",
+                      .deces = "1945",
+                      .no_pere = "2",
+                      .no_mere = "3"});
+  Ajoute_Ligne(
+      etat,
+      {.no = "2", .nom = "DUPONT", .prenom = "Louis", .sexe = "M", .sosa = "2", .naissance = "1850", .no_pere = "4"});
+  Ajoute_Ligne(etat, {.no = "3",
+                      .nom = "MARTIN",
+                      .prenom = "Marie",
+                      .sexe = "F",
+                      .sosa = "3",
+                      .naissance = "vers 1855",
+                      .no_mere = "99"});
   Ajoute_Ligne(etat, {.no = "4", .nom = "DUPONT", .prenom = "Jacques", .sexe = "M", .sosa = "4", .naissance = "1820"});
   Ajoute_Ligne(etat, {.no = "6", .nom = "BERNARD", .prenom = "Anne", .sexe = "F", .naissance = "1885"});
   Ajoute_Ligne(etat, {.no = "7", .nom = "ROUX", .prenom = "Lucie", .sexe = "F"});
-  Ajoute_Ligne(etat, {.no = "8", .nom = "DUPONT", .prenom = "Paul", .sexe = "M", .naissance = "1906",
-                      .no_pere = "1", .no_mere = "6"});
-  Ajoute_Ligne(etat, {.no = "9", .nom = "DUPONT", .prenom = "Jeanne", .sexe = "F", .naissance = "1908",
-                      .no_pere = "1", .no_mere = "6"});
-  Ajoute_Ligne(etat, {.no = "10", .nom = "DUPONT", .prenom = "Henri", .sexe = "X", .naissance = "1921",
-                      .no_pere = "1", .no_mere = "7"});
+  Ajoute_Ligne(
+      etat,
+      {.no = "8", .nom = "DUPONT", .prenom = "Paul", .sexe = "M", .naissance = "1906", .no_pere = "1", .no_mere = "6"});
+  Ajoute_Ligne(etat, {.no = "9",
+                      .nom = "DUPONT",
+                      .prenom = "Jeanne",
+                      .sexe = "F",
+                      .naissance = "1908",
+                      .no_pere = "1",
+                      .no_mere = "6"});
+  Ajoute_Ligne(etat, {.no = "10",
+                      .nom = "DUPONT",
+                      .prenom = "Henri",
+                      .sexe = "X",
+                      .naissance = "1921",
+                      .no_pere = "1",
+                      .no_mere = "7"});
   Ajoute_Ligne(etat, {.nom = "SP", .no_pere = "1", .no_mere = "7"});
   Ajoute_Ligne(etat, {.no = "12", .nom = W("ÉMERY"), .prenom = "Jules", .sexe = "M"});
   Ajoute_Ligne(etat, {.no = "13", .nom = "LEROY", .prenom = "Jean", .sexe = "M", .naissance = "1700"});
   for (int k = 1; k <= 3; ++k)
-    Ajoute_Ligne(etat, {.no = std::to_string(20 + k), .nom = "FEMME" + std::to_string(k), .prenom = "Rose", .sexe = "F"});
+    Ajoute_Ligne(etat,
+                 {.no = std::to_string(20 + k), .nom = "FEMME" + std::to_string(k), .prenom = "Rose", .sexe = "F"});
   for (int k = 1; k <= 20; ++k)
-    Ajoute_Ligne(etat, {.nom = "LEROY", .prenom = "Enfant " + std::to_string(k), .sexe = k % 2 ? "M" : "F",
-                        .naissance = std::to_string(1725 + k), .no_pere = "13", .no_mere = "21"});
+    Ajoute_Ligne(etat, {.nom = "LEROY",
+                        .prenom = "Enfant " + std::to_string(k),
+                        .sexe = k % 2 ? "M" : "F",
+                        .naissance = std::to_string(1725 + k),
+                        .no_pere = "13",
+                        .no_mere = "21"});
   for (int k = 2; k <= 3; ++k)
-    Ajoute_Ligne(etat, {.nom = "LEROY", .prenom = "Cadet " + std::to_string(k), .no_pere = "13",
-                        .no_mere = std::to_string(20 + k)});
+    Ajoute_Ligne(
+        etat,
+        {.nom = "LEROY", .prenom = "Cadet " + std::to_string(k), .no_pere = "13", .no_mere = std::to_string(20 + k)});
   Plateforme_Muette muette;
   Recherche_Parents(etat, muette);
 }
@@ -103,9 +144,7 @@ class Tst_fFiche : public QObject {
     return *f_->fiche();
   }
   void Clique(std::size_t i) { QTest::mouseClick(fiche().Case(i), Qt::LeftButton); }
-  void Touche(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-    QTest::keyClick(fiche().focusWidget(), k, m);
-  }
+  void Touche(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(fiche().focusWidget(), k, m); }
   // The offscreen platform leaves activation to the test; the shortcuts
   // of a window answer only while it is active.
   void Active() {
@@ -213,7 +252,8 @@ class Tst_fFiche : public QObject {
     f_->Fiche_Familiale(Pierre);
     Clique(7);  // Anne BERNARD
     QCOMPARE(fiche().centre(), Anne);
-    QCOMPARE(nav()->findChild<QListWidget*>(QStringLiteral("lbNoms"))->currentItem()->text(), QStringLiteral("BERNARD"));
+    QCOMPARE(nav()->findChild<QListWidget*>(QStringLiteral("lbNoms"))->currentItem()->text(),
+             QStringLiteral("BERNARD"));
     QCOMPARE(Panneau("Numero"), QStringLiteral("5"));
   }
 
@@ -231,9 +271,9 @@ class Tst_fFiche : public QObject {
         {Qt::Key_Up, 2},     // her father, unknown
         {Qt::Key_Down, 5},
         {Qt::Key_Down, Case_Individu},
-        {Qt::Key_Down, 7},   // first wife
-        {Qt::Key_Down, 8},   // first child
-        {Qt::Key_Right, 11}, // the child of the second union
+        {Qt::Key_Down, 7},    // first wife
+        {Qt::Key_Down, 8},    // first child
+        {Qt::Key_Right, 11},  // the child of the second union
         {Qt::Key_Home, Case_Individu},
         {Qt::Key_Up, 4},
     };
@@ -397,9 +437,8 @@ class Tst_fFiche : public QObject {
       const char* recherche;
       const char* fichier;
     };
-    const Vue vues[] = {{Pierre, "", "fFiche.png"},
-                        {Pierre, "du", "fFiche_recherche.png"},
-                        {Jean, "", "fFiche_grande_famille.png"}};
+    const Vue vues[] = {
+        {Pierre, "", "fFiche.png"}, {Pierre, "du", "fFiche_recherche.png"}, {Jean, "", "fFiche_grande_famille.png"}};
     for (const auto& v : vues) {
       f_->Fiche_Familiale(v.centre);
       fiche().findChild<QLineEdit*>(QStringLiteral("tRecherche"))->setText(QString::fromUtf8(v.recherche));
