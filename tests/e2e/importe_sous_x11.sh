@@ -142,6 +142,34 @@ attend_fermeture "$visualiser"
 sleep 0.5
 image navigateur
 
+# Outils - Fiche familiale... from the keyboard opens the chart of the
+# individual selected in the browser; Up then Return centres it on the
+# father, whose name the picture saved from the keyboard then carries.
+touches "$principale" alt+f
+sleep 0.3
+xdotool key Right
+sleep 0.3
+xdotool key f
+fiche=$(attend_fenetre "Fiche familiale" "$principale")
+sleep 0.5
+touches "$fiche" Up Return
+sleep 0.3
+image fFiche
+touches "$fiche" alt+e
+enregistrer=$(attend_fenetre "Enregistrer l'image" "$principale" "$fiche")
+touches "$enregistrer" ctrl+a
+xdotool type --delay 30 "$travail/fiche.svg"
+xdotool key Return
+attend_fermeture "$enregistrer"
+for _ in $(seq 50); do
+  [ -s "$travail/fiche.svg" ] && break
+  sleep 0.1
+done
+grep -q "<desc>DUPONT Louis" "$travail/fiche.svg" 2>/dev/null ||
+  echec "l'image enregistrée n'est pas celle de la fiche de DUPONT Louis"
+touches "$fiche" Escape
+attend_fermeture "$fiche"
+
 # Fichier - Quitter.
 touches "$principale" alt+f
 sleep 0.3
