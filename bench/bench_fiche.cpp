@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,26 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dossier);
   const auto source = dossier / "bench.txt";
   banc::Genere(source, n);
+  // The largest chart there can be: a man with twenty unions of twenty
+  // children each, numbered past every generated number.
+  {
+    std::ofstream ajout(source, std::ios::binary | std::ios::app);
+    const auto ligne = [&ajout](const std::string& no, const std::string& nom, const std::string& prenom,
+                                const char* sexe, const std::string& pere, const std::string& mere) {
+      std::string champs[std::size(banc::Colonnes)];
+      champs[0] = no, champs[1] = nom, champs[2] = prenom, champs[4] = sexe, champs[14] = pere, champs[18] = mere;
+      for (std::size_t i = 0; i < std::size(champs); ++i) ajout << (i ? "\t" : "") << champs[i];
+      ajout << "\r\n";
+    };
+    const std::string pere = std::to_string(3 * n + 1);
+    ligne(pere, "PATRIARCHE", "Jean", "M", "", "");
+    for (int k = 1; k <= 20; ++k)
+      ligne(std::to_string(3 * n + 1 + k), "EPOUSE" + std::to_string(k), "Marie", "F", "", "");
+    for (int k = 1; k <= 20; ++k)
+      for (int j = 1; j <= 20; ++j)
+        ligne("0", "PATRIARCHE", "Enfant " + std::to_string(k) + "-" + std::to_string(j), j % 2 ? "M" : "F", pere,
+              std::to_string(3 * n + 1 + k));
+  }
 
   fArbrelio f;
   if (!f.Charge(config.filePath(QStringLiteral("arbrelio.lock")))) return 1;
@@ -115,13 +136,15 @@ int main(int argc, char** argv) {
   std::printf("import sans fenetre %.2f s ; %d individus, %d unions ; plateforme %s\n", import_ms / 1000,
               etat.NbIndividus, etat.NbUnions, qPrintable(QApplication::platformName()));
 
-  // The individuals with the most unions and with the most children.
+  // The generated individual with the most children, and the added man
+  // with the most unions.
   std::int32_t plus_unions = 1, plus_enfants = 1;
   for (std::int32_t r = 1; r <= etat.NbIndividus; ++r) {
     const auto i = static_cast<std::size_t>(r);
     if (etat.Individus.Nb_Unions_Individu[i] > etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(plus_unions)])
       plus_unions = r;
-    if (etat.Individus.Nb_Enfants[i] > etat.Individus.Nb_Enfants[static_cast<std::size_t>(plus_enfants)])
+    if (etat.Individus.Nb_Enfants[i] > etat.Individus.Nb_Enfants[static_cast<std::size_t>(plus_enfants)] &&
+        (r <= n || r > n + 421))
       plus_enfants = r;
   }
 
@@ -170,6 +193,12 @@ int main(int argc, char** argv) {
   }
   std::printf("clic sur un parent  max %.1f ms, mediane %.1f ms (%zu clics, le navigateur suit)\n", clics.max(),
               clics.mediane(), clics.ms.size());
+  // From a child of the man with twenty unions, a click on him.
+  f.Fiche_Familiale(plus_unions);
+  f.Fiche_Familiale(fiche->fiche().cases.back().ligne);
+  const double vers_la_plus_grande = Chronometre([&] { QTest::mouseClick(fiche->Case(4), Qt::LeftButton); });
+  std::printf("                    %.1f ms vers la plus grande fiche (%zu cases)\n", vers_la_plus_grande,
+              fiche->fiche().cases.size());
 
   // The search: each keystroke of a few texts, typed without capitals or
   // accents; the first letter lists the most people.

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QSaveFile>
@@ -289,23 +290,27 @@ class Planche_Fiche : public QWidget {
     Dispose();
   }
 
-  void Dessine(QPainter& p) const {
+  // The whole chart, or only the boxes that meet `zone` (in the chart's units).
+  void Dessine(QPainter& p, const QRectF& zone = {}) const {
     if (fiche_ == nullptr) return;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     Dessine_Liens(p);
-    for (std::size_t i = 0; i < fiche_->cases.size(); ++i)
-      Dessine_Case(p, Rectangle(fiche_->cases[i]), apparences_[i], font());
+    for (std::size_t i = 0; i < fiche_->cases.size(); ++i) {
+      const QRectF r = Rectangle(fiche_->cases[i]);
+      if (zone.isNull() || zone.intersects(r)) Dessine_Case(p, r, apparences_[i], font());
+    }
   }
 
   Case_Bouton* Bouton(std::size_t i) const { return i < cases_.size() ? cases_[i] : nullptr; }
 
  protected:
-  void paintEvent(QPaintEvent*) override {
+  void paintEvent(QPaintEvent* e) override {
     QPainter p(this);
     p.translate(origine_);
     p.scale(echelle_, echelle_);
-    Dessine(p);
+    // A large family scrolls: only what shows is drawn.
+    Dessine(p, p.transform().inverted().mapRect(QRectF(e->rect())));
   }
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
