@@ -546,12 +546,12 @@ void fFiche::Cherche(const QString& texte) {
     auto* item = new QListWidgetItem(Vers_Q(entree), lbResultats_);
     item->setData(Qt::UserRole, ligne);
   }
-  if (r.total == 0) lResultats_->setText(QStringLiteral("&Aucun individu trouvé"));
-  else if (r.total == 1) lResultats_->setText(QStringLiteral("&1 individu trouvé"));
-  else if (r.total == r.lignes.size()) lResultats_->setText(QStringLiteral("&%1 individus trouvés").arg(r.total));
-  else
-    lResultats_->setText(
-        QStringLiteral("&%1 individus trouvés, les %2 premiers listés").arg(r.total).arg(r.lignes.size()));
+  // The access key stays the same whatever the count: Alt+T reaches the list.
+  QString compte = r.total == 0   ? QStringLiteral("aucun individu")
+                   : r.total == 1 ? QStringLiteral("1 individu")
+                                  : QStringLiteral("%1 individus").arg(r.total);
+  if (r.total > r.lignes.size()) compte += QStringLiteral(", les %1 premiers listés").arg(r.lignes.size());
+  lResultats_->setText(QStringLiteral("&Trouvés : ") + compte);
   if (lbResultats_->count() > 0) lbResultats_->setCurrentRow(0);
 }
 

@@ -311,6 +311,9 @@ class Tst_fFiche : public QObject {
     QCOMPARE(fiche().centre(), Louis);
     bSuivant->click();
     QCOMPARE(fiche().centre(), Marie);
+    // Escape closes the window.
+    Touche(Qt::Key_Escape);
+    QVERIFY(!fiche().isVisible());
   }
 
   void recherche() {
@@ -324,7 +327,7 @@ class Tst_fFiche : public QObject {
     QCOMPARE(lb->count(), 2);
     QCOMPARE(lb->item(0)->text(), QStringLiteral("DUPONT Paul  °1906"));
     QCOMPARE(lb->item(1)->text(), QStringLiteral("DUPONT Pierre  °1880 +1945 [1]"));
-    QCOMPARE(l->text(), QStringLiteral("&2 individus trouvés"));
+    QCOMPARE(l->text(), QStringLiteral("&Trouvés : 2 individus"));
 
     t->clear();
     QTest::keyClicks(t, QStringLiteral("emery"));  // accents and case ignored
@@ -337,7 +340,7 @@ class Tst_fFiche : public QObject {
     t->clear();
     QTest::keyClicks(t, QStringLiteral("sp"));  // couple-only lines are nobody
     QCOMPARE(lb->count(), 0);
-    QCOMPARE(l->text(), QStringLiteral("&Aucun individu trouvé"));
+    QCOMPARE(l->text(), QStringLiteral("&Trouvés : aucun individu"));
     QTest::keyClick(t, Qt::Key_Escape);
     QVERIFY(t->text().isEmpty());
     QVERIFY(lb->isHidden());
