@@ -16,7 +16,6 @@
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QShortcut>
 #include <QSvgGenerator>
 #include <QVBoxLayout>
@@ -393,7 +392,6 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, Plateforme& plat
     : QWidget(parent, Qt::Window), etat_(etat), plateforme_(plateforme), suit_(std::move(suit)) {
   setObjectName(QStringLiteral("fFiche"));
   setWindowTitle(QStringLiteral("Fiche familiale"));
-  setAttribute(Qt::WA_DeleteOnClose, false);
   recherche_.Construit(index);
 
   auto* lRecherche = new QLabel(QStringLiteral("&Rechercher :"), this);
