@@ -49,49 +49,82 @@ std::string Date(long k, int annee) {
   return Utf8_Vers_Cp1252(b).texte;
 }
 
-}  // namespace
-
 // Individual k of n: even rows are men, odd rows women; rows past the first
 // fifth are the children of the couple (2b+2, 2b+3), four to a couple.
-void Genere(const std::filesystem::path& chemin, long n) {
-  const auto noms = Noms();
-  // The name space grows with the genealogy (one surname for about 30
-  // people), so a ten times larger file is ten times more families, not
-  // ten times more namesakes in each.
-  const long nb_noms = std::max(static_cast<long>(noms.size()), n / 30);
-  const long decalage = std::max(50L, n / 5);
-  auto annee = [&](long k) { return 1500 + static_cast<int>(k * 100 / n); };
-  auto prenom = [&](long k) {
+struct Familles {
+  explicit Familles(long total)
+      : n(total),
+        noms(Noms()),
+        // The name space grows with the genealogy (one surname for about 30
+        // people), so a ten times larger file is ten times more families,
+        // not ten times more namesakes in each.
+        nb_noms(std::max(static_cast<long>(noms.size()), total / 30)),
+        decalage(std::max(50L, total / 5)) {}
+
+  long n;
+  std::vector<std::string> noms;
+  long nb_noms;
+  long decalage;
+
+  int annee(long k) const { return 1500 + static_cast<int>(k * 100 / n); }
+  std::string prenom(long k) const {
     // Rows sharing a surname get different first names, so most parents
     // named on a line are found without a question, as in a real family.
     const auto i = static_cast<std::size_t>((k / 2 / nb_noms) % 16);
     return Utf8_Vers_Cp1252(k % 2 == 0 ? Prenoms_H[i] : Prenoms_F[i]).texte;
-  };
-  auto nom = [&](long k) {
+  }
+  std::string nom(long k) const {
     const long i = (k / 2) % nb_noms;
     const long taille = static_cast<long>(noms.size());
     std::string r = noms[static_cast<std::size_t>(i % taille)];
     if (i >= taille) r += " " + std::to_string(i / taille);
     return r;
-  };
+  }
   // A child bears its father's surname, back to the first fifth of the rows.
-  auto nom_de = [&](long k) {
+  std::string nom_de(long k) const {
     while (k > decalage) k = ((k - decalage) / 4) * 2 + 2;
     return nom(k);
-  };
-  Ecrivain_Texte f;
-  f.Ouvre(chemin);
+  }
+  bool enfant(long k) const { return k > decalage; }
+  long pere(long k) const { return (enfant(k) ? ((k - decalage) / 4) * 2 : 0) + 2; }
+  long mere(long k) const { return pere(k) + 1; }
+};
+
+// The title line: the label of each field, in column order.
+template <class Champs>
+void Ecrit_Titres(Ecrivain_Texte& f, const Champs& colonnes) {
   std::string ligne;
-  for (std::size_t i = 0; i < std::size(Colonnes); ++i) {
+  for (std::size_t i = 0; i < std::size(colonnes); ++i) {
     if (i) ligne += '\t';
-    ligne += Libelle_Champ(Colonnes[i]);
+    ligne += Libelle_Champ(colonnes[i]);
   }
   f.Ecrit_Ligne(ligne);
+}
+
+void Ecrit_Champs(Ecrivain_Texte& f, std::string& ligne, const std::string* champs, std::size_t nb) {
+  ligne.clear();
+  for (std::size_t i = 0; i < nb; ++i) {
+    if (i) ligne += '\t';
+    ligne += champs[i];
+  }
+  f.Ecrit_Ligne(ligne);
+}
+
+}  // namespace
+
+void Genere(const std::filesystem::path& chemin, long n) {
+  const Familles fam(n);
+  Ecrivain_Texte f;
+  f.Ouvre(chemin);
+  Ecrit_Titres(f, Colonnes);
+  std::string ligne;
   const std::string note(120, 'n');
+  auto annee = [&](long k) { return fam.annee(k); };
+  auto prenom = [&](long k) { return fam.prenom(k); };
+  auto nom_de = [&](long k) { return fam.nom_de(k); };
   for (long k = 1; k <= n; ++k) {
-    const bool enfant = k > decalage;
-    const long base = enfant ? ((k - decalage) / 4) * 2 : 0;
-    const long pere = base + 2, mere = base + 3;
+    const bool enfant = fam.enfant(k);
+    const long pere = fam.pere(k), mere = fam.mere(k);
     const int forme = static_cast<int>(k % 10);
     const bool sp = k % 200 == 7 && enfant;
     std::string champs[std::size(Colonnes)];
@@ -125,13 +158,148 @@ void Genere(const std::filesystem::path& chemin, long n) {
       champs[23] = Villes[pere % 8];
       champs[24] = k % 40 == 0 ? note : "";
     }
-    ligne.clear();
-    for (std::size_t i = 0; i < std::size(Colonnes); ++i) {
-      if (i) ligne += '\t';
-      ligne += champs[i];
-    }
-    f.Ecrit_Ligne(ligne);
+    Ecrit_Champs(f, ligne, champs, std::size(Colonnes));
   }
   f.Ferme();
 }
+namespace {
+
+const char* Lieux_Dits[] = {"La Haie", "Le Bourg", "La Croix", "Les Landes", "Le Moulin", "La Prée"};
+const char* Departements[] = {"Loire-Atlantique", "Ille-et-Vilaine", "Maine-et-Loire", "Morbihan",
+                              "Finistère", "Mayenne", "Côtes-d'Armor", "Vendée"};
+const char* Regions[] = {"Bretagne", "Pays de la Loire"};
+const char* Professions[] = {"laboureur", "tisserand", "meunier", "journalier", "marchand", "notaire"};
+const char* Religions[] = {"catholique", "protestante"};
+
+// Dates whose day, month and year all follow the row, so most of them are
+// distinct; one in eleven cannot be read (a year with a question mark, a
+// month past 12, a Republican date with a day in letters, a word).
+std::string Date_Distincte(long k, int annee) {
+  const int jour = 1 + static_cast<int>(k % 28), mois = 1 + static_cast<int>((k / 28) % 12);
+  annee += static_cast<int>((k / 336) % 40) - 20;
+  char b[64];
+  switch (k % 11) {
+    case 0: std::snprintf(b, sizeof b, "%02d/%02d/%d", jour, mois, annee); break;
+    case 1: std::snprintf(b, sizeof b, "%d %s %d", jour, Mois[mois - 1], annee); break;
+    case 2: std::snprintf(b, sizeof b, "ABT %d/%d/%d", jour, mois, annee); break;
+    case 3: std::snprintf(b, sizeof b, "%04d%02d%02d", annee, mois, jour); break;
+    case 4: std::snprintf(b, sizeof b, "<%d-%02d-%d", jour, mois, annee); break;
+    case 5: std::snprintf(b, sizeof b, "%d brumaire an %d", jour, 1 + static_cast<int>(k % 14)); break;
+    case 6: std::snprintf(b, sizeof b, "~%s %d", Mois[mois - 1], annee); break;
+    case 7: std::snprintf(b, sizeof b, "%d.%d.%d", jour, mois, annee); break;
+    case 8: std::snprintf(b, sizeof b, "%d", annee); break;
+    case 9: std::snprintf(b, sizeof b, "%d/%02d/%d", jour, mois + 12, annee); break;
+    default:
+      switch ((k / 11) % 4) {
+        case 0: std::snprintf(b, sizeof b, "%d?", annee); break;
+        case 1: std::snprintf(b, sizeof b, "1er %s %d", Mois[mois - 1], annee); break;
+        case 2: std::snprintf(b, sizeof b, "%dème jour an %d", jour, annee - 1790); break;
+        default: std::snprintf(b, sizeof b, "vers la fin de %d", annee); break;
+      }
+  }
+  return Utf8_Vers_Cp1252(b).texte;
+}
+
+std::string W(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
+
+// One event's columns: date, locality, town, place code, department,
+// region, country, note, source.
+void Evenement(std::string* c, long k, int annee, const std::string& note) {
+  c[0] = Date_Distincte(k, annee);
+  c[1] = W(Lieux_Dits[k % 6]);
+  c[2] = W(Villes[(k / 3) % 8]);
+  c[3] = std::to_string(44000 + k % 900);
+  c[4] = W(Departements[(k / 3) % 8]);
+  c[5] = W(Regions[(k / 3) % 2]);
+  c[6] = "France";
+  c[7] = k % 7 == 0 ? note : "";
+  c[8] = k % 3 == 0 ? "Registre paroissial" : "";
+}
+
+}  // namespace
+
+void Genere_Catalogue(const std::filesystem::path& chemin, long n) {
+  const Familles fam(n);
+  std::array<int, Nb_Champs> colonnes{};
+  for (int c = 1; c <= Nb_Champs; ++c) colonnes[static_cast<std::size_t>(c - 1)] = c;
+  Ecrivain_Texte f;
+  f.Ouvre(chemin);
+  Ecrit_Titres(f, colonnes);
+  const std::string note = W("Acte retrouvé aux archives départementales, registre de la paroisse, folio 12.");
+  std::string ligne;
+  std::array<std::string, Nb_Champs + 1> c;  // c[champ]
+  for (long k = 1; k <= n; ++k) {
+    for (auto& v : c) v.clear();
+    const bool enfant = fam.enfant(k);
+    const long pere = fam.pere(k), mere = fam.mere(k);
+    const int annee = fam.annee(k);
+    c[champ::No_Individu] = std::to_string(k);
+    c[champ::Nom] = k % 200 == 7 && enfant ? "SP" : fam.nom_de(k);
+    c[champ::Prenom] = fam.prenom(k);
+    c[champ::Autres_Prenoms] = k % 3 == 0 ? "Marie Joseph" : "";
+    c[champ::Sexe] = k % 2 == 0 ? "M" : "F";
+    c[champ::No_Sosa] = k % 5 == 0 ? std::to_string(k * 2) : "";
+    c[champ::Profession] = Professions[k % 6];
+    c[champ::Religion] = Religions[(k / 7) % 2];
+    c[champ::Note_Individu] = k % 10 == 0 ? note : "";
+    Evenement(&c[champ::Date_Naissance], k, annee, note);
+    Evenement(&c[champ::Date_Bapteme], k + 1, annee, note);
+    Evenement(&c[champ::Date_Deces], k + 2, annee + 60, note);
+    Evenement(&c[champ::Date_Sepulture], k + 3, annee + 60, note);
+    if (enfant) {
+      const int forme = static_cast<int>(k % 10);
+      c[champ::No_Pere] = forme < 6 ? std::to_string(k % 100 == 1 ? n + k : pere) : "";
+      c[champ::No_Mere] = forme < 6 ? std::to_string(mere) : "";
+      c[champ::Nom_Pere] = fam.nom_de(pere);
+      c[champ::Prenom_Pere] = fam.prenom(pere);
+      c[champ::Autres_Prenoms_Pere] = pere % 3 == 0 ? "Marie Joseph" : "";
+      c[champ::No_Sosa_Pere] = forme >= 6 && pere % 5 == 0 ? std::to_string(pere * 2) : "";
+      c[champ::Nom_Mere] = fam.nom_de(mere);
+      c[champ::Prenom_Mere] = fam.prenom(mere);
+      c[champ::No_Sosa_Mere] = forme >= 6 && mere % 5 == 0 ? std::to_string(mere * 2) : "";
+      // The union columns: the parents' marriage, written by their first child.
+      Evenement(&c[champ::Date_Union], pere, annee - 2, note);
+      c[champ::Date_Divorce] = k % 20 == 0 ? Date_Distincte(k + 5, annee + 10) : "";
+    }
+    Ecrit_Champs(f, ligne, &c[1], Nb_Champs);
+  }
+  f.Ferme();
+}
+
+void Genere_Homonymes(const std::filesystem::path& chemin, long n) {
+  constexpr std::array<int, 9> colonnes = {champ::No_Individu, champ::Nom,         champ::Prenom,
+                                           champ::Sexe,        champ::Date_Naissance, champ::Nom_Pere,
+                                           champ::Prenom_Pere, champ::Nom_Mere,    champ::Prenom_Mere};
+  Ecrivain_Texte f;
+  f.Ouvre(chemin);
+  Ecrit_Titres(f, colonnes);
+  std::string ligne;
+  const char* inconnues[] = {"?", "vers ?", "1850?", "an ?"};
+  for (long k = 1; k <= n; ++k) {
+    // A mother of its own makes each couple new: no union reaches 21
+    // children, which would end the import.
+    const std::string champs[] = {
+        "0", "DUPONT", "Jean", "M", inconnues[k % 4], "DUPONT", "Jean", "MARTIN", "Marie " + std::to_string(k)};
+    Ecrit_Champs(f, ligne, champs, std::size(champs));
+  }
+  f.Ferme();
+}
+
+void Genere_Ligne_Large(const std::filesystem::path& chemin, long n, long tabulations) {
+  Ecrivain_Texte f;
+  f.Ouvre(chemin);
+  Ecrit_Titres(f, Colonnes);
+  f.Ecrit_Ligne(std::string(static_cast<std::size_t>(tabulations), '\t'));
+  std::string ligne;
+  for (long k = 1; k <= n; ++k) {
+    std::string champs[std::size(Colonnes)];
+    champs[0] = std::to_string(k + 1);
+    champs[1] = "MARTIN";
+    champs[2] = "Jean";
+    champs[4] = "M";
+    Ecrit_Champs(f, ligne, champs, std::size(champs));
+  }
+  f.Ferme();
+}
+
 }  // namespace arbrelio::banc

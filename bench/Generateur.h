@@ -24,4 +24,17 @@ inline constexpr std::array<int, 25> Colonnes = {
 // Writes the source (tab-separated, Windows-1252) of n individuals.
 void Genere(const std::filesystem::path& chemin, long n);
 
+// The same families with all 65 fields, in catalogue order: every date
+// column filled with mostly distinct dates (some unreadable), places in
+// every jurisdiction, notes and sources; about 350 bytes a row.
+void Genere_Catalogue(const std::filesystem::path& chemin, long n);
+
+// n men who share one surname and one first name, born on "?" or on an
+// unreadable date, each naming his father by those names only: every search
+// for a father meets every namesake before him.
+void Genere_Homonymes(const std::filesystem::path& chemin, long n);
+
+// n ordinary rows after one stray line of `tabulations` tabs.
+void Genere_Ligne_Large(const std::filesystem::path& chemin, long n, long tabulations);
+
 }  // namespace arbrelio::banc

@@ -1,13 +1,28 @@
-// Benchmark: generates a deterministic genealogy of N individuals, then
-// times the three phases of an import (read, link, write) and reports the
-// peak memory. Usage: arbrelio-bench N [FOLDER]
+// Benchmark. Usage:
+//   arbrelio-bench N [FOLDER]               a genealogy of N individuals with a
+//                                           few columns: the three phases of an
+//                                           import (read, link, write) and the
+//                                           peak memory
+//   arbrelio-bench --catalogue N [FOLDER]   the same families with all 65 fields:
+//                                           the phases, then arbrelio-convert
+//   arbrelio-bench --homonymes N [FOLDER]   N then 2N namesakes with unknown
+//                                           dates, through arbrelio-convert
+//   arbrelio-bench --ligne-large N [FOLDER] N rows after one line of 1,000,000
+//                                           tabs, and without it, through
+//                                           arbrelio-convert
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,35 +49,28 @@ class Plateforme_Banc : public Plateforme_Muette {
   }
 };
 
-using banc::Colonnes;
-using banc::Genere;
-
 double Secondes(std::chrono::steady_clock::time_point debut) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 
-}  // namespace
+double Mo(std::uintmax_t octets) { return static_cast<double>(octets) / 1e6; }
 
-int main(int argc, char** argv) {
-  if (argc < 2) {
-    std::fprintf(stderr, "Usage : arbrelio-bench N [DOSSIER]\n");
-    return 2;
-  }
-  const long n = std::atol(argv[1]);
-  const std::filesystem::path dossier = argc > 2 ? argv[2] : std::filesystem::temp_directory_path();
-  const auto source = dossier / ("bench_" + std::to_string(n) + ".txt");
-  Genere(source, n);
+std::filesystem::path Derive(const std::filesystem::path& source, const char* suffixe) {
+  return source.parent_path() / (source.stem().string() + suffixe);
+}
+
+// The three phases in this process, the source's columns mapped in order.
+template <std::size_t N>
+void Phases(const std::filesystem::path& source, const std::array<int, N>& colonnes) {
   const auto taille = std::filesystem::file_size(source);
-
   Etat etat;
   Plateforme_Banc plateforme;
   etat.Chemin_Source = source;
   etat.Separateur = '\t';
-  etat.Chemin_Gedcom = dossier / ("bench_" + std::to_string(n) + ".ged");
-  etat.Chemin_Trace = dossier / ("bench_" + std::to_string(n) + "_Trace_AR.txt");
-  for (std::size_t i = 0; i < std::size(Colonnes); ++i)
-    etat.Correspondance[static_cast<std::size_t>(Colonnes[i])] = static_cast<std::int32_t>(i + 1);
-  etat.Nb_Champs_Ligne = static_cast<std::int32_t>(std::size(Colonnes));
+  etat.Chemin_Gedcom = Derive(source, ".ged");
+  etat.Chemin_Trace = Derive(source, "_Trace_AR.txt");
+  for (std::size_t i = 0; i < N; ++i) etat.Correspondance[static_cast<std::size_t>(colonnes[i])] = static_cast<std::int32_t>(i + 1);
+  etat.Nb_Champs_Ligne = static_cast<std::int32_t>(N);
   etat.Trace.Ouvre(etat.Chemin_Trace);
 
   auto t = std::chrono::steady_clock::now();
@@ -79,20 +87,132 @@ int main(int argc, char** argv) {
   rusage r{};
   getrusage(RUSAGE_SELF, &r);
   const double pic = static_cast<double>(r.ru_maxrss) * 1024.0;
-  std::printf("individus lus       %ld\n", n);
-  std::printf("individus en tout   %d\n", etat.NbIndividus);
+  std::printf("individus lus       %d\n", etat.NbIndividus);
   std::printf("unions              %d\n", etat.NbUnions);
   std::printf("questions (0)       %ld\n", plateforme.questions);
   std::printf("abandon             %s\n", etat.Abandon_Demande ? "OUI" : "non");
-  std::printf("source              %.1f Mo\n", static_cast<double>(taille) / 1e6);
-  std::printf("GEDCOM              %.1f Mo\n", static_cast<double>(std::filesystem::file_size(etat.Chemin_Gedcom)) / 1e6);
+  std::printf("source              %.1f Mo\n", Mo(taille));
+  std::printf("GEDCOM              %.1f Mo\n", Mo(std::filesystem::file_size(etat.Chemin_Gedcom)));
+  std::printf("trace               %.1f Mo\n", Mo(std::filesystem::file_size(etat.Chemin_Trace)));
   std::printf("lecture             %.3f s\n", lecture);
   std::printf("liens               %.3f s\n", liens);
   std::printf("ecriture            %.3f s\n", ecriture);
   std::printf("total               %.3f s\n", lecture + liens + ecriture);
   std::printf("memoire de pointe   %.1f Mo (%.2f fois la source)\n", pic / 1e6, pic / static_cast<double>(taille));
-  std::filesystem::remove(source);
   std::filesystem::remove(etat.Chemin_Gedcom);
   std::filesystem::remove(etat.Chemin_Trace);
+}
+
+struct Mesure_Processus {
+  int code = -1;
+  double secondes = 0, utilisateur = 0, systeme = 0, pic_mo = 0;
+};
+
+// One run of arbrelio-convert on the source, as a user would start it, with
+// settings of its own: columns mapped by their titles, ambiguous parents
+// left unknown.
+Mesure_Processus Convertit(const std::filesystem::path& source) {
+  Mesure_Processus m;
+#ifdef ARBRELIO_CONVERT
+  const std::filesystem::path reglages = source.parent_path() / "reglages-banc";
+  std::filesystem::create_directories(reglages);
+  const std::string dossier = source.parent_path().string();
+  const auto debut = std::chrono::steady_clock::now();
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("XDG_CONFIG_HOME", reglages.c_str(), 1);
+    const int nul = open("/dev/null", O_RDWR);
+    dup2(nul, 0);
+    dup2(nul, 1);
+    const std::string s = source.string();
+    const char* args[] = {ARBRELIO_CONVERT, s.c_str(), "--synchroniser", "--choix-parent", "inconnu",
+                          "--dossier-gedcom", dossier.c_str(), "--horodatage", "05/03/2025 14:07:09", nullptr};
+    execv(ARBRELIO_CONVERT, const_cast<char* const*>(args));
+    _exit(127);
+  }
+  int statut = 0;
+  rusage r{};
+  wait4(pid, &statut, 0, &r);
+  m.secondes = Secondes(debut);
+  m.code = WIFEXITED(statut) ? WEXITSTATUS(statut) : -1;
+  m.utilisateur = static_cast<double>(r.ru_utime.tv_sec) + static_cast<double>(r.ru_utime.tv_usec) / 1e6;
+  m.systeme = static_cast<double>(r.ru_stime.tv_sec) + static_cast<double>(r.ru_stime.tv_usec) / 1e6;
+  m.pic_mo = static_cast<double>(r.ru_maxrss) * 1024.0 / 1e6;
+  std::filesystem::remove_all(reglages);
+  std::filesystem::remove(Derive(source, ".ged"));
+  std::filesystem::remove(Derive(source, "_Trace_AR.txt"));
+  std::filesystem::remove(Derive(source, "_Liens_AR.txt"));
+#else
+  static_cast<void>(source);
+#endif
+  return m;
+}
+
+void Affiche(const char* quoi, const std::filesystem::path& source, const Mesure_Processus& m) {
+  const double taille = Mo(std::filesystem::file_size(source));
+  std::printf("%-19s %.3f s (utilisateur %.2f s, systeme %.2f s), memoire de pointe %.1f Mo (%.2f fois la "
+              "source de %.1f Mo), code de sortie %d\n",
+              quoi, m.secondes, m.utilisateur, m.systeme, m.pic_mo, m.pic_mo / taille, taille, m.code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  std::string mode;
+  int i = 1;
+  if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) mode = argv[i++];
+  if (argc <= i || (!mode.empty() && mode != "--catalogue" && mode != "--homonymes" && mode != "--ligne-large")) {
+    std::fprintf(stderr, "Usage : arbrelio-bench [--catalogue|--homonymes|--ligne-large] N [DOSSIER]\n");
+    return 2;
+  }
+  const long n = std::atol(argv[i]);
+  const std::filesystem::path dossier = argc > i + 1 ? argv[i + 1] : std::filesystem::temp_directory_path();
+#ifndef ARBRELIO_CONVERT
+  if (!mode.empty()) {
+    std::fprintf(stderr, "arbrelio-bench : ce mode mesure arbrelio-convert, construit avec l'interface seulement.\n");
+    return 2;
+  }
+#endif
+
+  if (mode.empty()) {
+    const auto source = dossier / ("bench_" + std::to_string(n) + ".txt");
+    banc::Genere(source, n);
+    Phases(source, banc::Colonnes);
+    std::filesystem::remove(source);
+  } else if (mode == "--catalogue") {
+    const auto source = dossier / ("catalogue_" + std::to_string(n) + ".txt");
+    const auto t = std::chrono::steady_clock::now();
+    banc::Genere_Catalogue(source, n);
+    std::printf("generation          %.1f s\n", Secondes(t));
+    std::array<int, Nb_Champs> colonnes{};
+    for (int c = 1; c <= Nb_Champs; ++c) colonnes[static_cast<std::size_t>(c - 1)] = c;
+    Phases(source, colonnes);
+    Affiche("arbrelio-convert", source, Convertit(source));
+    std::filesystem::remove(source);
+  } else if (mode == "--homonymes") {
+    double temps[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const long nb = n << k;
+      const auto source = dossier / ("homonymes_" + std::to_string(nb) + ".txt");
+      banc::Genere_Homonymes(source, nb);
+      const auto m = Convertit(source);
+      temps[k] = m.secondes;
+      Affiche(("homonymes " + std::to_string(nb)).c_str(), source, m);
+      std::filesystem::remove(source);
+    }
+    std::printf("rapport 2N / N      %.2f\n", temps[1] / temps[0]);
+  } else {
+    double temps[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      const auto source = dossier / (k == 0 ? "ligne_large.txt" : "sans_ligne_large.txt");
+      banc::Genere_Ligne_Large(source, n, k == 0 ? 1000000 : 0);
+      const auto m = Convertit(source);
+      temps[k] = m.secondes;
+      Affiche(k == 0 ? "avec la ligne large" : "sans elle", source, m);
+      std::filesystem::remove(source);
+    }
+    std::printf("surcout de la ligne %.3f s\n", temps[0] - temps[1]);
+  }
   return 0;
 }

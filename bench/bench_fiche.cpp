@@ -140,11 +140,8 @@ int main(int argc, char** argv) {
   // with the most unions.
   std::int32_t plus_unions = 1, plus_enfants = 1;
   for (std::int32_t r = 1; r <= etat.NbIndividus; ++r) {
-    const auto i = static_cast<std::size_t>(r);
-    if (etat.Individus.Nb_Unions_Individu[i] > etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(plus_unions)])
-      plus_unions = r;
-    if (etat.Individus.Nb_Enfants[i] > etat.Individus.Nb_Enfants[static_cast<std::size_t>(plus_enfants)] &&
-        (r <= n || r > n + 421))
+    if (etat.Individus.Nb_Unions_Individu(r) > etat.Individus.Nb_Unions_Individu(plus_unions)) plus_unions = r;
+    if (etat.Individus.Nb_Enfants(r) > etat.Individus.Nb_Enfants(plus_enfants) && (r <= n || r > n + 421))
       plus_enfants = r;
   }
 
@@ -172,8 +169,8 @@ int main(int argc, char** argv) {
   std::printf(
       "                    %.1f ms sur le plus d'unions (%d unions, %zu cases), %.1f ms sur le plus "
       "d'enfants (%d enfants, %zu cases)\n",
-      unions_ms, etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(plus_unions)], cases_unions, enfants_ms,
-      etat.Individus.Nb_Enfants[static_cast<std::size_t>(plus_enfants)], cases_enfants);
+      unions_ms, etat.Individus.Nb_Unions_Individu(plus_unions), cases_unions, enfants_ms,
+      etat.Individus.Nb_Enfants(plus_enfants), cases_enfants);
 
   // Clicks on relatives: the first known one after the individual's box
   // (a spouse or a child), else a parent.

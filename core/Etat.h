@@ -15,7 +15,9 @@
 namespace arbrelio {
 
 // Fields of the current source line, index 1..capacity. Capacity 10 at
-// start, grown 5 at a time, never shrunk.
+// start, grown 5 at a time, never shrunk. Entries past the last field of the
+// last line are empty; only those the line before filled need emptying, so
+// one very wide line does not make every later line pay for its width.
 class Ligne_Decoupee {
  public:
   static constexpr std::int32_t Capacite_Initiale = 10;
@@ -27,8 +29,15 @@ class Ligne_Decoupee {
   std::string& operator[](std::int32_t i) { return champs_.at(static_cast<std::size_t>(i)); }
   const std::string& operator[](std::int32_t i) const { return champs_.at(static_cast<std::size_t>(i)); }
 
+  // Field n becomes the last: every entry after it is emptied.
+  void Termine(std::int32_t n) {
+    for (std::int32_t i = n + 1; i <= remplis_; ++i) champs_[static_cast<std::size_t>(i)].clear();
+    remplis_ = n;
+  }
+
  private:
   std::vector<std::string> champs_;
+  std::int32_t remplis_ = 0;  // entries past it are empty
 };
 
 struct Etat {
@@ -38,7 +47,8 @@ struct Etat {
   // the assigned column. Filled only when the user applies a mapping.
   Correspondances Correspondance{};
   std::array<std::string, Nb_Champs + 1> Titre_Source;
-  bool Mappe(int champ) const { return Correspondance[static_cast<std::size_t>(champ)] > 0; }
+  std::int32_t Rang(int champ) const { return Correspondance[static_cast<std::size_t>(champ)]; }
+  bool Mappe(int champ) const { return Rang(champ) > 0; }
 
   // Line buffer.
   std::string Ligne_Courante;
@@ -75,6 +85,15 @@ struct Etat {
   // Initialise_Catalogue: no mapping, empty titles, a 10-entry line buffer.
   void Initialise_Catalogue();
   void Agrandit_Individus() { Individus.Agrandit(Correspondance); }
+  // The next row of each table, grown when full, empty and ready to fill.
+  std::int32_t Nouvel_Individu() {
+    Individus.Nouvelle_Ligne(++NbIndividus, Correspondance);
+    return NbIndividus;
+  }
+  std::int32_t Nouvelle_Union() {
+    Unions.Nouvelle_Ligne(++NbUnions, Correspondance);
+    return NbUnions;
+  }
   void Vide_Individus() {
     Individus.Vide();
     Premier_Parent_Ajoute = 0;

@@ -24,9 +24,9 @@ bool Union_Valide(const Etat& etat, std::int32_t u) { return u >= 1 && u <= etat
 
 std::pair<std::int32_t, std::int32_t> Parents(const Etat& etat, std::int32_t r) {
   if (r == 0) return {0, 0};
-  const std::int32_t u = etat.Individus.Union_Parents[I(r)];
+  const std::int32_t u = etat.Individus.Union_Parents(r);
   if (!Union_Valide(etat, u)) return {0, 0};
-  return {Visible(etat, etat.Unions.Mari[I(u)]), Visible(etat, etat.Unions.Femme[I(u)])};
+  return {Visible(etat, etat.Unions.Mari(u)), Visible(etat, etat.Unions.Femme(u))};
 }
 
 }  // namespace
@@ -35,7 +35,7 @@ Fiche Fiche_Familiale(const Etat& etat, std::int32_t r) {
   Fiche f;
   if (!Montrable(etat, r)) return f;
   const auto& t = etat.Individus;
-  const int nb_unions = std::clamp(t.Nb_Unions_Individu[I(r)], 0, Emplacements_20::Nb);
+  const int nb_unions = std::clamp(t.Nb_Unions_Individu(r), 0, Emplacements_20::Nb);
   f.centre = r;
   f.colonnes = std::max(4, nb_unions);
 
@@ -65,18 +65,18 @@ Fiche Fiche_Familiale(const Etat& etat, std::int32_t r) {
     const int x = f.colonnes - nb_unions + 2 * (k - 1) + 1;
     std::int32_t conjoint = 0;
     if (Union_Valide(etat, u)) {
-      const std::int32_t mari = etat.Unions.Mari[I(u)];
-      conjoint = Visible(etat, mari == r ? etat.Unions.Femme[I(u)] : mari);
+      const std::int32_t mari = etat.Unions.Mari(u);
+      conjoint = Visible(etat, mari == r ? etat.Unions.Femme(u) : mari);
     }
     Case_Fiche& c = ajoute(Place::Conjoint, conjoint, x, 3);
     c.union_rang = k;
     c.union_numero = u;
     dernier_niveau = std::max(dernier_niveau, 3);
     if (!Union_Valide(etat, u)) continue;
-    const int nb_enfants = std::clamp(etat.Unions.Nb_Enfants_Union[I(u)], 0, Table_Unions::Max_Enfants);
+    const int nb_enfants = std::clamp(etat.Unions.Nb_Enfants_Union(u), 0, Table_Unions::Max_Enfants);
     int niveau = 4;
     for (int s = 1; s <= nb_enfants; ++s) {
-      const std::int32_t enfant = etat.Unions.Enfants_Union[I(u)][I(s - 1)];
+      const std::int32_t enfant = etat.Unions.Enfants_Union(u)[I(s - 1)];
       if (!Montrable(etat, enfant)) continue;
       Case_Fiche& e = ajoute(Place::Enfant, enfant, x, niveau);
       e.union_rang = k;

@@ -16,6 +16,7 @@ namespace arbrelio {
 
 namespace {
 constexpr std::size_t Taille_Tampon = 1 << 20;
+constexpr std::size_t Tampon_Minimum = 4096;
 
 int Panne(Operation_Disque operation, const std::filesystem::path& chemin) {
   return Panne_Disque == nullptr ? 0 : Panne_Disque(operation, chemin);
@@ -48,7 +49,7 @@ void Lecteur_Texte::Ouvre(const std::filesystem::path& chemin) {
   taille_ = ec ? 0 : t;
   // No bigger than the file needs: a two-line mapping file does not cost a
   // megabyte of zeroed memory. The buffer still grows for a longer line.
-  tampon_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(taille_ + 1, 4096, Taille_Tampon)));
+  tampon_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(taille_ + 1, Tampon_Minimum, Taille_Tampon)));
   debut_ = fin_ = 0;
   eof_ = false;
   premier_ = true;

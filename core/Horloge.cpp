@@ -1,5 +1,6 @@
 #include "core/Horloge.h"
 
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 
@@ -26,7 +27,11 @@ bool Horodatage::Lit(const std::string& texte, Horodatage& r) {
     if ((forme[i] == '0') != chiffre) return false;
     if (forme[i] != '0' && forme[i] != texte[i]) return false;
   }
-  auto n = [&](std::size_t a, std::size_t l) { return std::stoi(texte.substr(a, l)); };
+  auto n = [&](std::size_t a, std::size_t l) {
+    int v = 0;
+    std::from_chars(texte.data() + a, texte.data() + a + l, v);
+    return v;
+  };
   Horodatage h{n(6, 4), n(3, 2), n(0, 2), n(11, 2), n(14, 2), n(17, 2)};
   if (h.mois < 1 || h.mois > 12 || h.jour < 1 || h.jour > 31 || h.heure > 23 || h.minute > 59 ||
       h.seconde > 59)

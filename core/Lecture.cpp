@@ -16,9 +16,7 @@ void Sans_Blancs_En_Tete(std::string& champ) {
 }
 }  // namespace
 
-void Decoupe_Ligne(Etat& etat) {
-  auto& champs = etat.Ligne_Source;
-  const char separateur = etat.Separateur;
+std::int32_t Decoupe(std::string_view ligne, char separateur, Ligne_Decoupee& champs) {
   // Characters that are not simply copied: the separator, the quote and the
   // comma. Runs of ordinary characters are appended at once.
   bool special[256] = {};
@@ -29,8 +27,8 @@ void Decoupe_Ligne(Etat& etat) {
   std::int32_t n = 1;
   std::string* courant = &champs[1];
   courant->clear();
-  const char* p = etat.Ligne_Courante.data();
-  const char* const fin = p + etat.Ligne_Courante.size();
+  const char* p = ligne.data();
+  const char* const fin = p + ligne.size();
   while (p < fin) {
     const char* debut = p;
     while (p < fin && !special[static_cast<unsigned char>(*p)]) ++p;
@@ -48,15 +46,17 @@ void Decoupe_Ligne(Etat& etat) {
     }  // a quote is dropped
   }
   Sans_Blancs_En_Tete(*courant);
-  etat.Nb_Champs_Ligne = n;
-  for (std::int32_t i = n + 1; i <= champs.capacite(); ++i) champs[i].clear();
+  champs.Termine(n);
+  return n;
 }
+
+void Decoupe_Ligne(Etat& etat) { etat.Nb_Champs_Ligne = Decoupe(etat.Ligne_Courante, etat.Separateur, etat.Ligne_Source); }
 
 namespace {
 
 // Stored form of one mapped field of the line just split.
 void Range_Champ(Etat& etat, std::int32_t ligne, int champ, std::string& tampon) {
-  const std::int32_t rang = etat.Correspondance[static_cast<std::size_t>(champ)];
+  const std::int32_t rang = etat.Rang(champ);
   // A rank beyond the buffer cannot come from the mapping dialog; read it
   // as an empty field rather than outside the buffer.
   const std::string& lu = rang <= etat.Ligne_Source.capacite() ? etat.Ligne_Source[rang] : etat.Ligne_Source[0];
@@ -129,13 +129,8 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
       plateforme.Sablier_Avance();
     }
     Decoupe_Ligne(etat);
-    ++etat.NbIndividus;
-    if (etat.NbIndividus > etat.Individus.capacite()) etat.Agrandit_Individus();
-    const std::int32_t ligne = etat.NbIndividus;
+    const std::int32_t ligne = etat.Nouvel_Individu();
     for (const int c : mappes) Range_Champ(etat, ligne, c, tampon);
-    etat.Individus.Union_Parents[static_cast<std::size_t>(ligne)] = 0;
-    etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(ligne)] = 0;
-    etat.Individus.Nb_Enfants[static_cast<std::size_t>(ligne)] = 0;
     plateforme.Evenements();
     if (etat.Abandon_Demande) {
       plateforme.Message("Abandon de l'import pendant la lecture de la source...", Icone::Information);

@@ -1,16 +1,21 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace arbrelio {
 
 struct Etat;
+class Ligne_Decoupee;
 class Plateforme;
 
+// The fields of `ligne` split by `separateur` into `champs` (1..n): quotes
+// dropped, a comma becomes a blank, leading blanks of each field removed
+// (trailing ones kept), every entry past the last field empty. Returns n.
+std::int32_t Decoupe(std::string_view ligne, char separateur, Ligne_Decoupee& champs);
+
 // Splits Ligne_Courante into Ligne_Source by Separateur and sets
-// Nb_Champs_Ligne: quotes dropped, a comma becomes a blank, leading blanks
-// of each field removed (trailing ones kept), entries past the last field
-// emptied up to the buffer's capacity.
+// Nb_Champs_Ligne.
 void Decoupe_Ligne(Etat& etat);
 
 // Reads every data line of Chemin_Source into Table_Individus under the

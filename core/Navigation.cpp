@@ -1,6 +1,7 @@
 #include "core/Navigation.h"
 
 #include "core/Etat.h"
+#include "core/Plateforme.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -160,14 +161,14 @@ Detail Affiche_Detail(const Etat& etat, std::int32_t r) {
   Ajoute_Evenement(etat, r, s, "D", champ::Date_Deces, champ::Ville_Deces, champ::Code_Lieu_Deces,
                    champ::Departement_Deces, champ::Region_Deces, champ::Pays_Deces, champ::Lieu_Dit_Deces);
 
-  if (const std::int32_t u = t.Union_Parents[static_cast<std::size_t>(r)]; u > 0) {
+  if (const std::int32_t u = t.Union_Parents(r); u > 0) {
     s += "\n\n";
     s += sexe == "M" ? "fils de " : sexe == "F" ? "fille de " : "enfant de ";
-    if (const auto pere = u_t.Mari[static_cast<std::size_t>(u)]; pere > 0) s += Nom_Complet(etat, pere);
-    if (const auto mere = u_t.Femme[static_cast<std::size_t>(u)]; mere > 0) s += "\net de " + Nom_Complet(etat, mere);
+    if (const auto pere = u_t.Mari(u); pere > 0) s += Nom_Complet(etat, pere);
+    if (const auto mere = u_t.Femme(u); mere > 0) s += "\net de " + Nom_Complet(etat, mere);
   }
 
-  if (const std::int32_t n = t.Nb_Unions_Individu[static_cast<std::size_t>(r)]; n > 0) {
+  if (const std::int32_t n = t.Nb_Unions_Individu(r); n > 0) {
     s += "\n\n";
     Ajoute(s, sexe == "M" ? "marié"_t : "mariée"_t);
     for (int k = 1; k <= n; ++k) {
@@ -181,8 +182,8 @@ Detail Affiche_Detail(const Etat& etat, std::int32_t r) {
         s += ' ';
         Ajoute(s, v);
       }
-      const auto mari = u_t.Mari[static_cast<std::size_t>(u)];
-      const auto femme = u_t.Femme[static_cast<std::size_t>(u)];
+      const auto mari = u_t.Mari(u);
+      const auto femme = u_t.Femme(u);
       if (mari > 0 && femme > 0) s += " avec " + Nom_Complet(etat, sexe == "M" ? femme : mari);
     }
   }

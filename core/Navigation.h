@@ -65,7 +65,6 @@ class Index_Navigation {
   // Active_Lettres: indexes rows 1..NbIndividus of the state. `tour` runs
   // every Rangs_Par_Tour rows: a million rows take a good part of a second,
   // during which the window must keep running its events.
-  static constexpr std::int32_t Rangs_Par_Tour = 4096;
   void Construit(const Etat& etat, const std::function<void()>& tour = {});
   void Vide();
 

@@ -16,6 +16,11 @@ namespace arbrelio {
 
 struct Etat;
 
+// How many rows a long loop without a per-row event turn handles between two
+// calls of Evenements(): a few milliseconds of work, so a million rows never
+// hold the window.
+inline constexpr std::int32_t Rangs_Par_Tour = 4096;
+
 enum class Icone { Information, Avertissement, Erreur, Question };
 enum class Boutons { Ok, Oui_Non };
 enum class Reponse { Ok, Oui, Non };

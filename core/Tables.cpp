@@ -81,6 +81,11 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
 
 void Emplacements_20::redimensionne(std::size_t lignes) { premiers_.resize(lignes + 1, {0, 0}); }
 
+void Emplacements_20::efface(std::int32_t ligne) {
+  premiers_.at(static_cast<std::size_t>(ligne)) = {0, 0};
+  suite_.erase(ligne);
+}
+
 void Emplacements_20::libere() {
   std::vector<std::array<std::int32_t, 2>>().swap(premiers_);
   suite_.clear();
@@ -113,20 +118,34 @@ void Table_Individus::Agrandit(const Correspondances& correspondance) {
   for (int c = 1; c <= Nb_Champs; ++c)
     if (Colonne_Toujours_Presente(c) || correspondance[static_cast<std::size_t>(c)] > 0)
       textes_[static_cast<std::size_t>(c)].redimensionne(n);
-  Union_Parents.resize(n + 1, 0);
-  Nb_Unions_Individu.resize(n + 1, 0);
+  union_parents_.resize(n + 1, 0);
+  nb_unions_.resize(n + 1, 0);
   Unions_Individu.redimensionne(n);
-  Nb_Enfants.resize(n + 1, 0);
+  nb_enfants_.resize(n + 1, 0);
+}
+
+void Table_Individus::Nouvelle_Ligne(std::int32_t ligne, const Correspondances& correspondance) {
+  while (ligne > capacite_) Agrandit(correspondance);
+  // Rows past every row handed out are as Agrandit left them: empty.
+  if (ligne <= utilisees_) {
+    for (auto& colonne : textes_)
+      if (colonne.allouee()) colonne.ecrit(ligne, {});
+    Unions_Individu.efface(ligne);
+  }
+  utilisees_ = std::max(utilisees_, ligne);
+  Union_Parents(ligne) = 0;
+  Nb_Unions_Individu(ligne) = 0;
+  Nb_Enfants(ligne) = 0;
 }
 
 void Table_Individus::Vide() {
   if (capacite_ == 0) return;
-  capacite_ = 0;
+  capacite_ = utilisees_ = 0;
   for (auto& colonne : textes_) colonne.libere();
-  std::vector<std::int32_t>().swap(Union_Parents);
-  std::vector<std::int32_t>().swap(Nb_Unions_Individu);
+  std::vector<std::int32_t>().swap(union_parents_);
+  std::vector<std::int32_t>().swap(nb_unions_);
   Unions_Individu.libere();
-  std::vector<std::int32_t>().swap(Nb_Enfants);
+  std::vector<std::int32_t>().swap(nb_enfants_);
 }
 
 void Table_Individus::ecrit(std::int32_t ligne, int champ, std::string_view valeur) {
@@ -147,20 +166,30 @@ void Table_Unions::Agrandit(const Correspondances& correspondance) {
   for (int c = champ::Date_Union; c <= champ::Date_Divorce; ++c)
     if (Union_Toujours(c) || correspondance[static_cast<std::size_t>(c)] > 0)
       textes_[static_cast<std::size_t>(c - champ::Date_Union)].redimensionne(n);
-  Mari.resize(n + 1, 0);
-  Femme.resize(n + 1, 0);
-  Nb_Enfants_Union.resize(n + 1, 0);
-  Enfants_Union.resize(n + 1, std::array<std::int32_t, Max_Enfants>{});
+  mari_.resize(n + 1, 0);
+  femme_.resize(n + 1, 0);
+  nb_enfants_.resize(n + 1, 0);
+  enfants_.resize(n + 1, Enfants{});
+}
+
+void Table_Unions::Nouvelle_Ligne(std::int32_t u, const Correspondances& correspondance) {
+  while (u > capacite_) Agrandit(correspondance);
+  if (u <= utilisees_)
+    for (auto& colonne : textes_)
+      if (colonne.allouee()) colonne.ecrit(u, {});
+  utilisees_ = std::max(utilisees_, u);
+  Mari(u) = Femme(u) = Nb_Enfants_Union(u) = 0;
+  Enfants_Union(u).fill(0);
 }
 
 void Table_Unions::Vide() {
   if (capacite_ == 0) return;
-  capacite_ = 0;
+  capacite_ = utilisees_ = 0;
   for (auto& colonne : textes_) colonne.libere();
-  std::vector<std::int32_t>().swap(Mari);
-  std::vector<std::int32_t>().swap(Femme);
-  std::vector<std::int32_t>().swap(Nb_Enfants_Union);
-  std::vector<std::array<std::int32_t, Max_Enfants>>().swap(Enfants_Union);
+  std::vector<std::int32_t>().swap(mari_);
+  std::vector<std::int32_t>().swap(femme_);
+  std::vector<std::int32_t>().swap(nb_enfants_);
+  std::vector<Enfants>().swap(enfants_);
 }
 
 bool Table_Unions::existe(int champ) const {

@@ -62,6 +62,7 @@ class Emplacements_20 {
   static constexpr int Nb = 20;
   void redimensionne(std::size_t lignes);
   void libere();
+  void efface(std::int32_t ligne);  // every slot of the row back to 0
   std::int32_t lit(std::int32_t ligne, int emplacement) const;
   void ecrit(std::int32_t ligne, int emplacement, std::int32_t valeur);
 
@@ -74,6 +75,16 @@ using Correspondances = std::array<std::int32_t, Nb_Champs + 1>;  // index 1..65
 
 [[noreturn]] void Colonne_Absente(int champ);
 
+// A row's cell of a per-row array: rows are int32 everywhere in the program.
+template <class T>
+T& Case_De(std::vector<T>& v, std::int32_t ligne) {
+  return v[static_cast<std::size_t>(ligne)];
+}
+template <class T>
+const T& Case_De(const std::vector<T>& v, std::int32_t ligne) {
+  return v[static_cast<std::size_t>(ligne)];
+}
+
 class Table_Individus {
  public:
   static constexpr std::int32_t Pas = 20;
@@ -83,6 +94,9 @@ class Table_Individus {
   void Agrandit(const Correspondances& correspondance);
   // Vide_Individus.
   void Vide();
+  // Row `ligne` made ready to fill: the table grown to hold it, every cell
+  // empty and every count 0, even when an earlier import had used it.
+  void Nouvelle_Ligne(std::int32_t ligne, const Correspondances& correspondance);
 
   bool existe(int champ) const { return textes_[static_cast<std::size_t>(champ)].allouee(); }
   std::string_view texte(std::int32_t ligne, int champ) const {
@@ -92,14 +106,23 @@ class Table_Individus {
   }
   void ecrit(std::int32_t ligne, int champ, std::string_view valeur);
 
-  std::vector<std::int32_t> Union_Parents;       // index 1..capacity
-  std::vector<std::int32_t> Nb_Unions_Individu;  // 0..20
+  // The union of the row's parents, 0 when none.
+  std::int32_t& Union_Parents(std::int32_t l) { return Case_De(union_parents_, l); }
+  std::int32_t Union_Parents(std::int32_t l) const { return Case_De(union_parents_, l); }
+  // 0..20: how many of the row's own unions Unions_Individu lists.
+  std::int32_t& Nb_Unions_Individu(std::int32_t l) { return Case_De(nb_unions_, l); }
+  std::int32_t Nb_Unions_Individu(std::int32_t l) const { return Case_De(nb_unions_, l); }
+  std::int32_t& Nb_Enfants(std::int32_t l) { return Case_De(nb_enfants_, l); }
+  std::int32_t Nb_Enfants(std::int32_t l) const { return Case_De(nb_enfants_, l); }
   Emplacements_20 Unions_Individu;
-  std::vector<std::int32_t> Nb_Enfants;
 
  private:
   std::int32_t capacite_ = 0;
+  std::int32_t utilisees_ = 0;  // rows handed out by Nouvelle_Ligne since the last Vide
   std::array<Colonne_Texte, Nb_Champs + 1> textes_;
+  std::vector<std::int32_t> union_parents_;  // index 1..capacity
+  std::vector<std::int32_t> nb_unions_;
+  std::vector<std::int32_t> nb_enfants_;
 };
 
 // Text columns of a union: the union fields 56..65 of the row that created it.
@@ -107,24 +130,36 @@ class Table_Unions {
  public:
   static constexpr std::int32_t Pas = 20;
   static constexpr int Max_Enfants = 20;
+  using Enfants = std::array<std::int32_t, Max_Enfants>;  // slot 1 at [0]
 
   std::int32_t capacite() const { return capacite_; }
   void Agrandit(const Correspondances& correspondance);  // Agrandit_Unions
   void Vide();                                           // Vide_Unions
+  // Union `u` made ready to fill, as Table_Individus::Nouvelle_Ligne.
+  void Nouvelle_Ligne(std::int32_t u, const Correspondances& correspondance);
 
   // Field 56..65 of the union: Date_Union (56), Lieu_Dit_Union (57), ...
   bool existe(int champ) const;
   std::string_view texte(std::int32_t u, int champ) const;
   void ecrit(std::int32_t u, int champ, std::string_view valeur);
 
-  std::vector<std::int32_t> Mari;   // row of the husband, 0 = none
-  std::vector<std::int32_t> Femme;  // row of the wife, 0 = none
-  std::vector<std::int32_t> Nb_Enfants_Union;
-  std::vector<std::array<std::int32_t, Max_Enfants>> Enfants_Union;  // slot 1 at [0]
+  std::int32_t& Mari(std::int32_t u) { return Case_De(mari_, u); }  // row of the husband, 0 = none
+  std::int32_t Mari(std::int32_t u) const { return Case_De(mari_, u); }
+  std::int32_t& Femme(std::int32_t u) { return Case_De(femme_, u); }  // row of the wife, 0 = none
+  std::int32_t Femme(std::int32_t u) const { return Case_De(femme_, u); }
+  std::int32_t& Nb_Enfants_Union(std::int32_t u) { return Case_De(nb_enfants_, u); }
+  std::int32_t Nb_Enfants_Union(std::int32_t u) const { return Case_De(nb_enfants_, u); }
+  Enfants& Enfants_Union(std::int32_t u) { return Case_De(enfants_, u); }
+  const Enfants& Enfants_Union(std::int32_t u) const { return Case_De(enfants_, u); }
 
  private:
   std::int32_t capacite_ = 0;
+  std::int32_t utilisees_ = 0;
   std::array<Colonne_Texte, 10> textes_;  // fields 56..65
+  std::vector<std::int32_t> mari_;
+  std::vector<std::int32_t> femme_;
+  std::vector<std::int32_t> nb_enfants_;
+  std::vector<Enfants> enfants_;
 };
 
 }  // namespace arbrelio

@@ -1,5 +1,6 @@
 #include "core/Texte.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -183,13 +184,11 @@ bool Egal_Sans_Casse(std::string_view a, std::string_view b) {
   return true;
 }
 
-namespace {
 std::string_view Sans_Blancs(std::string_view t) {
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
   while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
   return t;
 }
-}  // namespace
 
 bool Est_Numerique(std::string_view texte) {
   std::string_view t = Sans_Blancs(texte);
@@ -212,17 +211,12 @@ double Valeur_Numerique(std::string_view texte) {
   std::string t(Sans_Blancs(texte));
   for (char& c : t)
     if (c == ',') c = '.';
-  // strtod would follow the C locale's decimal point, which is '.' here:
-  // the program never calls setlocale for LC_NUMERIC.
+  // from_chars takes no '+' and ignores the locale's decimal point.
   double signe = 1;
   std::size_t i = 0;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) signe = t[i++] == '-' ? -1 : 1;
   double v = 0;
-  for (; i < t.size() && t[i] != '.'; ++i) v = v * 10 + (t[i] - '0');
-  if (i < t.size()) {
-    double echelle = 0.1;
-    for (++i; i < t.size(); ++i, echelle /= 10) v += (t[i] - '0') * echelle;
-  }
+  std::from_chars(t.data() + i, t.data() + t.size(), v, std::chars_format::fixed);
   return signe * v;
 }
 

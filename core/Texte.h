@@ -55,6 +55,9 @@ bool Est_Entier(std::string_view texte);
 
 std::string En_Texte(long long n);
 
+// The text without its leading and trailing blanks.
+std::string_view Sans_Blancs(std::string_view texte);
+
 // ---- Accented literals -----------------------------------------------------
 // Source files stay UTF-8; "Prénom"_t is converted to Windows-1252 at compile
 // time, and a character without a Windows-1252 form does not compile.

@@ -1,11 +1,13 @@
 #include "gedcom/Dates.h"
 
 #include <array>
+#include <charconv>
 #include <cstddef>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/Texte.h"
-#include "core/Trace.h"
 
 namespace arbrelio {
 
@@ -61,21 +63,14 @@ constexpr int Annee_Republicaine_Max = 15;
 
 bool Est_Separateur(char c) { return c == ' ' || c == '/' || c == '-' || c == '.'; }
 
-std::string_view Sans_Blancs(std::string_view t) {
-  while (!t.empty() && t.front() == ' ') t.remove_prefix(1);
-  while (!t.empty() && t.back() == ' ') t.remove_suffix(1);
-  return t;
-}
-
 // Value of a part that Est_Entier accepts. A long run of digits saturates
 // instead of overflowing: every caller only compares it with small bounds.
 int Valeur_Entiere(std::string_view texte) {
-  long long v = 0;
-  for (const char c : Sans_Blancs(texte)) {
-    v = v * 10 + (c - '0');
-    if (v > 1000000) return 1000000;
-  }
-  return static_cast<int>(v);
+  constexpr int Plafond = 1000000;
+  const std::string_view chiffres = Sans_Blancs(texte);
+  int v = 0;
+  const auto [fin, erreur] = std::from_chars(chiffres.data(), chiffres.data() + chiffres.size(), v);
+  return erreur == std::errc{} && v <= Plafond ? v : Plafond;
 }
 
 // The day is written without leading zeros; working on the digits rather
@@ -112,189 +107,196 @@ std::string Entre_Guillemets(std::string_view texte) {
 
 }  // namespace
 
-std::string Normalise_Date(std::string_view date, Fichier_Trace& trace) {
-  if (date.empty()) return {};
+namespace {
 
-  std::string_view travail = Sans_Blancs(date);
+// What a date reads as before its pieces are checked.
+struct Parties_Date {
   std::string_view qualificatif;
+  std::string_view travail;  // the date without its qualifier
+  std::string_view jour, mois, annee;
+  bool republicain = false;
+};
 
-  // A symbol stands alone: a blank after it stays with the first part.
+// "~", "#", "^", "<", ">" or a leading word ABT, BEF, AFT, EST, CAL. A
+// symbol stands alone: a blank after it stays with the first part.
+std::string_view Qualificatif(std::string_view& travail) {
+  std::string_view q;
   if (!travail.empty()) {
     switch (travail.front()) {
       case '~':
       case '#':
-      case '^':
-        qualificatif = "ABT";
-        break;
-      case '<':
-        qualificatif = "BEF";
-        break;
-      case '>':
-        qualificatif = "AFT";
-        break;
-      default:
-        break;
+      case '^': q = "ABT"; break;
+      case '<': q = "BEF"; break;
+      case '>': q = "AFT"; break;
+      default: break;
     }
   }
-  if (!qualificatif.empty()) {
+  if (!q.empty()) {
     travail.remove_prefix(1);
-  } else if (const std::size_t blanc = travail.find(' '); blanc != std::string_view::npos) {
+    return q;
+  }
+  if (const std::size_t blanc = travail.find(' '); blanc != std::string_view::npos) {
     const std::string mot = Majuscules(travail.substr(0, blanc));
-    for (const std::string_view q : {"ABT", "BEF", "AFT", "EST", "CAL"}) {
-      if (mot == q) {
-        qualificatif = q;
+    for (const std::string_view mot_cle : {"ABT", "BEF", "AFT", "EST", "CAL"}) {
+      if (mot == mot_cle) {
         travail.remove_prefix(blanc + 1);
-        break;
+        return mot_cle;
       }
     }
   }
+  return {};
+}
 
-  // The first character opens part 1 whatever it is; every later separator
-  // opens the next part, so two separators in a row leave an empty part.
-  std::vector<std::string_view> parties;
+// The parts of the working text, or nothing (and the trace line) when it
+// cannot be a date. The first character opens part 1 whatever it is; every
+// later separator opens the next part, so two separators in a row leave an
+// empty part.
+bool Parties(std::string_view date, Parties_Date& d, std::vector<std::string>& trace) {
+  constexpr std::size_t Max_Parties = 4;
+  std::array<std::string_view, Max_Parties> parties;
+  std::size_t nb = 0;
+  const std::string_view travail = d.travail;
   for (std::size_t i = 0, debut = 0; i <= travail.size(); ++i) {
     if (i == travail.size() || (i > 0 && Est_Separateur(travail[i]))) {
       if (i == 0) break;  // empty working text: no part at all
-      if (parties.size() == 4) {
-        trace.Ecrit_Ligne("- Date non reconnue : " + Entre_Guillemets(date));
-        return std::string(date);
+      if (nb == Max_Parties) {
+        trace.push_back("- Date non reconnue : " + Entre_Guillemets(date));
+        return false;
       }
-      parties.push_back(travail.substr(debut, i - debut));
+      parties[nb++] = travail.substr(debut, i - debut);
       debut = i + 1;
     }
   }
-  if (!parties.empty() && parties.back().empty()) parties.pop_back();
+  if (nb > 0 && parties[nb - 1].empty()) --nb;
 
   const auto est_an = [](std::string_view p) { return Egal_Sans_Casse(p, "AN"); };
-  bool republicain = false;
-  std::string_view jour, mois, annee;
-  switch (parties.size()) {
+  switch (nb) {
     case 0:
-      trace.Ecrit_Ligne("- Format de date non reconnue : " + Entre_Guillemets(date));
-      return std::string(date);
+      trace.push_back("- Format de date non reconnue : " + Entre_Guillemets(date));
+      return false;
     case 1:
-      if (parties[0].size() == 8) {
-        annee = parties[0].substr(0, 4);
-        mois = parties[0].substr(4, 2);
-        jour = parties[0].substr(6, 2);
+      if (parties[0].size() == 8) {  // YYYYMMDD
+        d.annee = parties[0].substr(0, 4);
+        d.mois = parties[0].substr(4, 2);
+        d.jour = parties[0].substr(6, 2);
       } else {
-        annee = parties[0];
+        d.annee = parties[0];
       }
-      break;
+      return true;
     case 2:
-      republicain = est_an(parties[0]);
-      if (!republicain) mois = parties[0];
-      annee = parties[1];
-      break;
+      d.republicain = est_an(parties[0]);
+      if (!d.republicain) d.mois = parties[0];
+      d.annee = parties[1];
+      return true;
     case 3:
       if (est_an(parties[1])) {
-        republicain = true;
-        mois = parties[0];
+        d.republicain = true;
+        d.mois = parties[0];
       } else {
-        jour = parties[0];
-        mois = parties[1];
-        republicain = Cherche_Mois(Mois_Republicains, mois) != 0;
+        d.jour = parties[0];
+        d.mois = parties[1];
+        d.republicain = Cherche_Mois(Mois_Republicains, d.mois) != 0;
       }
-      annee = parties[2];
-      break;
+      d.annee = parties[2];
+      return true;
     default:
       if (!est_an(parties[2])) {
-        trace.Ecrit_Ligne("- Date non reconnue : " + Entre_Guillemets(date));
-        return std::string(date);
+        trace.push_back("- Date non reconnue : " + Entre_Guillemets(date));
+        return false;
       }
-      republicain = true;
-      jour = parties[0];
-      mois = parties[1];
-      annee = parties[3];
-      break;
+      d.republicain = true;
+      d.jour = parties[0];
+      d.mois = parties[1];
+      d.annee = parties[3];
+      return true;
   }
+}
+
+// Each step below gives the written piece, or nothing (and its trace line
+// when the fault is worth one) when the piece cannot be read.
+
+std::optional<std::string> Annee(const Parties_Date& d, std::vector<std::string>& trace) {
+  if (Est_Entier(d.annee)) {
+    const int valeur = Valeur_Entiere(d.annee);
+    if (!d.republicain) return std::string(d.annee);
+    if (valeur >= 1 && valeur <= Annee_Republicaine_Max) return "AN " + std::string(Romains[static_cast<std::size_t>(valeur)]);
+    // The Republican calendar starts with year I: a year 0 is as unknown
+    // as a year past XV.
+    trace.push_back(std::string("- Année républicaine "_t) + std::string(d.annee) +
+                    " non reconnue dans : " + Entre_Guillemets(d.travail));
+    return std::nullopt;
+  }
+  if (Est_Romain(d.annee)) return "AN " + std::string(d.annee);
+  trace.push_back(std::string("- Année "_t) + std::string(d.annee) + " non reconnue dans : " + Entre_Guillemets(d.travail));
+  return std::nullopt;
+}
+
+std::optional<std::string_view> Mois_Date(std::string_view date, const Parties_Date& d, std::vector<std::string>& trace) {
+  if (d.mois.empty()) return std::string_view();
+  if (!d.republicain) {
+    if (Est_Entier(d.mois)) {
+      // A month past 12 is most likely day and month swapped: left as
+      // typed, but not worth a line of its own.
+      const int valeur = Valeur_Entiere(d.mois);
+      if (valeur < 13) return Codes_Gregoriens[static_cast<std::size_t>(valeur)];
+      return std::nullopt;
+    }
+    if (const int numero = Cherche_Mois(Mois_Gregoriens, d.mois); numero != 0)
+      return Codes_Gregoriens[static_cast<std::size_t>(numero)];
+    trace.push_back("- Mois inconnu : " + Entre_Guillemets(d.mois) + " dans la date : " + std::string(date));
+    return std::nullopt;
+  }
+  int numero = 0;
+  if (Est_Entier(d.mois)) {
+    const int valeur = Valeur_Entiere(d.mois);
+    if (valeur >= 1 && valeur < static_cast<int>(Codes_Republicains.size())) numero = valeur;
+  } else {
+    numero = Cherche_Mois(Mois_Republicains, d.mois);
+  }
+  if (numero != 0) return Codes_Republicains[static_cast<std::size_t>(numero)];
+  trace.push_back(std::string("- Mois républicain inconnu : "_t) + Entre_Guillemets(d.mois) +
+                  " dans la date : " + std::string(date));
+  return std::nullopt;
+}
+
+std::optional<std::string> Jour(std::string_view date, const Parties_Date& d, std::vector<std::string>& trace) {
+  if (d.jour.empty()) return std::string();
+  if (Est_Entier(d.jour)) return Sans_Zeros_De_Tete(d.jour);
+  trace.push_back(std::string("- Jour républicain inconnu : "_t) + Entre_Guillemets(d.jour) +
+                  " dans la date : " + std::string(date));
+  return std::nullopt;
+}
+
+}  // namespace
+
+Date_Normalisee Normalise_Date(std::string_view date) {
+  Date_Normalisee r;
+  if (date.empty()) return r;
+  const auto telle_quelle = [&r, date] {
+    r.texte = date;
+    return std::move(r);
+  };
+
+  Parties_Date d;
+  d.travail = Sans_Blancs(date);
+  d.qualificatif = Qualificatif(d.travail);
+  if (!Parties(date, d, r.trace)) return telle_quelle();
 
   // Year, month and day are all checked, so that one pass over the trace
   // shows every fault of a date.
-  bool reconnue = true;
-
-  std::string annee_ecrite;
-  if (Est_Entier(annee)) {
-    const int valeur = Valeur_Entiere(annee);
-    if (!republicain) {
-      annee_ecrite = annee;
-    } else if (valeur >= 1 && valeur <= Annee_Republicaine_Max) {
-      annee_ecrite = "AN ";
-      annee_ecrite += Romains[static_cast<std::size_t>(valeur)];
-    } else {
-      // The Republican calendar starts with year I: a year 0 is as unknown
-      // as a year past XV.
-      trace.Ecrit_Ligne(std::string("- Année républicaine "_t) + std::string(annee) +
-                        " non reconnue dans : " + Entre_Guillemets(travail));
-      reconnue = false;
-    }
-  } else if (Est_Romain(annee)) {
-    annee_ecrite = "AN ";
-    annee_ecrite += annee;
-  } else {
-    trace.Ecrit_Ligne(std::string("- Année "_t) + std::string(annee) +
-                      " non reconnue dans : " + Entre_Guillemets(travail));
-    reconnue = false;
-  }
-
-  std::string_view code_mois;
-  if (!mois.empty()) {
-    if (!republicain) {
-      if (Est_Entier(mois)) {
-        // A month past 12 is most likely day and month swapped: left as
-        // typed, but not worth a line of its own.
-        const int valeur = Valeur_Entiere(mois);
-        if (valeur < 13)
-          code_mois = Codes_Gregoriens[static_cast<std::size_t>(valeur)];
-        else
-          reconnue = false;
-      } else if (const int numero = Cherche_Mois(Mois_Gregoriens, mois); numero != 0) {
-        code_mois = Codes_Gregoriens[static_cast<std::size_t>(numero)];
-      } else {
-        trace.Ecrit_Ligne("- Mois inconnu : " + Entre_Guillemets(mois) +
-                          " dans la date : " + std::string(date));
-        reconnue = false;
-      }
-    } else {
-      int numero = 0;
-      if (Est_Entier(mois)) {
-        const int valeur = Valeur_Entiere(mois);
-        if (valeur >= 1 && valeur <= 13) numero = valeur;
-      } else {
-        numero = Cherche_Mois(Mois_Republicains, mois);
-      }
-      if (numero != 0) {
-        code_mois = Codes_Republicains[static_cast<std::size_t>(numero)];
-      } else {
-        trace.Ecrit_Ligne(std::string("- Mois républicain inconnu : "_t) + Entre_Guillemets(mois) +
-                          " dans la date : " + std::string(date));
-        reconnue = false;
-      }
-    }
-  }
-
-  std::string jour_ecrit;
-  if (!jour.empty()) {
-    if (Est_Entier(jour)) {
-      jour_ecrit = Sans_Zeros_De_Tete(jour);
-    } else {
-      trace.Ecrit_Ligne(std::string("- Jour républicain inconnu : "_t) + Entre_Guillemets(jour) +
-                        " dans la date : " + std::string(date));
-      reconnue = false;
-    }
-  }
-
+  const auto annee = Annee(d, r.trace);
+  const auto mois = Mois_Date(date, d, r.trace);
+  const auto jour = Jour(date, d, r.trace);
   // Either the whole date is normalised or it goes out exactly as typed.
-  if (!reconnue) return std::string(date);
+  if (!annee || !mois || !jour) return telle_quelle();
 
-  std::string resultat = republicain ? "@#DFRENCH R@" : "";
-  for (const std::string_view morceau :
-       {qualificatif, std::string_view(jour_ecrit), code_mois, std::string_view(annee_ecrite)}) {
+  r.texte = d.republicain ? "@#DFRENCH R@" : "";
+  for (const std::string_view morceau : {d.qualificatif, std::string_view(*jour), *mois, std::string_view(*annee)}) {
     if (morceau.empty()) continue;
-    if (!resultat.empty()) resultat += ' ';
-    resultat += morceau;
+    if (!r.texte.empty()) r.texte += ' ';
+    r.texte += morceau;
   }
-  return resultat;
+  return r;
 }
 
 }  // namespace arbrelio

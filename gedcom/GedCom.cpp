@@ -203,40 +203,36 @@ class Redacteur {
 
   // Dates repeat a great deal in a genealogy: each distinct text is
   // normalised once, and its trace lines are written again at every use.
-  struct Date_Connue {
-    std::string resultat;
-    std::vector<std::string> lignes;
-  };
   struct Hachage {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, Date_Connue, Hachage, std::equal_to<>> dates_;
+  std::unordered_map<std::string, Date_Normalisee, Hachage, std::equal_to<>> dates_;
   std::string dernier_;
   const std::string& Date(std::string_view date);
 };
 
 const std::string& Redacteur::Date(std::string_view date) {
   if (const auto it = dates_.find(date); it != dates_.end()) {
-    for (const auto& l : it->second.lignes) etat_.Trace.Ecrit_Ligne(l);
-    return it->second.resultat;
+    for (const auto& l : it->second.trace) etat_.Trace.Ecrit_Ligne(l);
+    return it->second.texte;
   }
-  Fichier_Trace capture;
-  capture.Ouvre_Memoire();
-  Date_Connue connue{Normalise_Date(date, capture), capture.lignes()};
-  for (const auto& l : connue.lignes) etat_.Trace.Ecrit_Ligne(l);
+  Date_Normalisee connue = Normalise_Date(date);
+  for (const auto& l : connue.trace) etat_.Trace.Ecrit_Ligne(l);
   // Bounded, so a source of all-distinct dates does not grow it without end.
   constexpr std::size_t Maximum = 1 << 18;
   if (dates_.size() >= Maximum) {
-    dernier_ = std::move(connue.resultat);
+    dernier_ = std::move(connue.texte);
     return dernier_;
   }
-  return dates_.emplace(std::string(date), std::move(connue)).first->second.resultat;
+  return dates_.emplace(std::string(date), std::move(connue)).first->second.texte;
 }
 
 const std::string& Redacteur::Date_Du_Jour(const Horodatage& h) {
   if (h.annee != jour_.annee || h.mois != jour_.mois || h.jour != jour_.jour || aujourdhui_.empty()) {
-    aujourdhui_ = Normalise_Date(h.Date_Courte(), etat_.Trace);
+    Date_Normalisee d = Normalise_Date(h.Date_Courte());
+    for (const auto& l : d.trace) etat_.Trace.Ecrit_Ligne(l);
+    aujourdhui_ = std::move(d.texte);
     jour_ = h;
   }
   return aujourdhui_;
@@ -382,19 +378,18 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   const auto valeur = [&t, n](int c) { return t.texte(n, c); };
   for (const auto& e : Evenements_Individu) Ecrit_Evenement(e, n, valeur);
 
-  const auto i = static_cast<std::size_t>(n);
-  if (t.Union_Parents[i] > 0) {
-    s << "1 FAMC @F" << t.Union_Parents[i] << '@';
+  if (t.Union_Parents(n) > 0) {
+    s << "1 FAMC @F" << t.Union_Parents(n) << '@';
     s.Fin();
   }
-  const std::int32_t nb_unions = t.Nb_Unions_Individu[i];
+  const std::int32_t nb_unions = t.Nb_Unions_Individu(n);
   s << "1 NMR " << nb_unions;
   s.Fin();
   for (std::int32_t k = 1; k <= std::min<std::int32_t>(nb_unions, Emplacements_20::Nb); ++k) {
     s << "1 FAMS @F" << t.Unions_Individu.lit(n, k) << '@';
     s.Fin();
   }
-  s << "1 NCHI " << t.Nb_Enfants[i];
+  s << "1 NCHI " << t.Nb_Enfants(n);
   s.Fin();
   Ecrit_Changement();
 }
@@ -417,23 +412,22 @@ void Redacteur::Ecrit_Unions() {
 void Redacteur::Ecrit_Union(std::int32_t u) {
   Sortie& s = sortie_;
   const Table_Unions& t = etat_.Unions;
-  const auto i = static_cast<std::size_t>(u);
 
   s << "0 @F" << u << "@ FAM";
   s.Fin();
-  if (t.Mari[i] != 0) {
-    s << "1 HUSB @I" << t.Mari[i] << '@';
+  if (t.Mari(u) != 0) {
+    s << "1 HUSB @I" << t.Mari(u) << '@';
     s.Fin();
   }
-  if (t.Femme[i] != 0) {
-    s << "1 WIFE @I" << t.Femme[i] << '@';
+  if (t.Femme(u) != 0) {
+    s << "1 WIFE @I" << t.Femme(u) << '@';
     s.Fin();
   }
-  const std::int32_t nb_enfants = t.Nb_Enfants_Union[i];
+  const std::int32_t nb_enfants = t.Nb_Enfants_Union(u);
   s << "1 NCHI " << nb_enfants;
   s.Fin();
   for (std::int32_t k = 0; k < std::min<std::int32_t>(nb_enfants, Table_Unions::Max_Enfants); ++k) {
-    s << "1 CHIL @I" << t.Enfants_Union[i][static_cast<std::size_t>(k)] << '@';
+    s << "1 CHIL @I" << t.Enfants_Union(u)[static_cast<std::size_t>(k)] << '@';
     s.Fin();
   }
   Ecrit_Evenement(Mariage, u, [&t, u](int c) { return t.texte(u, c); });
@@ -532,7 +526,7 @@ void Redacteur::Ecrit_Sources() {
   for (std::int32_t n = 1; n <= dernier; ++n) {
     // No cancel is tested here (sources are written even after one), but a
     // million rows must not hold the window.
-    if (n % 4096 == 0) plateforme_.Evenements();
+    if (n % Rangs_Par_Tour == 0) plateforme_.Evenements();
     if (n <= etat_.NbIndividus) {
       for (const auto& src : Sources) {
         if (!etat_.Mappe(src.champ)) continue;

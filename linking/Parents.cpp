@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -11,24 +12,23 @@
 #include "core/Etat.h"
 #include "core/Plateforme.h"
 #include "core/Texte.h"
+#include "linking/Dictionnaire.h"
+#include "linking/Homonymes.h"
 #include "linking/Unions.h"
 
 namespace arbrelio {
 
 double Annee_Date(std::string_view date) {
   // The last four characters, blanks ignored, read as a decimal number.
-  std::string fin;
-  const std::size_t debut = date.size() > 4 ? date.size() - 4 : 0;
-  for (const char c : date.substr(debut))
-    if (c != ' ') fin += c;
-  std::size_t i = 0;
+  constexpr std::size_t Chiffres_Annee = 4;
+  char fin[Chiffres_Annee];
+  std::size_t n = 0;
+  for (const char c : date.substr(date.size() > Chiffres_Annee ? date.size() - Chiffres_Annee : 0))
+    if (c != ' ') fin[n++] = c;
+  // Digits first: no sign, no "inf" or "nan".
+  if (n == 0 || fin[0] < '0' || fin[0] > '9') return 0;
   double annee = 0;
-  for (; i < fin.size() && fin[i] >= '0' && fin[i] <= '9'; ++i) annee = annee * 10 + (fin[i] - '0');
-  if (i == 0) return 0;
-  if (i < fin.size() && fin[i] == '.') {
-    double echelle = 0.1;
-    for (++i; i < fin.size() && fin[i] >= '0' && fin[i] <= '9'; ++i, echelle /= 10) annee += (fin[i] - '0') * echelle;
-  }
+  std::from_chars(fin, fin + n, annee, std::chars_format::fixed);
   return annee;
 }
 
@@ -97,90 +97,25 @@ std::uint32_t Termine(std::uint64_t h) {
   return static_cast<std::uint32_t>(h);
 }
 
-// Open addressing, keyed by texts that stay in the table: each case keeps one
-// row that holds its key, and keys are compared through that row.
-template <class Charge>
-class Dictionnaire {
- public:
-  struct Entree {
-    std::uint32_t h = 0;
-    std::int32_t ligne = 0;  // 0 = free case; else the first row with this key
-    [[no_unique_address]] Charge charge{};
-  };
-
-  template <class Egal>
-  const Entree* Trouve(std::uint32_t h, Egal&& egal) const {
-    if (cases_.empty()) return nullptr;
-    const std::size_t masque = cases_.size() - 1;
-    for (std::size_t i = h & masque;; i = (i + 1) & masque) {
-      const Entree& e = cases_[i];
-      if (e.ligne == 0) return nullptr;
-      if (e.h == h && egal(e.ligne)) return &e;
-    }
-  }
-
-  // The entry of the key, created for `ligne` when the key is new.
-  template <class Egal>
-  Entree& Place(std::uint32_t h, std::int32_t ligne, Egal&& egal, bool& nouvelle) {
-    if ((occupees_ + 1) * 2 > cases_.size()) Rehache(std::max<std::size_t>(64, cases_.size() * 2));
-    const std::size_t masque = cases_.size() - 1;
-    for (std::size_t i = h & masque;; i = (i + 1) & masque) {
-      Entree& e = cases_[i];
-      if (e.ligne == 0) {
-        e.h = h;
-        e.ligne = ligne;
-        ++occupees_;
-        nouvelle = true;
-        return e;
-      }
-      if (e.h == h && egal(e.ligne)) {
-        nouvelle = false;
-        return e;
-      }
-    }
-  }
-
-  void Reserve(std::size_t n) {
-    std::size_t taille = 64;
-    while (taille < 2 * n) taille *= 2;
-    if (taille > cases_.size()) Rehache(taille);
-  }
-
- private:
-  void Rehache(std::size_t taille) {
-    std::vector<Entree> anciennes(taille);
-    anciennes.swap(cases_);
-    const std::size_t masque = cases_.size() - 1;
-    for (const Entree& e : anciennes) {
-      if (e.ligne == 0) continue;
-      std::size_t i = e.h & masque;
-      while (cases_[i].ligne != 0) i = (i + 1) & masque;
-      cases_[i] = e;
-    }
-  }
-
-  std::vector<Entree> cases_;
-  std::size_t occupees_ = 0;
-};
-
-struct Rien {};
-
 // Rows sharing a key, in row order, chained through a next-row array; the
 // entry's own row is the first of them.
 struct Liste {
   std::int32_t queue = 0;
+  std::int32_t longueur = 0;
+  std::int32_t longue = -1;  // its Homonymes once long, else -1
 };
+
+// A parent is born 15 to 70 years before the child.
+constexpr double Age_Min_Parent = 15;
+constexpr double Age_Max_Parent = 70;
 
 // An individual or Sosa number made of digits only, without leading zero:
 // two such texts are equal, case or not, exactly when their values are.
 bool Entier_Canonique(std::string_view t, std::uint64_t& valeur) {
-  if (t.empty() || t.size() > 18 || t.front() == '0') return false;
-  valeur = 0;
-  for (const char c : t) {
-    if (c < '0' || c > '9') return false;
-    valeur = valeur * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return true;
+  constexpr std::size_t Chiffres_Max = 18;  // far from overflowing 64 bits
+  if (t.empty() || t.size() > Chiffres_Max || t.front() == '0') return false;
+  const auto [fin, erreur] = std::from_chars(t.data(), t.data() + t.size(), valeur);
+  return erreur == std::errc{} && fin == t.data() + t.size();
 }
 
 // The rows of one sex that a search can take, by individual number, by
@@ -215,7 +150,6 @@ class Index_Parents {
   // `tour` runs every Rangs_Par_Tour rows of a build: a million rows take a
   // good part of a second, during which the window must keep running its
   // events (Annuler among them).
-  static constexpr std::int32_t Rangs_Par_Tour = 4096;
   Index_Parents(const Table_Individus& individus, std::int32_t lignes, std::function<void()> tour)
       : t_(individus), limite_(2 * static_cast<std::uint64_t>(lignes) + 1024), tour_(std::move(tour)) {
     for (std::int32_t l = 1; l <= lignes; ++l) {
@@ -270,16 +204,24 @@ class Index_Parents {
     return e == nullptr ? 0 : e->ligne;
   }
 
-  // First row of sex s with these names (only rows numbered "0" when
-  // sans_numero), 0 when none; Suivant gives the next ones.
-  std::int32_t Premier_Nom(int s, std::string_view nom, std::string_view prenom, bool sans_numero) {
+  // Calls `visite` on the rows of sex s with these names (only rows
+  // numbered "0" when sans_numero) below `sur`, in row order, until it
+  // returns false. For a child born in year *annee, a long list skips the
+  // namesakes whose dates refuse that year.
+  template <class Visite>
+  void Parcourt_Noms(int s, std::string_view nom, std::string_view prenom, bool sans_numero, std::int32_t sur,
+                     const double* annee, Visite&& visite) {
     if (sans_numero ? !noms0_prets_ : !noms_prets_) Prepare_Noms(sans_numero);
     const Par_Sexe& index = sexes_[static_cast<std::size_t>(s)];
     const auto* e = (sans_numero ? index.noms0 : index.noms).Trouve(Hache(nom, prenom), Egal_Noms{t_, nom, prenom});
-    return e == nullptr ? 0 : e->ligne;
-  }
-  std::int32_t Suivant(std::int32_t l, bool sans_numero) const {
-    return (sans_numero ? suivant0_ : suivant_)[static_cast<std::size_t>(l)];
+    if (e == nullptr) return;
+    if (annee != nullptr && e->charge.longue >= 0) {
+      longues_[static_cast<std::size_t>(e->charge.longue)].Parcourt(*annee, sur, visite);
+      return;
+    }
+    const auto& suivant = sans_numero ? suivant0_ : suivant_;
+    for (std::int32_t l = e->ligne; l != 0 && l < sur; l = suivant[static_cast<std::size_t>(l)])
+      if (!visite(l)) return;
   }
 
  private:
@@ -309,7 +251,34 @@ class Index_Parents {
   void Ajoute_Nom(Dictionnaire<Liste>& noms, std::vector<std::int32_t>& suivant, std::int32_t l, std::string_view nom,
                   std::string_view prenom) {
     bool nouvelle = false;
-    Chaine(noms.Place(Hache(nom, prenom), l, Egal_Noms{t_, nom, prenom}, nouvelle).charge, suivant, l);
+    auto& e = noms.Place(Hache(nom, prenom), l, Egal_Noms{t_, nom, prenom}, nouvelle);
+    Liste& liste = e.charge;
+    Chaine(liste, suivant, l);
+    if (liste.longue >= 0) {
+      longues_[static_cast<std::size_t>(liste.longue)].Ajoute(l, Bornes_De(l));
+    } else if (++liste.longueur == Longueur_Arbre) {
+      liste.longue = static_cast<std::int32_t>(longues_.size());
+      auto& longue = longues_.emplace_back();
+      for (std::int32_t r = e.ligne; r != 0; r = suivant[static_cast<std::size_t>(r)]) longue.Ajoute(r, Bornes_De(r));
+    }
+  }
+
+  // A short list is walked row by row: a tree would cost more than it saves.
+  static constexpr std::int32_t Longueur_Arbre = 16;
+
+  // The birth years of a child that row l's dates allow (see Cherche_Parent).
+  Bornes Bornes_De(std::int32_t l) const {
+    const std::string_view naissance = t_.texte(l, champ::Date_Naissance);
+    const std::string_view deces = t_.texte(l, champ::Date_Deces);
+    constexpr double Infini = std::numeric_limits<double>::infinity();
+    double bas = -Infini, haut = Infini;
+    if (!naissance.empty()) {
+      const double p = Annee_Date(naissance);
+      bas = p + Age_Min_Parent;
+      haut = p + Age_Max_Parent;
+    }
+    if (!deces.empty() && deces != "0") haut = std::min(haut, Annee_Date(deces));
+    return Bornes::De(bas, haut);
   }
 
   static std::uint32_t Hache(std::string_view a) { return Termine(Melange(Depart, a)); }
@@ -326,6 +295,7 @@ class Index_Parents {
   std::vector<std::array<std::int32_t, 2>> dense_;  // number -> first man, first woman
   std::vector<std::int32_t> suivant_;               // next row with the same names
   std::vector<std::int32_t> suivant0_;              // next row numbered "0" with the same names
+  std::vector<Homonymes> longues_;                  // the long name lists, in both kinds
   std::int32_t indexees_ = 0;
   bool noms_prets_ = false;
   bool noms0_prets_ = false;
@@ -448,11 +418,8 @@ std::int32_t Ajoute_Parent_Absent(Passe& passe, std::int32_t j, const Cote& cote
   const std::string nom(t.texte(j, cote.nom));
   const std::string prenom(t.texte(j, cote.prenom));
 
-  const std::int32_t r = ++etat.NbIndividus;
+  const std::int32_t r = etat.Nouvel_Individu();
   if (etat.Premier_Parent_Ajoute == 0) etat.Premier_Parent_Ajoute = r;
-  if (r > t.capacite()) etat.Agrandit_Individus();
-  for (int c = 1; c <= Nb_Champs; ++c)
-    if (t.existe(c)) t.ecrit(r, c, "");
   t.ecrit(r, champ::No_Individu, numero);
   t.ecrit(r, champ::Nom, nom);
   t.ecrit(r, champ::Prenom, prenom);
@@ -460,10 +427,6 @@ std::int32_t Ajoute_Parent_Absent(Passe& passe, std::int32_t j, const Cote& cote
   t.ecrit(r, champ::Sexe, cote.sexe);
   t.ecrit(r, champ::No_Pere, "0");
   t.ecrit(r, champ::No_Mere, "0");
-  const auto i = static_cast<std::size_t>(r);
-  t.Union_Parents[i] = 0;
-  t.Nb_Unions_Individu[i] = 0;
-  t.Nb_Enfants[i] = 0;
 
   passe.index.Ajoute(r);
   return r;
@@ -491,25 +454,25 @@ std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
   auto& candidats = passe.Candidats;
   candidats.clear();
   bool plein = false;
+  const std::string_view naissance_enfant = t.texte(j, champ::Date_Naissance);
+  const double c = Annee_Date(naissance_enfant);
   // A search by number takes no row that has a number of its own.
-  if (std::int32_t l = passe.index.Premier_Nom(cote.sexe_index, nom, prenom, par_numero); l != 0 && l < sur) {
-    const std::string_view naissance_enfant = t.texte(j, champ::Date_Naissance);
-    const double c = Annee_Date(naissance_enfant);
-    for (; l != 0 && l < sur; l = passe.index.Suivant(l, par_numero)) {
-      const std::string_view naissance = t.texte(l, champ::Date_Naissance);
-      if (!naissance_enfant.empty() && !naissance.empty()) {
-        const double p = Annee_Date(naissance);
-        if (!(p + 15 <= c && c <= p + 70)) continue;
-      }
-      const std::string_view deces = t.texte(l, champ::Date_Deces);
-      if (!deces.empty() && deces != "0" && Annee_Date(deces) < c) continue;
-      if (candidats.size() == Max_Candidats) {
-        plein = true;
-        break;
-      }
-      candidats.push_back(l);
-    }
-  }
+  passe.index.Parcourt_Noms(cote.sexe_index, nom, prenom, par_numero, sur, naissance_enfant.empty() ? nullptr : &c,
+                            [&](std::int32_t l) {
+                              const std::string_view naissance = t.texte(l, champ::Date_Naissance);
+                              if (!naissance_enfant.empty() && !naissance.empty()) {
+                                const double p = Annee_Date(naissance);
+                                if (!(p + Age_Min_Parent <= c && c <= p + Age_Max_Parent)) return true;
+                              }
+                              const std::string_view deces = t.texte(l, champ::Date_Deces);
+                              if (!deces.empty() && deces != "0" && Annee_Date(deces) < c) return true;
+                              if (candidats.size() == Max_Candidats) {
+                                plein = true;
+                                return false;
+                              }
+                              candidats.push_back(l);
+                              return true;
+                            });
   if (!plein && sur != std::numeric_limits<std::int32_t>::max()) return sur;
   if (candidats.size() == 1) return candidats.front();
   if (candidats.size() >= 2) return Demande_Choix(passe, j, cote, candidats);

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+
+#include "linking/Dictionnaire.h"
 
 namespace arbrelio {
 
@@ -18,22 +19,12 @@ class Index_Couples {
   std::int32_t Cherche(const Etat& etat, std::int32_t F, std::int32_t M);
 
  private:
-  struct Case {
-    std::uint64_t cle = 0;  // 0 = free: the pair (0, 0) never exists
-    std::int32_t u = 0;
-  };
-  void Ajoute(std::uint64_t cle, std::int32_t u);
-  void Rehache(std::size_t taille);
-
-  std::vector<Case> cases_;
-  std::size_t occupees_ = 0;
+  Dictionnaire<Rien> couples_;  // keyed by (Mari, Femme) of the entry's union
   std::int32_t indexees_ = 0;
 };
 
-// The union step for child row j with father row F and mother row M (0 = none).
-void Creation_Unions(Etat& etat, Plateforme& plateforme, std::int32_t j, std::int32_t F, std::int32_t M);
-
-// The same step, finding the couple through an index kept over a whole pass.
+// The union step for child row j with father row F and mother row M (0 = none),
+// finding the couple through an index kept over a whole pass.
 void Creation_Unions(Etat& etat, Plateforme& plateforme, Index_Couples& couples, std::int32_t j, std::int32_t F,
                      std::int32_t M);
 

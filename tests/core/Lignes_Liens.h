@@ -17,8 +17,7 @@ struct Ligne {
 };
 
 inline std::int32_t Ajoute_Ligne(Etat& etat, const Ligne& l) {
-  const std::int32_t r = ++etat.NbIndividus;
-  if (r > etat.Individus.capacite()) etat.Agrandit_Individus();
+  const std::int32_t r = etat.Nouvel_Individu();
   auto& t = etat.Individus;
   t.ecrit(r, champ::No_Individu, l.no);
   t.ecrit(r, champ::Nom, l.nom);
@@ -48,12 +47,12 @@ inline std::string Texte(const Etat& etat, std::int32_t r, int champ) {
 
 // The father or mother row that linking gave to row j, 0 when none.
 inline std::int32_t Pere_De(const Etat& etat, std::int32_t j) {
-  const std::int32_t u = etat.Individus.Union_Parents[static_cast<std::size_t>(j)];
-  return u == 0 ? 0 : etat.Unions.Mari[static_cast<std::size_t>(u)];
+  const std::int32_t u = etat.Individus.Union_Parents(j);
+  return u == 0 ? 0 : etat.Unions.Mari(u);
 }
 inline std::int32_t Mere_De(const Etat& etat, std::int32_t j) {
-  const std::int32_t u = etat.Individus.Union_Parents[static_cast<std::size_t>(j)];
-  return u == 0 ? 0 : etat.Unions.Femme[static_cast<std::size_t>(u)];
+  const std::int32_t u = etat.Individus.Union_Parents(j);
+  return u == 0 ? 0 : etat.Unions.Femme(u);
 }
 
 }  // namespace arbrelio::test

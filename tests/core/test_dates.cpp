@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "core/Texte.h"
-#include "core/Trace.h"
 #include "gedcom/Dates.h"
 
 namespace arbrelio {
@@ -152,12 +151,11 @@ std::string En_Cp1252(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
 void Verifie_Table() {
   for (const Cas& c : Table()) {
     SCOPED_TRACE(c.entree);
-    Fichier_Trace trace;
-    trace.Ouvre_Memoire();
-    EXPECT_EQ(Cp1252_Vers_Utf8(Normalise_Date(En_Cp1252(c.entree), trace)), c.attendu);
+    const Date_Normalisee d = Normalise_Date(En_Cp1252(c.entree));
+    EXPECT_EQ(Cp1252_Vers_Utf8(d.texte), c.attendu);
     std::vector<std::string> attendues;
     for (const char* l : c.lignes) attendues.push_back(En_Cp1252(l));
-    EXPECT_EQ(trace.lignes(), attendues);
+    EXPECT_EQ(d.trace, attendues);
   }
 }
 

@@ -74,9 +74,7 @@ class GedCom : public ::testing::Test {
     std::filesystem::create_directories(dossier_);
     etat.Chemin_Gedcom = dossier_ / "arbre.ged";
     etat.Trace.Ouvre_Memoire();
-    Fichier_Trace brouillon;
-    brouillon.Ouvre_Memoire();
-    aujourdhui = Normalise_Date("05/03/2025", brouillon);
+    aujourdhui = Normalise_Date("05/03/2025").texte;
   }
   ~GedCom() override {
     std::error_code ec;
@@ -100,21 +98,18 @@ class GedCom : public ::testing::Test {
 
   // A union with its links on the individuals' side, as union building leaves them.
   std::int32_t Union(std::int32_t mari, std::int32_t femme, std::initializer_list<std::int32_t> enfants = {}) {
-    const std::int32_t u = ++etat.NbUnions;
-    while (etat.Unions.capacite() < u) etat.Agrandit_Unions();
-    const auto i = static_cast<std::size_t>(u);
-    etat.Unions.Mari[i] = mari;
-    etat.Unions.Femme[i] = femme;
+    const std::int32_t u = etat.Nouvelle_Union();
+    etat.Unions.Mari(u) = mari;
+    etat.Unions.Femme(u) = femme;
     for (std::int32_t parent : {mari, femme}) {
       if (parent == 0) continue;
-      const auto p = static_cast<std::size_t>(parent);
-      const std::int32_t k = ++etat.Individus.Nb_Unions_Individu[p];
+      const std::int32_t k = ++etat.Individus.Nb_Unions_Individu(parent);
       etat.Individus.Unions_Individu.ecrit(parent, k, u);
-      etat.Individus.Nb_Enfants[p] += static_cast<std::int32_t>(enfants.size());
+      etat.Individus.Nb_Enfants(parent) += static_cast<std::int32_t>(enfants.size());
     }
     for (std::int32_t e : enfants) {
-      etat.Unions.Enfants_Union[i][static_cast<std::size_t>(etat.Unions.Nb_Enfants_Union[i]++)] = e;
-      etat.Individus.Union_Parents[static_cast<std::size_t>(e)] = u;
+      etat.Unions.Enfants_Union(u)[static_cast<std::size_t>(etat.Unions.Nb_Enfants_Union(u)++)] = e;
+      etat.Individus.Union_Parents(e) = u;
     }
     return u;
   }
@@ -468,9 +463,7 @@ TEST_F(GedCom, ChaqueDateDeChangementEstCelleDuMoment) {
   Plateforme_Minuit p(&etat);
   Ecriture_GedCom(etat, p);
   const auto lignes = Lignes(Lit_Fichier(etat.Chemin_Gedcom));
-  Fichier_Trace brouillon;
-  brouillon.Ouvre_Memoire();
-  const std::string lendemain = Normalise_Date("06/03/2025", brouillon);
+  const std::string lendemain = Normalise_Date("06/03/2025").texte;
   ASSERT_NE(lendemain, aujourdhui);
   EXPECT_EQ(Enregistrement(lignes, "0 @I1@ INDI").back(), "2 DATE " + aujourdhui);
   EXPECT_EQ(Enregistrement(lignes, "0 @I2@ INDI").back(), "2 DATE " + lendemain);

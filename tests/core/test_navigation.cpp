@@ -4,6 +4,7 @@
 
 #include "core/Etat.h"
 #include "core/Navigation.h"
+#include "core/Plateforme.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -49,15 +50,14 @@ void Remplit(Etat& e, const std::vector<Personne>& personnes, std::initializer_l
 
 std::int32_t Ajoute_Union(Etat& e, std::int32_t mari, std::int32_t femme, const char* date = "",
                           const char* ville = "") {
-  const std::int32_t u = ++e.NbUnions;
-  while (e.Unions.capacite() < u) e.Agrandit_Unions();
-  e.Unions.Mari[static_cast<std::size_t>(u)] = mari;
-  e.Unions.Femme[static_cast<std::size_t>(u)] = femme;
+  const std::int32_t u = e.Nouvelle_Union();
+  e.Unions.Mari(u) = mari;
+  e.Unions.Femme(u) = femme;
   e.Unions.ecrit(u, champ::Date_Union, date);
   e.Unions.ecrit(u, champ::Ville_Union, W(ville));
   for (std::int32_t conjoint : {mari, femme}) {
     if (conjoint == 0) continue;
-    auto& n = e.Individus.Nb_Unions_Individu[static_cast<std::size_t>(conjoint)];
+    auto& n = e.Individus.Nb_Unions_Individu(conjoint);
     e.Individus.Unions_Individu.ecrit(conjoint, ++n, u);
   }
   return u;
@@ -139,7 +139,7 @@ TEST(Navigation, LettresEtPatronymes) {
 TEST(Navigation, ConstructionRendLaMainAIntervalles) {
   std::vector<Personne> personnes;
   const char* noms[] = {"Dupont", "Martin", "Émery", "SP"};
-  for (int i = 0; i < 3 * Index_Navigation::Rangs_Par_Tour + 5; ++i) personnes.push_back({noms[i % 4]});
+  for (int i = 0; i < 3 * Rangs_Par_Tour + 5; ++i) personnes.push_back({noms[i % 4]});
   Etat e;
   Remplit(e, personnes);
   Index_Navigation avec, sans;
@@ -149,7 +149,7 @@ TEST(Navigation, ConstructionRendLaMainAIntervalles) {
   EXPECT_EQ(tours, 3);
   for (int b = 0; b < Nb_Boutons_Lettres; ++b) EXPECT_EQ(avec.Patronymes(b), sans.Patronymes(b)) << b;
   EXPECT_EQ(avec.Lignes("DUPONT"), sans.Lignes("DUPONT"));
-  EXPECT_EQ(avec.Lignes("DUPONT").size(), static_cast<std::size_t>(3 * Index_Navigation::Rangs_Par_Tour / 4 + 2));
+  EXPECT_EQ(avec.Lignes("DUPONT").size(), static_cast<std::size_t>(3 * Rangs_Par_Tour / 4 + 2));
 }
 
 TEST(Navigation, AnneeEtEntreeDUnIndividu) {
@@ -192,7 +192,7 @@ TEST(Navigation, DetailComplet) {
           {champ::Profession, champ::Code_Lieu_Deces, champ::Pays_Deces, champ::Lieu_Dit_Deces});
   e.Individus.ecrit(1, champ::Profession, "cultivateur");
   const auto parents = Ajoute_Union(e, 2, 3);
-  e.Individus.Union_Parents[1] = parents;
+  e.Individus.Union_Parents(1) = parents;
   Ajoute_Union(e, 1, 4, "02/05/1905", "LYON");
   Ajoute_Union(e, 1, 5, "1920");
 
@@ -222,10 +222,10 @@ TEST(Navigation, DetailParentsEtConjointsManquants) {
               {"PETIT", "Lise", "", "F"}});
   // Paul's father is unknown: his mother's union has no husband.
   const auto mere_seule = Ajoute_Union(e, 0, 2, "1899", "BREST");
-  e.Individus.Union_Parents[1] = mere_seule;
+  e.Individus.Union_Parents(1) = mere_seule;
   const auto couple = Ajoute_Union(e, 5, 6);
-  e.Individus.Union_Parents[3] = couple;
-  e.Individus.Union_Parents[4] = Ajoute_Union(e, 5, 0);
+  e.Individus.Union_Parents(3) = couple;
+  e.Individus.Union_Parents(4) = Ajoute_Union(e, 5, 0);
 
   EXPECT_EQ(U(Affiche_Detail(e, 1).texte), "DURAND\nPaul \n\nfils de \net de LEBLANC Rose ");
   EXPECT_EQ(U(Affiche_Detail(e, 2).texte), "LEBLANC\nRose \n\nmariée le 1899 BREST");

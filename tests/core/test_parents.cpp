@@ -282,7 +282,7 @@ TEST_F(Parents, PereAbsentDonneSeulementParNumero) {
   EXPECT_EQ(Texte(etat, 2, champ::Sexe), "M");
   EXPECT_EQ(Texte(etat, 2, champ::No_Pere), "0");
   EXPECT_EQ(Texte(etat, 2, champ::No_Mere), "0");
-  EXPECT_EQ(etat.Individus.Union_Parents[2], 0);
+  EXPECT_EQ(etat.Individus.Union_Parents(2), 0);
   // The child's row now names the father as he was added.
   EXPECT_EQ(Texte(etat, enfant, champ::Nom_Pere), "DUPONT");
   EXPECT_EQ(Texte(etat, enfant, champ::Prenom_Pere), "?");
@@ -353,7 +353,7 @@ TEST_F(Parents, AnnulerArreteApresLIndividuEnCours) {
   plateforme.abandon_au_tour = 2;
   Lie();
   EXPECT_EQ(etat.NbIndividus, 5);  // fathers of rows 1 and 2 only
-  EXPECT_EQ(etat.Individus.Union_Parents[3], 0);
+  EXPECT_EQ(etat.Individus.Union_Parents(3), 0);
   EXPECT_EQ(plateforme.textes(), std::vector<std::string>{"Abandon de l'import pendant le traitement des unions..."});
   EXPECT_EQ(plateforme.messages[0].icone, Icone::Information);
   EXPECT_EQ(trace().back(), "Abandon de l'import pendant le traitement des unions...");
@@ -415,7 +415,7 @@ class Reference {
     for (std::int32_t j = 1; j <= lus; ++j) {
       const std::int32_t F = Cherche(j, true);
       const std::int32_t M = Cherche(j, false);
-      Creation_Unions(e_, plateforme, j, F, M);
+      Creation_Unions(e_, plateforme, couples_, j, F, M);
       if (e_.Abandon_Demande) break;
     }
   }
@@ -470,8 +470,7 @@ class Reference {
       t.ecrit(j, c_nom, pere ? std::string(t.texte(j, champ::Nom)) : "?inconnue" + std::to_string(++inconnues_));
     if (prenom.empty()) t.ecrit(j, c_prenom, "?");
     const std::string nom_final(t.texte(j, c_nom)), prenom_final(t.texte(j, c_prenom));
-    const std::int32_t r = ++e_.NbIndividus;
-    if (r > t.capacite()) e_.Agrandit_Individus();
+    const std::int32_t r = e_.Nouvel_Individu();
     t.ecrit(r, champ::No_Individu, no);
     t.ecrit(r, champ::Nom, nom_final);
     t.ecrit(r, champ::Prenom, prenom_final);
@@ -483,6 +482,7 @@ class Reference {
   }
 
   Etat& e_;
+  Index_Couples couples_;
   const std::vector<std::string>& reponses_;
   std::size_t prochaine_ = 0;
   int inconnues_ = 0;
@@ -504,15 +504,20 @@ TEST(ParentsEquivalence, IndexEtExamenOrdonneDonnentLesMemesLiens) {
   static const char* const sosas[] = {"", "", "", "", "0", "1", "2", "s3", "S3"};
   static const char* const naissances[] = {"", "", "1850", "1865", "1900", "1920", "1864", "vers 1870", "85", "An III"};
   static const char* const deces[] = {"", "", "", "0", "1859", "1860", "1900"};
+  // Namesakes born and dead on unknown or unreadable dates, among a few
+  // real ones: long lists of one name, most of them refused by every child.
+  static const char* const naissances_inconnues[] = {"?", "?", "vers ?", "1850?", "an ?", "?", "1850", "", "1800"};
+  static const char* const deces_inconnus[] = {"", "", "?", "?", "1900?", "0", "1870"};
   static const char* const reponses_possibles[] = {"1", "2", "0", "3", "2", "1", "5", "11", "10"};
 
   std::mt19937 alea(20250305);
   for (int essai = 0; essai < 400; ++essai) {
     SCOPED_TRACE("essai " + std::to_string(essai));
-    const bool etroit = essai % 3 == 0;
+    const bool homonymes = essai % 5 == 1;
+    const bool etroit = homonymes || essai % 3 == 0;
     auto nom = [&] { return etroit ? Tire(alea, noms_etroits) : Tire(alea, noms_larges); };
     auto prenom = [&] { return etroit ? Tire(alea, prenoms_etroits) : Tire(alea, prenoms_larges); };
-    const int n = std::uniform_int_distribution<int>(1, etroit ? 70 : 40)(alea);
+    const int n = std::uniform_int_distribution<int>(1, homonymes ? 300 : etroit ? 70 : 40)(alea);
     std::vector<Ligne> lignes;
     for (int i = 0; i < n; ++i) {
       Ligne l;
@@ -521,8 +526,8 @@ TEST(ParentsEquivalence, IndexEtExamenOrdonneDonnentLesMemesLiens) {
       l.prenom = prenom();
       l.sexe = Tire(alea, sexes);
       l.sosa = Tire(alea, sosas);
-      l.naissance = Tire(alea, naissances);
-      l.deces = Tire(alea, deces);
+      l.naissance = homonymes ? Tire(alea, naissances_inconnues) : Tire(alea, naissances);
+      l.deces = homonymes ? Tire(alea, deces_inconnus) : Tire(alea, deces);
       l.no_pere = Tire(alea, numeros);
       l.nom_pere = nom();
       l.prenom_pere = prenom();
@@ -561,17 +566,17 @@ TEST(ParentsEquivalence, IndexEtExamenOrdonneDonnentLesMemesLiens) {
     for (std::int32_t r = 1; r <= indexe.NbIndividus; ++r) {
       for (int c : {1, 2, 3, 4, 5, 6, 46, 47, 48, 51, 52, 53})
         ASSERT_EQ(Texte(indexe, r, c), Texte(simple, r, c)) << "ligne " << r << " champ " << c;
-      ASSERT_EQ(indexe.Individus.Union_Parents[static_cast<std::size_t>(r)],
-                simple.Individus.Union_Parents[static_cast<std::size_t>(r)])
+      ASSERT_EQ(indexe.Individus.Union_Parents(r),
+                simple.Individus.Union_Parents(r))
           << "ligne " << r;
     }
     ASSERT_EQ(indexe.NbUnions, simple.NbUnions);
     for (std::int32_t u = 1; u <= indexe.NbUnions; ++u) {
-      const auto i = static_cast<std::size_t>(u);
-      ASSERT_EQ(indexe.Unions.Mari[i], simple.Unions.Mari[i]);
-      ASSERT_EQ(indexe.Unions.Femme[i], simple.Unions.Femme[i]);
-      ASSERT_EQ(indexe.Unions.Nb_Enfants_Union[i], simple.Unions.Nb_Enfants_Union[i]);
-      ASSERT_EQ(indexe.Unions.Enfants_Union[i], simple.Unions.Enfants_Union[i]);
+      const auto i = u;
+      ASSERT_EQ(indexe.Unions.Mari(i), simple.Unions.Mari(i));
+      ASSERT_EQ(indexe.Unions.Femme(i), simple.Unions.Femme(i));
+      ASSERT_EQ(indexe.Unions.Nb_Enfants_Union(i), simple.Unions.Nb_Enfants_Union(i));
+      ASSERT_EQ(indexe.Unions.Enfants_Union(i), simple.Unions.Enfants_Union(i));
     }
   }
 }

@@ -18,7 +18,7 @@ TEST(Tables, CroissanceLiberationEtColonnesOptionnelles) {
   EXPECT_EQ(etat.Individus.texte(20, champ::Nom), "DUPONT");
   EXPECT_EQ(etat.Individus.texte(40, champ::Nom), "");
   EXPECT_EQ(etat.Individus.Unions_Individu.lit(20, 3), 7);
-  EXPECT_EQ(etat.Individus.Nb_Enfants[40], 0);
+  EXPECT_EQ(etat.Individus.Nb_Enfants(40), 0);
 
   etat.Vide_Individus();
   EXPECT_EQ(etat.Individus.capacite(), 0);
@@ -55,11 +55,11 @@ TEST(Tables, UnionsColonnesOptionnelles) {
   EXPECT_TRUE(etat.Unions.existe(champ::Note_Union));
   EXPECT_FALSE(etat.Unions.existe(champ::Date_Divorce));
   etat.Unions.ecrit(20, champ::Note_Union, "note");
-  etat.Unions.Enfants_Union[20][19] = 5;
+  etat.Unions.Enfants_Union(20)[19] = 5;
   etat.Agrandit_Unions();
   EXPECT_EQ(etat.Unions.capacite(), 40);
   EXPECT_EQ(etat.Unions.texte(20, champ::Note_Union), "note");
-  EXPECT_EQ(etat.Unions.Enfants_Union[20][19], 5);
+  EXPECT_EQ(etat.Unions.Enfants_Union(20)[19], 5);
   etat.Vide_Unions();
   EXPECT_EQ(etat.Unions.capacite(), 0);
 }

@@ -24,23 +24,23 @@ class Unions : public ::testing::Test {
   Unions() { etat.Trace.Ouvre_Memoire(); }
 
   std::int32_t L(const Ligne& l) { return Ajoute_Ligne(etat, l); }
-  void Cree(std::int32_t j, std::int32_t F, std::int32_t M) { Creation_Unions(etat, plateforme, j, F, M); }
+  void Cree(std::int32_t j, std::int32_t F, std::int32_t M) { Creation_Unions(etat, plateforme, couples, j, F, M); }
   std::vector<std::int32_t> enfants(std::int32_t u) const {
-    const auto i = static_cast<std::size_t>(u);
-    const auto& slots = etat.Unions.Enfants_Union[i];
-    return {slots.begin(), slots.begin() + etat.Unions.Nb_Enfants_Union[i]};
+    const auto& slots = etat.Unions.Enfants_Union(u);
+    return {slots.begin(), slots.begin() + etat.Unions.Nb_Enfants_Union(u)};
   }
   std::vector<std::int32_t> unions_de(std::int32_t r) const {
     std::vector<std::int32_t> v;
-    for (int k = 1; k <= etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(r)]; ++k)
+    for (int k = 1; k <= etat.Individus.Nb_Unions_Individu(r); ++k)
       v.push_back(etat.Individus.Unions_Individu.lit(r, k));
     return v;
   }
-  std::int32_t nb_enfants(std::int32_t r) const { return etat.Individus.Nb_Enfants[static_cast<std::size_t>(r)]; }
-  std::int32_t union_parents(std::int32_t r) const { return etat.Individus.Union_Parents[static_cast<std::size_t>(r)]; }
+  std::int32_t nb_enfants(std::int32_t r) const { return etat.Individus.Nb_Enfants(r); }
+  std::int32_t union_parents(std::int32_t r) const { return etat.Individus.Union_Parents(r); }
 
   Etat etat;
   Plateforme_Fictive plateforme{&etat};
+  Index_Couples couples;
 };
 
 TEST_F(Unions, TroisEnfantsUneUnionAvecLesDonneesDuPremier) {
@@ -54,8 +54,8 @@ TEST_F(Unions, TroisEnfantsUneUnionAvecLesDonneesDuPremier) {
   for (const std::int32_t j : {3, 5, 9}) Cree(j, pere, mere);
 
   ASSERT_EQ(etat.NbUnions, 1);
-  EXPECT_EQ(etat.Unions.Mari[1], pere);
-  EXPECT_EQ(etat.Unions.Femme[1], mere);
+  EXPECT_EQ(etat.Unions.Mari(1), pere);
+  EXPECT_EQ(etat.Unions.Femme(1), mere);
   EXPECT_EQ(enfants(1), (std::vector<std::int32_t>{3, 5, 9}));
   EXPECT_EQ(etat.Unions.texte(1, champ::Date_Union), "1870 3");
   EXPECT_EQ(etat.Unions.texte(1, champ::Ville_Union), "LYON3");
@@ -81,8 +81,8 @@ TEST_F(Unions, SansParentRienEtPereManquantUneUnionAPart) {
   Cree(a, 0, mere);
   Cree(b, pere, mere);
   ASSERT_EQ(etat.NbUnions, 2);
-  EXPECT_EQ(etat.Unions.Mari[1], 0);
-  EXPECT_EQ(etat.Unions.Femme[1], mere);
+  EXPECT_EQ(etat.Unions.Mari(1), 0);
+  EXPECT_EQ(etat.Unions.Femme(1), mere);
   EXPECT_EQ(unions_de(mere), (std::vector<std::int32_t>{1, 2}));
   EXPECT_EQ(unions_de(pere), std::vector<std::int32_t>{2});
   EXPECT_EQ(nb_enfants(mere), 2);
@@ -151,7 +151,7 @@ TEST_F(Unions, VingtEnfantsPuisLeVingtEtUniemeAbandonne) {
             "Le nombre d'enfants de Louis DUPONT et de Marie MARTIN est supérieur à 20.");
   EXPECT_EQ(union_parents(23), 0);
   // The refused child leaves no trace in the union or the parents' counts.
-  EXPECT_EQ(etat.Unions.Nb_Enfants_Union[1], 20);
+  EXPECT_EQ(etat.Unions.Nb_Enfants_Union(1), 20);
   EXPECT_EQ(nb_enfants(pere), 20);
   EXPECT_EQ(nb_enfants(mere), 20);
 }
@@ -177,13 +177,13 @@ TEST_F(Unions, VingtEtUniemeUnionDUnIndividuEtCroissanceDeLaTable) {
   ASSERT_EQ(etat.NbUnions, 21);
   EXPECT_EQ(etat.Unions.capacite(), 40);
   for (std::int32_t u = 1; u <= 20; ++u) {
-    EXPECT_EQ(etat.Unions.Mari[static_cast<std::size_t>(u)], pere);
-    EXPECT_EQ(etat.Unions.Femme[static_cast<std::size_t>(u)], meres[static_cast<std::size_t>(u - 1)]);
+    EXPECT_EQ(etat.Unions.Mari(u), pere);
+    EXPECT_EQ(etat.Unions.Femme(u), meres[static_cast<std::size_t>(u - 1)]);
     EXPECT_EQ(etat.Unions.texte(u, champ::Date_Union), std::to_string(1849 + u));
   }
-  EXPECT_EQ(etat.Unions.Mari[21], pere);
+  EXPECT_EQ(etat.Unions.Mari(21), pere);
   EXPECT_EQ(enfants(21).size(), 1u);
-  EXPECT_EQ(etat.Individus.Nb_Unions_Individu[static_cast<std::size_t>(pere)], 20);
+  EXPECT_EQ(etat.Individus.Nb_Unions_Individu(pere), 20);
   EXPECT_EQ(etat.Individus.Unions_Individu.lit(pere, 20), 20);
   EXPECT_EQ(unions_de(meres.back()), std::vector<std::int32_t>{21});
   EXPECT_EQ(nb_enfants(pere), 21);
@@ -197,7 +197,6 @@ TEST_F(Unions, IndexDesCouplesCommeLExamen) {
   std::mt19937 alea(7);
   const std::int32_t n = 400;
   for (std::int32_t i = 0; i < n; ++i) L({.nom = "N", .prenom = std::to_string(i)});
-  Index_Couples couples;
   for (int tour = 0; tour < 2; ++tour) {
     std::map<std::pair<std::int32_t, std::int32_t>, std::int32_t> attendu;
     for (std::int32_t j = 1; j <= n; ++j) {
@@ -217,7 +216,7 @@ TEST_F(Unions, IndexDesCouplesCommeLExamen) {
     // A new import: both tables emptied, the same index object reused.
     etat.Vide_Unions();
     etat.NbUnions = 0;
-    for (std::int32_t j = 1; j <= n; ++j) etat.Individus.Union_Parents[static_cast<std::size_t>(j)] = 0;
+    for (std::int32_t j = 1; j <= n; ++j) etat.Individus.Union_Parents(j) = 0;
   }
   EXPECT_FALSE(etat.Abandon_Demande);
 }
