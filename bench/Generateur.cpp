@@ -166,7 +166,7 @@ namespace {
 
 const char* Lieux_Dits[] = {"La Haie", "Le Bourg", "La Croix", "Les Landes", "Le Moulin", "La Prée"};
 const char* Departements[] = {"Loire-Atlantique", "Ille-et-Vilaine", "Maine-et-Loire", "Morbihan",
-                              "Finistère", "Mayenne", "Côtes-d'Armor", "Vendée"};
+                              "Finistère",        "Mayenne",         "Côtes-d'Armor",  "Vendée"};
 const char* Regions[] = {"Bretagne", "Pays de la Loire"};
 const char* Professions[] = {"laboureur", "tisserand", "meunier", "journalier", "marchand", "notaire"};
 const char* Religions[] = {"catholique", "protestante"};
@@ -267,9 +267,9 @@ void Genere_Catalogue(const std::filesystem::path& chemin, long n) {
 }
 
 void Genere_Homonymes(const std::filesystem::path& chemin, long n) {
-  constexpr std::array<int, 9> colonnes = {champ::No_Individu, champ::Nom,         champ::Prenom,
-                                           champ::Sexe,        champ::Date_Naissance, champ::Nom_Pere,
-                                           champ::Prenom_Pere, champ::Nom_Mere,    champ::Prenom_Mere};
+  constexpr std::array<int, 9> colonnes = {champ::No_Individu,    champ::Nom,      champ::Prenom,      champ::Sexe,
+                                           champ::Date_Naissance, champ::Nom_Pere, champ::Prenom_Pere, champ::Nom_Mere,
+                                           champ::Prenom_Mere};
   Ecrivain_Texte f;
   f.Ouvre(chemin);
   Ecrit_Titres(f, colonnes);

@@ -69,7 +69,8 @@ void Phases(const std::filesystem::path& source, const std::array<int, N>& colon
   etat.Separateur = '\t';
   etat.Chemin_Gedcom = Derive(source, ".ged");
   etat.Chemin_Trace = Derive(source, "_Trace_AR.txt");
-  for (std::size_t i = 0; i < N; ++i) etat.Correspondance[static_cast<std::size_t>(colonnes[i])] = static_cast<std::int32_t>(i + 1);
+  for (std::size_t i = 0; i < N; ++i)
+    etat.Correspondance[static_cast<std::size_t>(colonnes[i])] = static_cast<std::int32_t>(i + 1);
   etat.Nb_Champs_Ligne = static_cast<std::int32_t>(N);
   etat.Trace.Ouvre(etat.Chemin_Trace);
 
@@ -125,8 +126,8 @@ Mesure_Processus Convertit(const std::filesystem::path& source) {
     dup2(nul, 0);
     dup2(nul, 1);
     const std::string s = source.string();
-    const char* args[] = {ARBRELIO_CONVERT, s.c_str(), "--synchroniser", "--choix-parent", "inconnu",
-                          "--dossier-gedcom", dossier.c_str(), "--horodatage", "05/03/2025 14:07:09", nullptr};
+    const char* args[] = {ARBRELIO_CONVERT,   s.c_str(),       "--synchroniser", "--choix-parent",      "inconnu",
+                          "--dossier-gedcom", dossier.c_str(), "--horodatage",   "05/03/2025 14:07:09", nullptr};
     execv(ARBRELIO_CONVERT, const_cast<char* const*>(args));
     _exit(127);
   }
@@ -150,9 +151,10 @@ Mesure_Processus Convertit(const std::filesystem::path& source) {
 
 void Affiche(const char* quoi, const std::filesystem::path& source, const Mesure_Processus& m) {
   const double taille = Mo(std::filesystem::file_size(source));
-  std::printf("%-19s %.3f s (utilisateur %.2f s, systeme %.2f s), memoire de pointe %.1f Mo (%.2f fois la "
-              "source de %.1f Mo), code de sortie %d\n",
-              quoi, m.secondes, m.utilisateur, m.systeme, m.pic_mo, m.pic_mo / taille, taille, m.code);
+  std::printf(
+      "%-19s %.3f s (utilisateur %.2f s, systeme %.2f s), memoire de pointe %.1f Mo (%.2f fois la "
+      "source de %.1f Mo), code de sortie %d\n",
+      quoi, m.secondes, m.utilisateur, m.systeme, m.pic_mo, m.pic_mo / taille, taille, m.code);
 }
 
 }  // namespace

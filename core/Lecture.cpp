@@ -50,7 +50,9 @@ std::int32_t Decoupe(std::string_view ligne, char separateur, Ligne_Decoupee& ch
   return n;
 }
 
-void Decoupe_Ligne(Etat& etat) { etat.Nb_Champs_Ligne = Decoupe(etat.Ligne_Courante, etat.Separateur, etat.Ligne_Source); }
+void Decoupe_Ligne(Etat& etat) {
+  etat.Nb_Champs_Ligne = Decoupe(etat.Ligne_Courante, etat.Separateur, etat.Ligne_Source);
+}
 
 namespace {
 

@@ -171,9 +171,7 @@ bool Parties(std::string_view date, Parties_Date& d, std::vector<std::string>& t
 
   const auto est_an = [](std::string_view p) { return Egal_Sans_Casse(p, "AN"); };
   switch (nb) {
-    case 0:
-      trace.push_back("- Format de date non reconnue : " + Entre_Guillemets(date));
-      return false;
+    case 0: trace.push_back("- Format de date non reconnue : " + Entre_Guillemets(date)); return false;
     case 1:
       if (parties[0].size() == 8) {  // YYYYMMDD
         d.annee = parties[0].substr(0, 4);
@@ -219,7 +217,8 @@ std::optional<std::string> Annee(const Parties_Date& d, std::vector<std::string>
   if (Est_Entier(d.annee)) {
     const int valeur = Valeur_Entiere(d.annee);
     if (!d.republicain) return std::string(d.annee);
-    if (valeur >= 1 && valeur <= Annee_Republicaine_Max) return "AN " + std::string(Romains[static_cast<std::size_t>(valeur)]);
+    if (valeur >= 1 && valeur <= Annee_Republicaine_Max)
+      return "AN " + std::string(Romains[static_cast<std::size_t>(valeur)]);
     // The Republican calendar starts with year I: a year 0 is as unknown
     // as a year past XV.
     trace.push_back(std::string("- Année républicaine "_t) + std::string(d.annee) +
@@ -227,11 +226,13 @@ std::optional<std::string> Annee(const Parties_Date& d, std::vector<std::string>
     return std::nullopt;
   }
   if (Est_Romain(d.annee)) return "AN " + std::string(d.annee);
-  trace.push_back(std::string("- Année "_t) + std::string(d.annee) + " non reconnue dans : " + Entre_Guillemets(d.travail));
+  trace.push_back(std::string("- Année "_t) + std::string(d.annee) +
+                  " non reconnue dans : " + Entre_Guillemets(d.travail));
   return std::nullopt;
 }
 
-std::optional<std::string_view> Mois_Date(std::string_view date, const Parties_Date& d, std::vector<std::string>& trace) {
+std::optional<std::string_view> Mois_Date(std::string_view date, const Parties_Date& d,
+                                          std::vector<std::string>& trace) {
   if (d.mois.empty()) return std::string_view();
   if (!d.republicain) {
     if (Est_Entier(d.mois)) {

@@ -58,10 +58,8 @@ class Homonymes {
       }
       auto& niveau = niveaux_[k];
       const std::size_t i = pos >> k;
-      if (i == niveau.size())
-        niveau.push_back(Resume{b});
-      else
-        niveau[i].Ajoute(b);
+      if (i == niveau.size()) niveau.push_back(Resume{b});
+      else niveau[i].Ajoute(b);
       if ((lignes_.size() - 1) >> k == 0) break;
     }
   }
@@ -73,8 +71,7 @@ class Homonymes {
     const std::size_t n = lignes_.size();
     for (std::size_t pos = 0; pos < n && lignes_[pos] < sur;) {
       std::size_t k = 0;
-      while (k < niveaux_.size() && (pos & ((std::size_t{1} << k) - 1)) == 0 &&
-             niveaux_[k][pos >> k].Refuse(annee))
+      while (k < niveaux_.size() && (pos & ((std::size_t{1} << k) - 1)) == 0 && niveaux_[k][pos >> k].Refuse(annee))
         ++k;
       if (k > 0) {
         pos += std::size_t{1} << (k - 1);

@@ -566,9 +566,7 @@ TEST(ParentsEquivalence, IndexEtExamenOrdonneDonnentLesMemesLiens) {
     for (std::int32_t r = 1; r <= indexe.NbIndividus; ++r) {
       for (int c : {1, 2, 3, 4, 5, 6, 46, 47, 48, 51, 52, 53})
         ASSERT_EQ(Texte(indexe, r, c), Texte(simple, r, c)) << "ligne " << r << " champ " << c;
-      ASSERT_EQ(indexe.Individus.Union_Parents(r),
-                simple.Individus.Union_Parents(r))
-          << "ligne " << r;
+      ASSERT_EQ(indexe.Individus.Union_Parents(r), simple.Individus.Union_Parents(r)) << "ligne " << r;
     }
     ASSERT_EQ(indexe.NbUnions, simple.NbUnions);
     for (std::int32_t u = 1; u <= indexe.NbUnions; ++u) {
