@@ -206,14 +206,14 @@ std::string W(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
 // region, country, note, source.
 void Evenement(std::string* c, long k, int annee, const std::string& note) {
   c[0] = Date_Distincte(k, annee);
-  c[1] = W(Lieux_Dits[k % 6]);
+  c[1] = k % 2 == 0 ? W(Lieux_Dits[k % 6]) : "";
   c[2] = W(Villes[(k / 3) % 8]);
   c[3] = std::to_string(44000 + k % 900);
   c[4] = W(Departements[(k / 3) % 8]);
-  c[5] = W(Regions[(k / 3) % 2]);
-  c[6] = "France";
-  c[7] = k % 7 == 0 ? note : "";
-  c[8] = k % 3 == 0 ? "Registre paroissial" : "";
+  c[5] = k % 3 == 0 ? W(Regions[(k / 3) % 2]) : "";
+  c[6] = k % 2 == 0 ? "France" : "";
+  c[7] = k % 17 == 0 ? note : "";
+  c[8] = k % 5 == 0 ? "Registre paroissial" : "";
 }
 
 }  // namespace
@@ -241,7 +241,7 @@ void Genere_Catalogue(const std::filesystem::path& chemin, long n) {
     c[champ::No_Sosa] = k % 5 == 0 ? std::to_string(k * 2) : "";
     c[champ::Profession] = Professions[k % 6];
     c[champ::Religion] = Religions[(k / 7) % 2];
-    c[champ::Note_Individu] = k % 10 == 0 ? note : "";
+    c[champ::Note_Individu] = k % 20 == 0 ? note : "";
     Evenement(&c[champ::Date_Naissance], k, annee, note);
     Evenement(&c[champ::Date_Bapteme], k + 1, annee, note);
     Evenement(&c[champ::Date_Deces], k + 2, annee + 60, note);

@@ -26,7 +26,7 @@ void Genere(const std::filesystem::path& chemin, long n);
 
 // The same families with all 65 fields, in catalogue order: every date
 // column filled with mostly distinct dates (some unreadable), places in
-// every jurisdiction, notes and sources; about 350 bytes a row.
+// every jurisdiction, notes and sources; about 440 bytes a row.
 void Genere_Catalogue(const std::filesystem::path& chemin, long n);
 
 // n men who share one surname and one first name, born on "?" or on an

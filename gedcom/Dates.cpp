@@ -82,12 +82,11 @@ std::string Sans_Zeros_De_Tete(std::string_view texte) {
 }
 
 // Month names match whatever the case, but an accent must be there: the
-// upper-case form keeps É distinct from E.
+// case-blind comparison keeps É distinct from E.
 template <std::size_t N>
 int Cherche_Mois(const std::array<Mois, N>& table, std::string_view texte) {
-  const std::string majuscules = Majuscules(texte);
   for (const Mois& m : table)
-    if (Egal_Sans_Casse(majuscules, m.nom)) return m.numero;
+    if (Egal_Sans_Casse(texte, m.nom)) return m.numero;
   return 0;
 }
 
@@ -136,9 +135,9 @@ std::string_view Qualificatif(std::string_view& travail) {
     return q;
   }
   if (const std::size_t blanc = travail.find(' '); blanc != std::string_view::npos) {
-    const std::string mot = Majuscules(travail.substr(0, blanc));
+    const std::string_view mot = travail.substr(0, blanc);
     for (const std::string_view mot_cle : {"ABT", "BEF", "AFT", "EST", "CAL"}) {
-      if (mot == mot_cle) {
+      if (Egal_Sans_Casse(mot, mot_cle)) {
         travail.remove_prefix(blanc + 1);
         return mot_cle;
       }

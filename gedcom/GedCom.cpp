@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #include "core/Texte.h"
 #include "gedcom/Ansel.h"
 #include "gedcom/Dates.h"
+#include "gedcom/Dates_Avance.h"
 
 namespace arbrelio {
 
@@ -185,8 +187,8 @@ class Redacteur {
   void Ecrit_Union(std::int32_t u);
   void Ecrit_Sources();
   void Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32_t n, std::string_view titre);
-  template <class Valeur>
-  void Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur valeur);
+  template <class Valeur, class Date_Normalisee_De>
+  void Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur valeur, Date_Normalisee_De date);
   void Ecrit_Note(std::int32_t niveau, std::string_view texte);
   void Ecrit_Source(std::int32_t niveau, char lettre, std::int32_t numero);
   void Ecrit_Changement();
@@ -201,31 +203,15 @@ class Redacteur {
   Horodatage jour_{0, 0, 0, 0, 0, 0};
   std::string aujourdhui_;
 
-  // Dates repeat a great deal in a genealogy: each distinct text is
-  // normalised once, and its trace lines are written again at every use.
-  struct Hachage {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, Date_Normalisee, Hachage, std::equal_to<>> dates_;
-  std::string dernier_;
-  const std::string& Date(std::string_view date);
+  // The dates of each table, normalised on the second core while this one
+  // writes; a date's trace lines are written at each use.
+  std::optional<Dates_En_Avance> dates_individus_, dates_unions_;
+  const std::string& Utilise(const Date_Normalisee& date);
 };
 
-const std::string& Redacteur::Date(std::string_view date) {
-  if (const auto it = dates_.find(date); it != dates_.end()) {
-    for (const auto& l : it->second.trace) etat_.Trace.Ecrit_Ligne(l);
-    return it->second.texte;
-  }
-  Date_Normalisee connue = Normalise_Date(date);
-  for (const auto& l : connue.trace) etat_.Trace.Ecrit_Ligne(l);
-  // Bounded, so a source of all-distinct dates does not grow it without end.
-  constexpr std::size_t Maximum = 1 << 18;
-  if (dates_.size() >= Maximum) {
-    dernier_ = std::move(connue.texte);
-    return dernier_;
-  }
-  return dates_.emplace(std::string(date), std::move(connue)).first->second.texte;
+const std::string& Redacteur::Utilise(const Date_Normalisee& date) {
+  for (const auto& l : date.trace) etat_.Trace.Ecrit_Ligne(l);
+  return date.texte;
 }
 
 const std::string& Redacteur::Date_Du_Jour(const Horodatage& h) {
@@ -323,6 +309,10 @@ void Redacteur::Ecrit_Individus() {
   const std::int32_t nb = etat_.NbIndividus;
   plateforme_.Sablier_Barre(0, nb, 0);
   plateforme_.Sablier_Action("Ecriture des individus du fichier GedCom...");
+  const Table_Individus& t = etat_.Individus;
+  dates_individus_.emplace(nb, static_cast<int>(Evenements_Individu.size()), [&t](std::int32_t n, int k) {
+    return t.texte(n, Evenements_Individu[static_cast<std::size_t>(k)].date);
+  });
   for (std::int32_t n = 1; n <= nb; ++n) {
     plateforme_.Sablier_Avance();
     // "SP" only states a childless couple: its union exists, the row is nobody.
@@ -333,6 +323,7 @@ void Redacteur::Ecrit_Individus() {
       break;
     }
   }
+  dates_individus_.reset();
 }
 
 void Redacteur::Ecrit_Individu(std::int32_t n) {
@@ -376,7 +367,10 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
     if (!v.empty()) Ecrit_Note(1, v);
   }
   const auto valeur = [&t, n](int c) { return t.texte(n, c); };
-  for (const auto& e : Evenements_Individu) Ecrit_Evenement(e, n, valeur);
+  for (std::size_t k = 0; k < Evenements_Individu.size(); ++k)
+    Ecrit_Evenement(
+        Evenements_Individu[k], n, valeur,
+        [ this, n, k ]() -> auto& { return dates_individus_->Date(n, static_cast<int>(k)); });
 
   if (t.Union_Parents(n) > 0) {
     s << "1 FAMC @F" << t.Union_Parents(n) << '@';
@@ -398,6 +392,12 @@ void Redacteur::Ecrit_Unions() {
   const std::int32_t nb = etat_.NbUnions;
   plateforme_.Sablier_Barre(0, nb, 0);
   plateforme_.Sablier_Action("Ecriture des unions du fichier GedCom...");
+  const Table_Unions& t = etat_.Unions;
+  const bool divorce = etat_.Mappe(champ::Date_Divorce) && t.existe(champ::Date_Divorce);
+  dates_unions_.emplace(nb, 2, [&t, divorce](std::int32_t u, int k) {
+    if (k == 0) return t.texte(u, champ::Date_Union);
+    return divorce ? t.texte(u, champ::Date_Divorce) : std::string_view();
+  });
   for (std::int32_t u = 1; u <= nb; ++u) {
     plateforme_.Sablier_Avance();
     Ecrit_Union(u);
@@ -407,6 +407,7 @@ void Redacteur::Ecrit_Unions() {
       break;
     }
   }
+  dates_unions_.reset();
 }
 
 void Redacteur::Ecrit_Union(std::int32_t u) {
@@ -430,7 +431,9 @@ void Redacteur::Ecrit_Union(std::int32_t u) {
     s << "1 CHIL @I" << t.Enfants_Union(u)[static_cast<std::size_t>(k)] << '@';
     s.Fin();
   }
-  Ecrit_Evenement(Mariage, u, [&t, u](int c) { return t.texte(u, c); });
+  Ecrit_Evenement(
+      Mariage, u, [&t, u](int c) { return t.texte(u, c); },
+      [ this, u ]() -> auto& { return dates_unions_->Date(u, 0); });
   if (etat_.Mappe(champ::Date_Divorce)) {
     const std::string_view divorce = t.texte(u, champ::Date_Divorce);
     if (!divorce.empty()) {
@@ -438,15 +441,15 @@ void Redacteur::Ecrit_Union(std::int32_t u) {
       s.Fin();
       s << "2 TYPE Divorce";
       s.Fin();
-      s << "2 DATE " << Date(divorce);
+      s << "2 DATE " << Utilise(dates_unions_->Date(u, 1));
       s.Fin();
     }
   }
   Ecrit_Changement();
 }
 
-template <class Valeur>
-void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur valeur) {
+template <class Valeur, class Date_Normalisee_De>
+void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur valeur, Date_Normalisee_De date_de) {
   Sortie& s = sortie_;
   const std::string_view date = valeur(e.date);
   const std::string_view ville = valeur(e.ville);
@@ -456,7 +459,7 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
   s << e.type;
   s.Fin();
   if (!date.empty()) {
-    s << "2 DATE " << Date(date);
+    s << "2 DATE " << Utilise(date_de());
     s.Fin();
   }
   if (!ville.empty()) {
