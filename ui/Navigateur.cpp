@@ -13,21 +13,13 @@
 
 #include "core/Etat.h"
 #include "core/Texte.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/PlateformeQt.h"
 #include "ui/Twips.h"
 
 namespace arbrelio {
 
 namespace {
-
-// Windows-1252 to QString straight through the code table: the lists
-// convert tens of thousands of names per click.
-QString Q(std::string_view cp1252) {
-  QString s(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
-  QChar* c = s.data();
-  for (const char octet : cp1252) *c++ = QChar(static_cast<char16_t>(Cp1252_Vers_Unicode(static_cast<unsigned char>(octet))));
-  return s;
-}
 
 // The hourglass for the time of a refill, restored on every exit.
 struct Sablier_Souris {
@@ -125,7 +117,7 @@ Navigateur::Navigateur(Etat& etat, std::function<void(std::string_view, std::str
   lIndividu_->resize(std::max(lIndividu_->width(), lIndividu_->sizeHint().width()), lIndividu_->height());
 
   for (QPushButton* b : bLettre_) connect(b, &QPushButton::clicked, this, [this, b] {
-      Affiche_Patronymes(Utf8_Vers_Cp1252(b->text().toStdString()).texte);
+      Affiche_Patronymes(Depuis_Qt(b->text()));
     });
   // A selection made by the program runs the same handlers as the user's;
   // a list being emptied (no current row) runs nothing.
@@ -188,7 +180,7 @@ const std::vector<int>& Navigateur::Ordre(int bouton) {
   const QCollator collation = Collation();
   std::vector<QCollatorSortKey> cles;
   cles.reserve(noms.size());
-  for (const auto& n : noms) cles.push_back(collation.sortKey(Q(n)));
+  for (const auto& n : noms) cles.push_back(collation.sortKey(Vers_Qt(n)));
   ordre.emplace(noms.size());
   std::iota(ordre->begin(), ordre->end(), 0);
   std::stable_sort(ordre->begin(), ordre->end(), [&cles](int a, int b) {
@@ -213,7 +205,7 @@ void Navigateur::Affiche_Patronymes(std::string_view lettre) {
   bouton_courant_ = Bouton_Lettre(lettre);
   const auto& noms = index_.Patronymes(bouton_courant_);
   for (int i : Ordre(bouton_courant_)) {
-    auto* entree = new QListWidgetItem(Q(noms[static_cast<std::size_t>(i)]));
+    auto* entree = new QListWidgetItem(Vers_Qt(noms[static_cast<std::size_t>(i)]));
     entree->setData(Qt::UserRole, i);
     lbNoms_->addItem(entree);
   }
@@ -249,7 +241,7 @@ void Navigateur::Affiche_Individus() {
       std::vector<Entree> entrees;
       for (std::int32_t i : index_.Lignes(noms[rang])) {
         if (i > etat_.NbIndividus) continue;
-        QString texte = Q(Texte_Individu(etat_, i));
+        QString texte = Vers_Qt(Texte_Individu(etat_, i));
         QCollatorSortKey cle = collation.sortKey(texte);
         entrees.push_back({std::move(texte), std::move(cle), i});
       }
@@ -272,7 +264,7 @@ void Navigateur::Affiche_Individus() {
 void Navigateur::Affiche_Detail(std::int32_t r) {
   if (r < 1 || r > etat_.NbIndividus) return;
   const Detail d = arbrelio::Affiche_Detail(etat_, r);
-  lInfos_->setText(Q(d.texte));
+  lInfos_->setText(Vers_Qt(d.texte));
   lInfos_->show();
   panneau_("Numero", d.numero);
   panneau_("Nom", d.nom);

@@ -3,7 +3,23 @@
 #include <QApplication>
 #include <algorithm>
 
+#include "core/Texte.h"
+#include "ui/fAide.h"
+#include "ui/fInfo.h"
+#include "ui/fOptions.h"
+#include "ui/fPreferences.h"
+
 namespace arbrelio {
+
+QString Vers_Qt(std::string_view cp1252) {
+  QString s(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
+  QChar* c = s.data();
+  for (const char octet : cp1252)
+    *c++ = QChar(static_cast<char16_t>(Cp1252_Vers_Unicode(static_cast<unsigned char>(octet))));
+  return s;
+}
+
+std::string Depuis_Qt(const QString& texte) { return Utf8_Vers_Cp1252(texte.toStdString()).texte; }
 
 QGroupBox* Cadre_Titre(const QString& titre, QWidget* parent) {
   auto* cadre = new QGroupBox(titre, parent);
@@ -36,9 +52,29 @@ void Place_Apres(QWidget* etiquette, QWidget* controle) {
   controle->setGeometry(gauche, controle->y(), std::max(0, droite - gauche + 1), controle->height());
 }
 
-QString Texte_Abandon(int numero, const QString& description) {
-  return QStringLiteral("< Erreur n°") + QString::number(numero) + QStringLiteral(">\n<") + description +
-         QStringLiteral(">\nAttention, ce traitement va être abandonné !");
+void Delegue_Grille::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  option->state &= ~QStyle::State_HasFocus;
+}
+
+void Montre_Preferences(QWidget* parent, Etat& etat) {
+  fPreferences fenetre(etat, parent);
+  fenetre.exec();
+}
+
+void Montre_Options(QWidget* parent, Etat& etat, Plateforme& plateforme) {
+  fOptions fenetre(etat, plateforme, parent);
+  fenetre.exec();
+}
+
+void Montre_Aide(QWidget* parent) {
+  fAide fenetre(parent);
+  fenetre.exec();
+}
+
+void Montre_Info(QWidget* parent) {
+  fInfo fenetre(parent);
+  fenetre.exec();
 }
 
 }  // namespace arbrelio

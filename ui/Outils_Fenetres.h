@@ -1,17 +1,23 @@
 #pragma once
 
-// Small helpers shared by the auxiliary windows.
+// What the windows share: the program's text in Qt, the look of captions
+// and grids, and the windows of the Outils and ? menus.
 
 #include <QGroupBox>
 #include <QString>
+#include <QStyledItemDelegate>
+#include <string>
 #include <string_view>
-
-#include "core/Texte.h"
 
 namespace arbrelio {
 
-// Windows-1252 text for a widget.
-inline QString Vers_Q(std::string_view cp1252) { return QString::fromStdString(Cp1252_Vers_Utf8(cp1252)); }
+struct Etat;
+class Plateforme;
+
+// Windows-1252 text of the program to Qt, and back. Straight through the
+// code table: the lists convert tens of thousands of names per click.
+QString Vers_Qt(std::string_view cp1252);
+std::string Depuis_Qt(const QString& texte);
 
 // A frame whose caption is bold and blue, its controls in the normal font
 // and colours.
@@ -23,7 +29,20 @@ void Style_Normal(QWidget* controle);
 // the design widths suit narrower fonts than today's.
 void Place_Apres(QWidget* etiquette, QWidget* controle);
 
-// The text of the error box of an auxiliary operation that fails.
-QString Texte_Abandon(int numero, const QString& description);
+// Cells of the grids: no focus rectangle around the current cell.
+class Delegue_Grille : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// The auxiliary windows of the Outils and ? menus, shown modally; each
+// opening builds a fresh window from the settings store.
+void Montre_Preferences(QWidget* parent, Etat& etat);                         // fPreferences
+void Montre_Options(QWidget* parent, Etat& etat, Plateforme& plateforme);     // fOptions
+void Montre_Aide(QWidget* parent);                                            // fAide
+void Montre_Info(QWidget* parent);                                            // fInfo
 
 }  // namespace arbrelio

@@ -29,6 +29,7 @@
 #include "core/Etat.h"
 #include "core/Texte.h"
 #include "ui/Navigateur.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/Twips.h"
 #include "ui/fArbrelio.h"
 #include "ui/fChamps.h"
@@ -39,9 +40,6 @@
 namespace arbrelio {
 
 namespace fs = std::filesystem;
-
-QString Vers_Qt(std::string_view cp1252) { return QString::fromStdString(Cp1252_Vers_Utf8(cp1252)); }
-std::string Depuis_Qt(const QString& texte) { return Utf8_Vers_Cp1252(texte.toStdString()).texte; }
 
 namespace {
 

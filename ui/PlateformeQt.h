@@ -65,8 +65,4 @@ class PlateformeQt : public Plateforme {
   Boite_Message boite_;
 };
 
-// Windows-1252 text of the program to Qt, and back.
-QString Vers_Qt(std::string_view cp1252);
-std::string Depuis_Qt(const QString& texte);
-
 }  // namespace arbrelio

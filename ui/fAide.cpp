@@ -37,7 +37,7 @@ fAide::fAide(QWidget* parent) : QDialog(parent) {
 
 void fAide::Compose_Aide() {
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  QString texte = Vers_Q(Texte_Aide(VersionMajeure, VersionMineure, VersionRevision));
+  QString texte = Vers_Qt(Texte_Aide(VersionMajeure, VersionMineure, VersionRevision));
   texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   tInfo_->setPlainText(texte);
   QApplication::restoreOverrideCursor();

@@ -16,8 +16,8 @@
 #include "core/Texte.h"
 #include "import/Import.h"
 #include "reglages/Reglages.h"
-#include "ui/Fenetres_Outils.h"
 #include "ui/Navigateur.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/PlateformeQt.h"
 #include "ui/Twips.h"
 #include "ui/fFiche.h"
@@ -88,7 +88,7 @@ void fArbrelio::Cree_Menus() {
   connect(action(mOutils, "mOutilsPreferences", QStringLiteral("Préférences...")), &QAction::triggered, this,
           [this] { Montre_Preferences(this, etat_); });
   connect(action(mOutils, "mOutilsOptions", QStringLiteral("Options...")), &QAction::triggered, this,
-          [this] { Montre_Options(this, etat_); });
+          [this] { Montre_Options(this, etat_, *plateforme_); });
   tiret(mOutils, "mOutilsTiret0");
   mOutilsFiche_ = action(mOutils, "mOutilsFiche", QStringLiteral("&Fiche familiale..."));
   mOutilsFiche_->setEnabled(false);  // until an import has filled the tables

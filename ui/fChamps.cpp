@@ -19,25 +19,12 @@
 #include "core/Etat.h"
 #include "core/Plateforme.h"
 #include "core/Texte.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/Twips.h"
 
 namespace arbrelio {
 
 namespace {
-
-QString Qt_De(std::string_view cp1252) { return QString::fromStdString(Cp1252_Vers_Utf8(cp1252)); }
-
-// The current cell shows by its selection colour alone: no focus rectangle.
-class Sans_Focus : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-    QStyledItemDelegate::initStyleOption(option, index);
-    option->state &= ~QStyle::State_HasFocus;
-  }
-};
 
 QTableWidget* Cree_Grille(QWidget* parent, const QString& nom, const QString& titre_colonne_1, int largeur_0,
                           QObject* filtre) {
@@ -62,7 +49,7 @@ QTableWidget* Cree_Grille(QWidget* parent, const QString& nom, const QString& ti
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setTabKeyNavigation(false);
   g->setWordWrap(false);
-  g->setItemDelegate(new Sans_Focus(g));
+  g->setItemDelegate(new Delegue_Grille(g));
   for (QWidget* w : {g->viewport(), titres->viewport()}) {
     w->setAcceptDrops(true);
     w->installEventFilter(filtre);
@@ -79,7 +66,7 @@ void Cellule(QTableWidget* g, int ligne, int colonne, std::string_view texte, st
     item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     g->setItem(ligne, colonne, item);
   }
-  item->setText(Qt_De(texte));
+  item->setText(Vers_Qt(texte));
   item->setData(Qt::UserRole, rang);  // the hidden rank of the row
 }
 
@@ -111,32 +98,13 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   setFixedSize(Twips(9300, 7305));
   setAcceptDrops(true);
 
-  // Set explicitly, so that children of a captioned frame do not inherit
-  // its bold blue caption style.
-  QFont normale = font();
-  normale.setBold(false);
-  QFont grasse = normale;
-  grasse.setBold(true);
-  QPalette palette_normale = palette();
-  palette_normale.setColor(QPalette::WindowText, palette_normale.color(QPalette::WindowText));
-
-  auto Cadre = [&](const QString& nom, const QString& titre, int gauche, int haut, int largeur, int hauteur) {
-    auto* f = new QGroupBox(titre, this);
+  auto Cadre = [this](const QString& nom, const QString& titre, int gauche, int haut, int largeur, int hauteur) {
+    QGroupBox* f = titre.isEmpty() ? new QGroupBox(this) : Cadre_Titre(titre, this);
     f->setObjectName(nom);
     f->setGeometry(Twips(gauche, haut, largeur, hauteur));
-    if (!titre.isEmpty()) {
-      f->setFont(grasse);
-      QPalette p = f->palette();
-      p.setColor(QPalette::WindowText, Qt::blue);
-      f->setPalette(p);
-    }
     return f;
   };
-  // Children of a captioned frame keep the window's plain font and colours.
-  auto Normal = [&](QWidget* w) {
-    w->setFont(normale);
-    w->setPalette(palette_normale);
-  };
+  auto Normal = [](QWidget* w) { Style_Normal(w); };
   auto Bouton = [&](QWidget* parent_bouton, const QString& nom, const QString& texte, int gauche, int haut) {
     auto* b = new QPushButton(texte, parent_bouton);
     b->setObjectName(nom);
@@ -176,7 +144,9 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   frInfoDroite_ = Cadre(QStringLiteral("frInfoDroite"), QString(), 4680, 4440, 4455, 1935);
   auto Explique = [&](QGroupBox* cadre, int rang, const QString& nom, const QString& description) {
     auto* n = new QLabel(nom, cadre);
-    n->setFont(grasse);
+    QFont gras = n->font();
+    gras.setBold(true);
+    n->setFont(gras);
     n->setGeometry(Twips(120, 240 + rang * 540, 1560, 255));
     auto* d = new QLabel(description, cadre);
     d->setWordWrap(true);
@@ -259,7 +229,7 @@ void fChamps::Affiche(int colonne_destination) {
     Cellule(gListeDe_, ligne, 1, sources[k].contenu, sources[k].rang);
     // A screen reader reads the sample with the title.
     gListeDe_->item(ligne, 0)->setData(Qt::AccessibleDescriptionRole,
-                                       QStringLiteral("Contenu : ") + Qt_De(sources[k].contenu));
+                                       QStringLiteral("Contenu : ") + Vers_Qt(sources[k].contenu));
   }
   gListeA_->setRowCount(Nb_Champs);
   for (int c = 1; c <= Nb_Champs; ++c) {
@@ -351,7 +321,7 @@ void fChamps::Commence_Glisse(QTableWidget* grille, const QPoint& position) {
   donnees->setData(Format_Jeton(), QByteArray());
   auto* glisse = new QDrag(this);
   glisse->setMimeData(donnees);
-  glisse->setPixmap(Contour(lChamp_->size(), Qt_De(modele_.champ_glisse()), font()));
+  glisse->setPixmap(Contour(lChamp_->size(), Vers_Qt(modele_.champ_glisse()), font()));
   glisse->setHotSpot(QPoint(0, 0));
   glisse->exec(Qt::MoveAction);
 }

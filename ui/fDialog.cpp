@@ -16,6 +16,7 @@
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Texte.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/Twips.h"
 
 namespace arbrelio {
@@ -29,7 +30,6 @@ constexpr int Role_Niveau = Qt::UserRole + 1;
 
 QString Qt_De_Chemin(const fs::path& p) { return QString::fromStdString(p.string()); }
 fs::path Chemin_De_Qt(const QString& s) { return fs::path(s.toStdString()); }
-QString Qt_De_Cp1252(std::string_view t) { return QString::fromStdString(Cp1252_Vers_Utf8(t)); }
 
 // The folder list draws each folder indented under its parent, as a tree
 // opened down to the current folder.
@@ -146,7 +146,7 @@ fDialog::fDialog(Etat& etat, QWidget* parent)
   courant_ = etat.Dossier_Source;
   {
     const QSignalBlocker bloque(cbType_);
-    for (const auto& type : choix::Types_Source()) cbType_->addItem(Qt_De_Cp1252(type.libelle), type.code);
+    for (const auto& type : choix::Types_Source()) cbType_->addItem(Vers_Qt(type.libelle), type.code);
   }
   Va_Dossier(etat.Dossier_Source);
   cbType_->setCurrentIndex(0);

@@ -6,12 +6,12 @@
 #include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <algorithm>
 
+#include "core/Chemins.h"
 #include "ui/Outils_Fenetres.h"
 #include "ui/Twips.h"
 
@@ -56,7 +56,8 @@ QString Lecteur_De(const QString& chemin, const QStringList& racines) {
   return meilleur;
 }
 
-fDossier::fDossier(const QString& dossier_choisi, QWidget* parent) : QDialog(parent), dossier_choisi_(dossier_choisi) {
+fDossier::fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidget* parent)
+    : QDialog(parent), dossier_choisi_(dossier_choisi), plateforme_(plateforme) {
   setObjectName(QStringLiteral("fDossier"));
   setWindowTitle(QStringLiteral("Changer de dossier"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -174,9 +175,8 @@ fDossier::fDossier(const QString& dossier_choisi, QWidget* parent) : QDialog(par
 bool fDossier::Change_Lecteur(const QString& racine) {
   const QStorageInfo volume(racine);
   if (!volume.isValid() || !volume.isReady() || !QDir(racine).isReadable()) {
-    QMessageBox::critical(this, windowTitle(),
-                          Texte_Abandon(Peripherique_Indisponible,
-                                        QStringLiteral("Périphérique non disponible : ") + Natif(racine)));
+    Message_Abandon(plateforme_, Peripherique_Indisponible,
+                    Depuis_Qt(QStringLiteral("Périphérique non disponible : ") + Natif(racine)));
     const QSignalBlocker bloque(dlDrive_);
     dlDrive_->setCurrentIndex(dlDrive_->findData(racine_courante_));
     return false;

@@ -11,13 +11,16 @@ class QTreeView;
 
 namespace arbrelio {
 
+class Plateforme;
+
 // The folder picker: the machine's drives (its mount points), the folder
 // tree of the selected drive, and the folder that OK returns.
 class fDossier : public QDialog {
   Q_OBJECT
  public:
-  // `dossier_choisi`: the folder to start from.
-  explicit fDossier(const QString& dossier_choisi, QWidget* parent = nullptr);
+  // `dossier_choisi`: the folder to start from; `plateforme` shows the
+  // error box of a drive that cannot be read.
+  fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidget* parent = nullptr);
 
   // On exit: the chosen folder, "" after Annuler, the start folder after the
   // close button.
@@ -36,6 +39,7 @@ class fDossier : public QDialog {
   void Va_Au_Dossier(const QString& chemin);
 
   QString dossier_choisi_;
+  Plateforme& plateforme_;
   QComboBox* dlDrive_;
   QTreeView* dlDossier_;
   QFileSystemModel* modele_;

@@ -3,7 +3,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 
 #include "core/Etat.h"
@@ -14,28 +13,14 @@
 
 namespace arbrelio {
 
-namespace {
-
-// Cells drawn without the focus rectangle.
-class Sans_Cadre_Focus : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-  void paint(QPainter* peintre, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    QStyleOptionViewItem o(option);
-    o.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(peintre, o, index);
-  }
-};
-
-QString Picker_Par_Defaut(QWidget* parent, const QString& depart) {
-  fDossier picker(depart, parent);
-  picker.exec();
-  return picker.Dossier_Choisi();
-}
-
-}  // namespace
-
-fOptions::fOptions(Etat& etat, QWidget* parent) : QDialog(parent), Choix_Dossier(Picker_Par_Defaut), etat_(etat) {
+fOptions::fOptions(Etat& etat, Plateforme& plateforme, QWidget* parent)
+    : QDialog(parent),
+      Choix_Dossier([&plateforme](QWidget* parent_picker, const QString& depart) {
+        fDossier picker(depart, plateforme, parent_picker);
+        picker.exec();
+        return picker.Dossier_Choisi();
+      }),
+      etat_(etat) {
   setObjectName(QStringLiteral("fOptions"));
   setWindowTitle(QStringLiteral("Options"));
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
@@ -87,7 +72,7 @@ void fOptions::Prepare_Grille() {
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setItemDelegate(new Sans_Cadre_Focus(g));
+  g->setItemDelegate(new Delegue_Grille(g));
   g->setStyleSheet(QStringLiteral(
       "QTableWidget { selection-background-color: rgb(255,255,204); selection-color: rgb(255,0,0); }"
       "QHeaderView::section { background-color: rgb(0,255,255); color: rgb(0,0,255);"

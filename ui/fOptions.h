@@ -9,13 +9,15 @@ class QTableWidget;
 namespace arbrelio {
 
 struct Etat;
+class Plateforme;
 
 // The two folders of an import (sources, GEDCOM files) in a grid; Modifier...
 // opens the folder picker for the selected row; OK stores both folders.
 class fOptions : public QDialog {
   Q_OBJECT
  public:
-  explicit fOptions(Etat& etat, QWidget* parent = nullptr);
+  // `plateforme` shows the folder picker's error box.
+  fOptions(Etat& etat, Plateforme& plateforme, QWidget* parent = nullptr);
 
   // Opens the picker for row datum d (1 sources, 2 GEDCOM) and takes its answer.
   void Modifie_Dossier(int d);

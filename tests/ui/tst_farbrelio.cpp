@@ -21,6 +21,7 @@
 #include "core/Etat.h"
 #include "core/Texte.h"
 #include "ui/Navigateur.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/PlateformeQt.h"
 #include "ui/Twips.h"
 #include "ui/fArbrelio.h"

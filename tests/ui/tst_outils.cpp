@@ -17,8 +17,10 @@
 #include "Version.h"
 #include "core/Aide.h"
 #include "core/Etat.h"
+#include "core/Plateforme_Muette.h"
 #include "core/Texte.h"
 #include "reglages/Reglages.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/fAide.h"
 #include "ui/fDossier.h"
 #include "ui/fInfo.h"
@@ -61,12 +63,22 @@ void Capture(QWidget* fenetre, const char* nom) {
     QVERIFY(image.save(dossier + QLatin1Char('/') + QString::fromLatin1(nom) + QStringLiteral(".png")));
 }
 
+// Keeps the messages shown, in CP1252 as the program gives them.
+struct Plateforme_Test : Plateforme_Muette {
+  std::vector<std::pair<std::string, Icone>> messages;
+  Reponse Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) override {
+    messages.emplace_back(texte, icone);
+    return Plateforme_Muette::Message(texte, icone, boutons, titre);
+  }
+};
+
 }  // namespace
 
 class TestOutils : public QObject {
   Q_OBJECT
   QTemporaryDir profil_;
   Etat etat_;
+  Plateforme_Test plateforme_;
 
  private slots:
   void initTestCase() {
@@ -189,7 +201,7 @@ class TestOutils : public QObject {
   // ---- fOptions / fDossier -----------------------------------------------
 
   void options_sans_reglage() {
-    fOptions f(etat_);
+    fOptions f(etat_, plateforme_);
     int appels = 0;
     f.Choix_Dossier = [&appels](QWidget*, const QString&) {
       ++appels;
@@ -221,7 +233,7 @@ class TestOutils : public QObject {
     Stocke("Dossier/Source", QStringLiteral("/src/"));
     Stocke("Dossier/Gedcom", QStringLiteral("/ged"));
     for (const bool ok : {false, true}) {
-      fOptions f(etat_);
+      fOptions f(etat_, plateforme_);
       QString depart;
       f.Choix_Dossier = [&depart](QWidget*, const QString& d) {
         depart = d;
@@ -242,7 +254,7 @@ class TestOutils : public QObject {
   }
 
   void options_double_clic_et_abandon_du_picker() {
-    fOptions f(etat_);
+    fOptions f(etat_, plateforme_);
     QStringList reponses{QString(), QStringLiteral("/choisi")};
     f.Choix_Dossier = [&reponses](QWidget*, const QString&) { return reponses.takeFirst(); };
     auto* g = Controle<QTableWidget>(&f, "msGrille");
@@ -261,30 +273,30 @@ class TestOutils : public QObject {
     const QString dossier = racine.path() + QStringLiteral("/genealogie");
     QVERIFY(QDir().mkpath(dossier));
     {
-      fDossier f(dossier);
+      fDossier f(dossier, plateforme_);
       QCOMPARE(Controle<QLabel>(&f, "lDossierLu")->text(), QDir::toNativeSeparators(dossier));
       QTest::mouseClick(Controle<QPushButton>(&f, "bOK"), Qt::LeftButton);
       QCOMPARE(f.Dossier_Choisi(), QDir::toNativeSeparators(dossier));
     }
     {
-      fDossier f(dossier);
+      fDossier f(dossier, plateforme_);
       f.Choisit(racine.path() + QLatin1Char('/'));
       QTest::mouseClick(Controle<QPushButton>(&f, "bOK"), Qt::LeftButton);
       QCOMPARE(f.Dossier_Choisi(), QDir::toNativeSeparators(racine.path()));  // final separator removed
     }
     {
-      fDossier f(dossier);
+      fDossier f(dossier, plateforme_);
       f.Choisit(QStringLiteral("/"));
       QTest::mouseClick(Controle<QPushButton>(&f, "bOK"), Qt::LeftButton);
       QCOMPARE(f.Dossier_Choisi(), QDir::toNativeSeparators(QStringLiteral("/")));  // a root stays a root
     }
     {
-      fDossier f(dossier);
+      fDossier f(dossier, plateforme_);
       QTest::mouseClick(Controle<QPushButton>(&f, "bAnnuler"), Qt::LeftButton);
       QCOMPARE(f.Dossier_Choisi(), QString());
     }
     {
-      fDossier f(dossier);
+      fDossier f(dossier, plateforme_);
       f.show();
       f.close();  // the close button keeps the start folder
       QCOMPARE(f.Dossier_Choisi(), dossier);
@@ -296,11 +308,11 @@ class TestOutils : public QObject {
     const QString dossier = racine.path() + QStringLiteral("/Arbre");
     QVERIFY(QDir().mkpath(dossier));
     // A lower-cased path would name another folder here: kept as written.
-    fDossier f(dossier);
+    fDossier f(dossier, plateforme_);
     QCOMPARE(f.Dossier_Choisi(), dossier);
 
     const QString absent = racine.path() + QStringLiteral("/absent");
-    fDossier g(absent);
+    fDossier g(absent, plateforme_);
     auto* lu = Controle<QLabel>(&g, "lDossierLu");
     QCOMPARE(lu->text(), QString());
     QTest::mouseClick(Controle<QPushButton>(&g, "bOK"), Qt::LeftButton);  // nothing chosen: nothing happens
@@ -311,21 +323,18 @@ class TestOutils : public QObject {
   }
 
   void dossier_lecteur_illisible() {
-    fDossier f(QDir::currentPath());
+    fDossier f(QDir::currentPath(), plateforme_);
     auto* dl = Controle<QComboBox>(&f, "dlDrive");
     QVERIFY(dl->count() > 0);
     const int avant = dl->currentIndex();
-    auto texte = std::make_shared<QString>();
-    QTimer::singleShot(0, [texte] {
-      if (auto* m = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-        *texte = m->text();
-        m->accept();
-      }
-    });
+    plateforme_.messages.clear();
     QVERIFY(!f.Change_Lecteur(QStringLiteral("/lecteur-absent-arbrelio")));
-    QCOMPARE(*texte, QStringLiteral("< Erreur n°68>\n<Périphérique non disponible : ") +
-                         QDir::toNativeSeparators(QStringLiteral("/lecteur-absent-arbrelio")) +
-                         QStringLiteral(">\nAttention, ce traitement va être abandonné !"));
+    QCOMPARE(plateforme_.messages.size(), std::size_t{1});
+    QCOMPARE(Vers_Qt(plateforme_.messages[0].first),
+             QStringLiteral("< Erreur n°68>\n<Périphérique non disponible : ") +
+                 QDir::toNativeSeparators(QStringLiteral("/lecteur-absent-arbrelio")) +
+                 QStringLiteral(">\nAttention, ce traitement va être abandonné !"));
+    QVERIFY(plateforme_.messages[0].second == Icone::Erreur);
     QCOMPARE(dl->currentIndex(), avant);
   }
 
@@ -342,10 +351,10 @@ class TestOutils : public QObject {
 
   void options_et_dossier_images() {
     Stocke("Dossier/Source", QDir::toNativeSeparators(QDir::tempPath()));
-    fOptions f(etat_);
+    fOptions f(etat_, plateforme_);
     Controle<QTableWidget>(&f, "msGrille")->setCurrentCell(1, 0);
     Capture(&f, "fOptions");
-    fDossier d(QDir::tempPath());
+    fDossier d(QDir::tempPath(), plateforme_);
     d.show();
     QTest::qWait(300);  // the folder tree fills in the background
     Capture(&d, "fDossier");
