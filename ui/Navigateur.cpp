@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QCollator>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -14,7 +13,7 @@
 #include "core/Etat.h"
 #include "core/Texte.h"
 #include "ui/Outils_Fenetres.h"
-#include "ui/PlateformeQt.h"
+#include "core/Plateforme.h"
 #include "ui/Twips.h"
 
 namespace arbrelio {
@@ -61,8 +60,8 @@ QListWidget* Liste(QWidget* parent, const char* nom, const QString& bulle, const
 
 }  // namespace
 
-Navigateur::Navigateur(Etat& etat, std::function<void(std::string_view, std::string_view)> panneau, QWidget* parent)
-    : QFrame(parent), etat_(etat), panneau_(std::move(panneau)) {
+Navigateur::Navigateur(Etat& etat, Plateforme& plateforme, QWidget* parent)
+    : QFrame(parent), etat_(etat), plateforme_(plateforme) {
   setObjectName(QStringLiteral("frVisu"));
   setFrameShape(QFrame::NoFrame);
   setGeometry(Twips(0, 0, 9345, 3855));
@@ -160,13 +159,7 @@ void Navigateur::Active_Lettres() {
   index_construit_ = false;
   for (QListWidget* lb : {lbNoms_, lbPrenoms_}) lb->clear();
   for (QLabel* l : {lnbNoms_, lnbPreNoms_, lInfos_}) l->clear();
-  QElapsedTimer minuteur;
-  minuteur.start();
-  index_.Construit(etat_, [&minuteur] {
-    if (minuteur.elapsed() < PlateformeQt::Intervalle_Evenements_Ms) return;
-    QCoreApplication::processEvents();
-    minuteur.start();
-  });
+  index_.Construit(etat_, [this] { plateforme_.Evenements(); });
   index_construit_ = true;
   for (auto& o : ordre_) o.reset();
   bouton_courant_ = -1;
@@ -213,8 +206,7 @@ void Navigateur::Affiche_Patronymes(std::string_view lettre) {
     lnbNoms_->setText(QString::number(lbNoms_->count()));
     lbNoms_->setCurrentRow(0);
   } else {
-    panneau_("Numero", "");
-    panneau_("Nom", "");
+    emit Individu_Montre(QString(), QString());
   }
   lbNoms_->show();
   show();
@@ -266,8 +258,7 @@ void Navigateur::Affiche_Detail(std::int32_t r) {
   const Detail d = arbrelio::Affiche_Detail(etat_, r);
   lInfos_->setText(Vers_Qt(d.texte));
   lInfos_->show();
-  panneau_("Numero", d.numero);
-  panneau_("Nom", d.nom);
+  emit Individu_Montre(Vers_Qt(d.numero), Vers_Qt(d.nom));
 }
 
 bool Navigateur::eventFilter(QObject* objet, QEvent* evenement) {

@@ -3,7 +3,6 @@
 #include <QFrame>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,7 @@ class QPushButton;
 namespace arbrelio {
 
 struct Etat;
+class Plateforme;
 
 // The browser frame frVisu of the main window: letter buttons, surnames,
 // first names and the detail of the selected individual. It only reads the
@@ -24,9 +24,8 @@ struct Etat;
 class Navigateur : public QFrame {
   Q_OBJECT
  public:
-  // `panneau` sets a status-bar panel ("Numero", "Nom") of the main window.
-  Navigateur(Etat& etat, std::function<void(std::string_view cle, std::string_view texte)> panneau,
-             QWidget* parent = nullptr);
+  // The window's events run through `plateforme` while the index is built.
+  Navigateur(Etat& etat, Plateforme& plateforme, QWidget* parent = nullptr);
 
   // Indexes the individuals of the import just ended and enables the
   // buttons of the initials found.
@@ -56,6 +55,9 @@ class Navigateur : public QFrame {
   QPushButton* bLettre(int index) const { return bLettre_[static_cast<std::size_t>(index)]; }
 
  signals:
+  // The row number and the name of the individual shown, for the status
+  // bar's panels "Numero" and "Nom"; both empty when none is.
+  void Individu_Montre(const QString& numero, const QString& nom);
   // A double click or Return on an individual of lbPrenoms.
   void Fiche_Demandee(std::int32_t ligne);
 
@@ -68,7 +70,7 @@ class Navigateur : public QFrame {
   int Hauteur_Barre_Etat() const;
 
   Etat& etat_;
-  std::function<void(std::string_view, std::string_view)> panneau_;
+  Plateforme& plateforme_;
   Index_Navigation index_;
   bool index_construit_ = false;
   // Surnames of each button in the user's alphabetical order, sorted once

@@ -1,6 +1,9 @@
 #include "ui/Outils_Fenetres.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QStorageInfo>
 #include <algorithm>
 
 #include "core/Texte.h"
@@ -50,6 +53,39 @@ void Place_Apres(QWidget* etiquette, QWidget* controle) {
   if (controle == nullptr || gauche <= controle->x()) return;
   const int droite = controle->geometry().right();
   controle->setGeometry(gauche, controle->y(), std::max(0, droite - gauche + 1), controle->height());
+}
+
+QStringList Remplit_Lecteurs(QComboBox* liste) {
+  auto volumes = QStorageInfo::mountedVolumes();
+  std::sort(volumes.begin(), volumes.end(),
+            [](const QStorageInfo& a, const QStorageInfo& b) { return a.rootPath() < b.rootPath(); });
+  QStringList racines;
+  for (const QStorageInfo& v : volumes) {
+    if (!v.isValid() || racines.contains(v.rootPath())) continue;
+    racines << v.rootPath();
+    QString texte = QDir::toNativeSeparators(v.rootPath());
+    if (!v.displayName().isEmpty() && v.displayName() != v.rootPath())
+      texte += QStringLiteral(" [") + v.displayName() + QLatin1Char(']');
+    liste->addItem(texte, v.rootPath());
+  }
+  return racines;
+}
+
+QString Lecteur_De(const QString& chemin, const QStringList& racines) {
+#ifdef Q_OS_WIN
+  constexpr Qt::CaseSensitivity casse = Qt::CaseInsensitive;
+#else
+  constexpr Qt::CaseSensitivity casse = Qt::CaseSensitive;
+#endif
+  const QString c = QDir::fromNativeSeparators(chemin);
+  QString meilleur;
+  for (const QString& r : racines) {
+    QString racine = QDir::fromNativeSeparators(r);
+    if (!racine.endsWith(QLatin1Char('/'))) racine += QLatin1Char('/');
+    const bool dedans = c.startsWith(racine, casse) || QString::compare(c + QLatin1Char('/'), racine, casse) == 0;
+    if (dedans && r.size() > meilleur.size()) meilleur = r;
+  }
+  return meilleur;
 }
 
 void Delegue_Grille::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {

@@ -4,10 +4,13 @@
 // and grids, and the windows of the Outils and ? menus.
 
 #include <QGroupBox>
+#include <QStringList>
 #include <QString>
 #include <QStyledItemDelegate>
 #include <string>
 #include <string_view>
+
+class QComboBox;
 
 namespace arbrelio {
 
@@ -28,6 +31,14 @@ void Style_Normal(QWidget* controle);
 // it to the right (keeping that control's right edge) when they would meet:
 // the design widths suit narrower fonts than today's.
 void Place_Apres(QWidget* etiquette, QWidget* controle);
+
+// The drives of the machine are its mounted volumes: fills a drive list
+// with them in the order of their roots (each entry's data is its root
+// path) and returns those roots.
+QStringList Remplit_Lecteurs(QComboBox* liste);
+// The drive of a path: the mount point that holds it (the longest root
+// that begins it), among these roots; "" for a relative path.
+QString Lecteur_De(const QString& chemin, const QStringList& racines);
 
 // Cells of the grids: no focus rectangle around the current cell.
 class Delegue_Grille : public QStyledItemDelegate {

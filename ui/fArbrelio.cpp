@@ -40,12 +40,7 @@ fArbrelio::fArbrelio(QWidget* parent)
   zone_ = new QWidget(this);
   zone_->setObjectName(QStringLiteral("zone"));
   setCentralWidget(zone_);
-  frVisu_ = new Navigateur(
-      etat_,
-      [this](std::string_view cle, std::string_view texte) {
-        plateforme_->Panneau(cle, texte);
-      },
-      zone_);
+  frVisu_ = new Navigateur(etat_, *plateforme_, zone_);
   frVisu_->hide();
   connect(frVisu_, &Navigateur::Fiche_Demandee, this, [this](std::int32_t r) { Fiche_Familiale(r); });
 
@@ -60,6 +55,10 @@ fArbrelio::fArbrelio(QWidget* parent)
 
   Cree_Menus();
   Cree_Barre_Etat();
+  connect(frVisu_, &Navigateur::Individu_Montre, this, [this](const QString& numero, const QString& nom) {
+    panneaux_.value(QStringLiteral("Numero"))->setText(numero);
+    panneaux_.value(QStringLiteral("Nom"))->setText(nom);
+  });
   connect(&horloge_, &QTimer::timeout, this, &fArbrelio::Montre_Heure);
   horloge_.start(1000);
   Montre_Heure();

@@ -1,12 +1,12 @@
 #include "ui/fDialog.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QStyledItemDelegate>
 #include <cerrno>
@@ -161,20 +161,9 @@ void fDialog::Choisit(Etat& etat, QWidget* parent) {
 }
 
 void fDialog::Remplit_Lecteurs() {
-  // The drives of this machine are its mounted volumes; the one holding the
-  // source folder is selected.
-  const QString dossier = Qt_De_Chemin(etat_.Dossier_Source);
-  const QString racine_source = QStorageInfo(dossier).rootPath();
-  QStringList racines;
-  for (const QStorageInfo& volume : QStorageInfo::mountedVolumes())
-    if (volume.isValid() && volume.isReady() && !racines.contains(volume.rootPath())) racines << volume.rootPath();
-  if (!racine_source.isEmpty() && !racines.contains(racine_source)) racines << racine_source;
-  racines.sort();
-  for (const QString& r : racines) {
-    const QString nom = QStorageInfo(r).displayName();
-    dlDrive_->addItem(nom.isEmpty() || nom == r ? r : r + QStringLiteral("  [") + nom + QLatin1Char(']'), r);
-  }
-  const int choisi = dlDrive_->findData(racine_source);
+  // The drive holding the source folder is selected.
+  const QStringList racines = arbrelio::Remplit_Lecteurs(dlDrive_);
+  const int choisi = dlDrive_->findData(Lecteur_De(QFileInfo(Qt_De_Chemin(etat_.Dossier_Source)).absoluteFilePath(), racines));
   dlDrive_->setCurrentIndex(choisi >= 0 ? choisi : 0);
   racine_ = Chemin_De_Qt(dlDrive_->currentData().toString());
 }

@@ -19,12 +19,6 @@ namespace arbrelio {
 
 namespace {
 
-#ifdef Q_OS_WIN
-constexpr Qt::CaseSensitivity Casse_Chemins = Qt::CaseInsensitive;
-#else
-constexpr Qt::CaseSensitivity Casse_Chemins = Qt::CaseSensitive;
-#endif
-
 // The failure number of a drive that is not ready.
 constexpr int Peripherique_Indisponible = 68;
 
@@ -42,19 +36,6 @@ QString En_Minuscules(const QString& chemin) {
 }
 
 }  // namespace
-
-QString Lecteur_De(const QString& chemin, const QStringList& racines) {
-  const QString c = QDir::fromNativeSeparators(chemin);
-  QString meilleur;
-  for (const QString& r : racines) {
-    QString racine = QDir::fromNativeSeparators(r);
-    if (!racine.endsWith(QLatin1Char('/'))) racine += QLatin1Char('/');
-    const bool dedans = c.startsWith(racine, Casse_Chemins) ||
-                        QString::compare(c + QLatin1Char('/'), racine, Casse_Chemins) == 0;
-    if (dedans && r.size() > meilleur.size()) meilleur = r;
-  }
-  return meilleur;
-}
 
 fDossier::fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidget* parent)
     : QDialog(parent), dossier_choisi_(dossier_choisi), plateforme_(plateforme) {
@@ -133,18 +114,7 @@ fDossier::fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidge
   setTabOrder(lDossierLu_, bOK);
   setTabOrder(bOK, bAnnuler);
 
-  // The machine's drives: its mount points.
-  auto volumes = QStorageInfo::mountedVolumes();
-  std::sort(volumes.begin(), volumes.end(),
-            [](const QStorageInfo& a, const QStorageInfo& b) { return a.rootPath() < b.rootPath(); });
-  QStringList racines;
-  for (const QStorageInfo& v : volumes) {
-    if (!v.isValid() || racines.contains(v.rootPath())) continue;
-    racines << v.rootPath();
-    QString texte = Natif(v.rootPath());
-    if (!v.displayName().isEmpty() && v.displayName() != v.rootPath()) texte += QStringLiteral(" [") + v.displayName() + QLatin1Char(']');
-    dlDrive_->addItem(texte, v.rootPath());
-  }
+  const QStringList racines = Remplit_Lecteurs(dlDrive_);
 
   // Opening: the lists show the start folder when it exists, otherwise the
   // current drive and folder with nothing chosen yet.

@@ -48,8 +48,4 @@ class fDossier : public QDialog {
   QMap<QString, QString> dossier_du_lecteur_;  // each drive's current folder
 };
 
-// The drive of a path: the mount point that holds it (the longest root
-// that begins it), among these roots.
-QString Lecteur_De(const QString& chemin, const QStringList& racines);
-
 }  // namespace arbrelio

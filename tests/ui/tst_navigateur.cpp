@@ -8,6 +8,7 @@
 #include <map>
 
 #include "core/Etat.h"
+#include "core/Plateforme_Muette.h"
 #include "core/Texte.h"
 #include "ui/Navigateur.h"
 #include "ui/Twips.h"
@@ -57,6 +58,7 @@ class TestNavigateur : public QObject {
   Q_OBJECT
 
   Etat etat_;
+  Plateforme_Muette plateforme_;
   std::map<std::string, QString> panneaux_;
   std::unique_ptr<Navigateur> nav_;
 
@@ -82,10 +84,11 @@ class TestNavigateur : public QObject {
                     {"", "Sans", "", ""},
                     {"Sp", "", "", ""}});
     panneaux_.clear();
-    nav_ = std::make_unique<Navigateur>(
-        etat_, [this](std::string_view cle, std::string_view texte) {
-          panneaux_[std::string(cle)] = QString::fromStdString(Cp1252_Vers_Utf8(texte));
-        });
+    nav_ = std::make_unique<Navigateur>(etat_, plateforme_);
+    connect(nav_.get(), &Navigateur::Individu_Montre, this, [this](const QString& numero, const QString& nom) {
+      panneaux_["Numero"] = numero;
+      panneaux_["Nom"] = nom;
+    });
     nav_->resize(Twips(9345, 3855));
     nav_->Active_Lettres();
   }
@@ -193,7 +196,7 @@ class TestNavigateur : public QObject {
     auto* zone = new QWidget(&fenetre);
     fenetre.setCentralWidget(zone);
     fenetre.statusBar()->showMessage(QStringLiteral("Numero"));
-    auto* nav = new Navigateur(etat_, [](std::string_view, std::string_view) {}, zone);
+    auto* nav = new Navigateur(etat_, plateforme_, zone);
     auto* annuler = new QPushButton(QStringLiteral("Annuler"), zone);
     fenetre.resize(Twips(15195, 8940));
     fenetre.show();
