@@ -1,12 +1,20 @@
 #include "ui/Outils_Fenetres.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTreeView>
 #include <QComboBox>
 #include <QDir>
 #include <QStorageInfo>
 #include <algorithm>
 
 #include "core/Texte.h"
+#include "ui/Twips.h"
 #include "ui/fAide.h"
 #include "ui/fInfo.h"
 #include "ui/fOptions.h"
@@ -44,6 +52,45 @@ void Style_Normal(QWidget* controle) {
   QPalette p = controle->palette();
   p.setColor(QPalette::WindowText, QApplication::palette().color(QPalette::WindowText));
   controle->setPalette(p);
+}
+
+namespace {
+
+QWidget* Nouveau(Genre genre, const QString& texte, QWidget* parent) {
+  switch (genre) {
+    case Genre::Cadre:
+      return texte.isEmpty() ? new QGroupBox(parent) : Cadre_Titre(texte, parent);
+    case Genre::Etiquette:
+      return new QLabel(texte, parent);
+    case Genre::Bouton:
+      return new QPushButton(texte, parent);
+    case Genre::Liste:
+      return new QListWidget(parent);
+    case Genre::Deroulante:
+      return new QComboBox(parent);
+    case Genre::Saisie:
+      return new QLineEdit(texte, parent);
+    case Genre::Case:
+      return new QCheckBox(texte, parent);
+    case Genre::Grille:
+      return new QTableWidget(parent);
+    case Genre::Arbre:
+      return new QTreeView(parent);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Cree_Controles(QWidget* fenetre, std::span<const Controle_Def> plan) {
+  for (const Controle_Def& d : plan) {
+    QWidget* parent = d.cadre != nullptr ? Enfant<QGroupBox>(fenetre, d.cadre) : fenetre;
+    QWidget* w = Nouveau(d.genre, QString::fromUtf8(d.texte), parent);
+    w->setObjectName(QString::fromLatin1(d.nom));
+    w->setGeometry(Twips(d.gauche, d.haut, d.largeur, d.hauteur));
+    if (auto* cadre = qobject_cast<QGroupBox*>(parent); cadre != nullptr && !cadre->title().isEmpty())
+      Style_Normal(w);
+  }
 }
 
 void Place_Apres(QWidget* etiquette, QWidget* controle) {

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QString>
 #include <QStyledItemDelegate>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,28 @@ std::string Depuis_Qt(const QString& texte);
 // and colours.
 QGroupBox* Cadre_Titre(const QString& titre, QWidget* parent);
 void Style_Normal(QWidget* controle);
+
+// A control as its window's design places it: created by Cree_Controles
+// in the order of its table, which is also the order of the Tab key.
+enum class Genre { Cadre, Etiquette, Bouton, Liste, Deroulante, Saisie, Case, Grille, Arbre };
+struct Controle_Def {
+  Genre genre;
+  const char* nom;
+  const char* texte;                   // UTF-8; a frame without caption has ""
+  int gauche, haut, largeur, hauteur;  // twips, within the frame or the window
+  const char* cadre = nullptr;         // the frame that holds it; none: the window
+};
+// A frame with a caption takes the bold blue caption style and the
+// controls inside it the normal one.
+void Cree_Controles(QWidget* fenetre, std::span<const Controle_Def> plan);
+
+// The child control of a window by its name; it must exist.
+template <typename T>
+T* Enfant(const QWidget* fenetre, const char* nom) {
+  T* c = fenetre->findChild<T*>(QString::fromLatin1(nom));
+  Q_ASSERT_X(c != nullptr, "Enfant", nom);
+  return c;
+}
 
 // Widens a label that its text does not fit, and moves the control beside
 // it to the right (keeping that control's right edge) when they would meet:

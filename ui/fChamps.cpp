@@ -26,10 +26,8 @@ namespace arbrelio {
 
 namespace {
 
-QTableWidget* Cree_Grille(QWidget* parent, const QString& nom, const QString& titre_colonne_1, int largeur_0,
-                          QObject* filtre) {
-  auto* g = new QTableWidget(0, 2, parent);
-  g->setObjectName(nom);
+void Regle_Grille(QTableWidget* g, const QString& titre_colonne_1, int largeur_0, QObject* filtre) {
+  g->setColumnCount(2);
   g->setHorizontalHeaderLabels({QStringLiteral("Champs"), titre_colonne_1});
   QHeaderView* titres = g->horizontalHeader();
   titres->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -55,7 +53,6 @@ QTableWidget* Cree_Grille(QWidget* parent, const QString& nom, const QString& ti
     w->installEventFilter(filtre);
   }
   g->installEventFilter(filtre);
-  return g;
 }
 
 void Cellule(QTableWidget* g, int ligne, int colonne, std::string_view texte, std::int32_t rang) {
@@ -84,6 +81,41 @@ QPixmap Contour(const QSize& taille, const QString& titre, const QFont& police) 
   return p;
 }
 
+// The design of the window, in its tab order.
+const Controle_Def Plan[] = {
+    {Genre::Cadre, "frDe", "Source", 120, 240, 4455, 4215},
+    {Genre::Grille, "gListeDe", "", 120, 480, 4215, 2895, "frDe"},
+    {Genre::Bouton, "bPrecedent", "< Précédent", 960, 3600, 1215, 375, "frDe"},
+    {Genre::Bouton, "bSuivant", "Suivant >", 2400, 3600, 1215, 375, "frDe"},
+    {Genre::Cadre, "frVers", "Destination", 4680, 240, 4455, 4215},
+    {Genre::Grille, "gListeA", "", 120, 480, 4215, 2895, "frVers"},
+    {Genre::Bouton, "bEffacer", "Effacer", 120, 3600, 1215, 375, "frVers"},
+    {Genre::Bouton, "bSynchroniser", "Synchroniser", 1560, 3600, 1215, 375, "frVers"},
+    {Genre::Bouton, "bAppliquer", "Appliquer", 3000, 3600, 1215, 375, "frVers"},
+    {Genre::Cadre, "frInfoGauche", "", 120, 4440, 4455, 1935},
+    {Genre::Cadre, "frInfoDroite", "", 4680, 4440, 4455, 1935},
+    {Genre::Cadre, "frInfo", "", 120, 6360, 9015, 855},
+    {Genre::Etiquette, "lInfo",
+     "Sélectionner un champ destinataire et double cliquer sur un champ source pour l'affecter ou glisser le champ "
+     "source vers le champ destinataire. A la fin, faire Appliquer.",
+     120, 120, 8775, 615, "frInfo"},
+    {Genre::Etiquette, "lChamp", "lChamp", 4920, 6720, 1095, 255},
+};
+
+// The explanations of the buttons: a bold name, a plain description.
+struct Explication {
+  const char* cadre;
+  const char* nom;
+  const char* description;
+};
+const Explication Explications[] = {
+    {"frInfoGauche", "Précédent :", "Sélection du champ Source précédent."},
+    {"frInfoGauche", "Suivant :", "Sélection du champ Source suivant."},
+    {"frInfoDroite", "Effacer :", "Effacement des liens avec tous les champs Source"},
+    {"frInfoDroite", "Synchroniser :", "Synchronisation des liens de noms identiques"},
+    {"frInfoDroite", "Appliquer :", "Application des correspondances affichées"},
+};
+
 }  // namespace
 
 QString fChamps::Format_Jeton() { return QStringLiteral("application/x-arbrelio-lchamp"); }
@@ -97,94 +129,60 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   setWindowTitle(QStringLiteral("Correspondance des champs"));
   setFixedSize(Twips(9300, 7305));
   setAcceptDrops(true);
+  Cree_Controles(this, Plan);
 
-  auto Cadre = [this](const QString& nom, const QString& titre, int gauche, int haut, int largeur, int hauteur) {
-    QGroupBox* f = titre.isEmpty() ? new QGroupBox(this) : Cadre_Titre(titre, this);
-    f->setObjectName(nom);
-    f->setGeometry(Twips(gauche, haut, largeur, hauteur));
-    return f;
-  };
-  auto Normal = [](QWidget* w) { Style_Normal(w); };
-  auto Bouton = [&](QWidget* parent_bouton, const QString& nom, const QString& texte, int gauche, int haut) {
-    auto* b = new QPushButton(texte, parent_bouton);
-    b->setObjectName(nom);
-    Normal(b);
-    // Around its designed centre, no smaller than its text needs.
-    const QRect prevu = Twips(gauche, haut, 1215, 375);
-    QRect r(0, 0, std::max(prevu.width(), b->sizeHint().width()), std::max(prevu.height(), b->sizeHint().height()));
-    r.moveCenter(prevu.center());
-    b->setGeometry(r);
-    return b;
-  };
+  frDe_ = Enfant<QGroupBox>(this, "frDe");
+  gListeDe_ = Enfant<QTableWidget>(this, "gListeDe");
+  bPrecedent_ = Enfant<QPushButton>(this, "bPrecedent");
+  bSuivant_ = Enfant<QPushButton>(this, "bSuivant");
+  frVers_ = Enfant<QGroupBox>(this, "frVers");
+  gListeA_ = Enfant<QTableWidget>(this, "gListeA");
+  bEffacer_ = Enfant<QPushButton>(this, "bEffacer");
+  bSynchroniser_ = Enfant<QPushButton>(this, "bSynchroniser");
+  bAppliquer_ = Enfant<QPushButton>(this, "bAppliquer");
+  frInfoGauche_ = Enfant<QGroupBox>(this, "frInfoGauche");
+  frInfoDroite_ = Enfant<QGroupBox>(this, "frInfoDroite");
+  frInfo_ = Enfant<QGroupBox>(this, "frInfo");
+  lInfo_ = Enfant<QLabel>(this, "lInfo");
+  lChamp_ = Enfant<QLabel>(this, "lChamp");
 
-  frDe_ = Cadre(QStringLiteral("frDe"), QStringLiteral("Source"), 120, 240, 4455, 4215);
-  gListeDe_ = Cree_Grille(frDe_, QStringLiteral("gListeDe"), QStringLiteral("Contenu"), 1500, this);
-  Normal(gListeDe_);
-  gListeDe_->setGeometry(Twips(120, 480, 4215, 2895));
+  Regle_Grille(gListeDe_, QStringLiteral("Contenu"), 1500, this);
   gListeDe_->setAccessibleName(QStringLiteral("Source"));
-  bPrecedent_ = Bouton(frDe_, QStringLiteral("bPrecedent"), QStringLiteral("< Précédent"), 960, 3600);
-  bSuivant_ = Bouton(frDe_, QStringLiteral("bSuivant"), QStringLiteral("Suivant >"), 2400, 3600);
-
-  frVers_ = Cadre(QStringLiteral("frVers"), QStringLiteral("Destination"), 4680, 240, 4455, 4215);
-  gListeA_ = Cree_Grille(frVers_, QStringLiteral("gListeA"), QStringLiteral("Affectation"), 1800, this);
-  Normal(gListeA_);
-  gListeA_->setGeometry(Twips(120, 480, 4215, 2895));
+  Regle_Grille(gListeA_, QStringLiteral("Affectation"), 1800, this);
   gListeA_->setAccessibleName(QStringLiteral("Destination"));
-  bEffacer_ = Bouton(frVers_, QStringLiteral("bEffacer"), QStringLiteral("Effacer"), 120, 3600);
-  bSynchroniser_ = Bouton(frVers_, QStringLiteral("bSynchroniser"), QStringLiteral("Synchroniser"), 1560, 3600);
-  bAppliquer_ = Bouton(frVers_, QStringLiteral("bAppliquer"), QStringLiteral("Appliquer"), 3000, 3600);
-
+  // Around its designed centre, no smaller than its text needs.
+  for (QPushButton* b : {bPrecedent_, bSuivant_, bEffacer_, bSynchroniser_, bAppliquer_}) {
+    QRect r(QPoint(), b->size().expandedTo(b->sizeHint()));
+    r.moveCenter(b->geometry().center());
+    b->setGeometry(r);
+  }
   // The frames' backgrounds take no drop: the pointer says so.
   for (QGroupBox* f : {frDe_, frVers_}) {
     f->setAcceptDrops(true);
     f->installEventFilter(this);
   }
 
-  frInfoGauche_ = Cadre(QStringLiteral("frInfoGauche"), QString(), 120, 4440, 4455, 1935);
-  frInfoDroite_ = Cadre(QStringLiteral("frInfoDroite"), QString(), 4680, 4440, 4455, 1935);
-  auto Explique = [&](QGroupBox* cadre, int rang, const QString& nom, const QString& description) {
-    auto* n = new QLabel(nom, cadre);
+  int rang[2] = {0, 0};
+  for (const Explication& e : Explications) {
+    auto* cadre = Enfant<QGroupBox>(this, e.cadre);
+    int& r = rang[cadre == frInfoDroite_ ? 1 : 0];
+    auto* n = new QLabel(QString::fromUtf8(e.nom), cadre);
     QFont gras = n->font();
     gras.setBold(true);
     n->setFont(gras);
-    n->setGeometry(Twips(120, 240 + rang * 540, 1560, 255));
-    auto* d = new QLabel(description, cadre);
+    n->setGeometry(Twips(120, 240 + r * 540, 1560, 255));
+    auto* d = new QLabel(QString::fromUtf8(e.description), cadre);
     d->setWordWrap(true);
     d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    d->setGeometry(Twips(1740, 240 + rang * 540, 2595, 480));
-  };
-  Explique(frInfoGauche_, 0, QStringLiteral("Précédent :"), QStringLiteral("Sélection du champ Source précédent."));
-  Explique(frInfoGauche_, 1, QStringLiteral("Suivant :"), QStringLiteral("Sélection du champ Source suivant."));
-  Explique(frInfoDroite_, 0, QStringLiteral("Effacer :"),
-           QStringLiteral("Effacement des liens avec tous les champs Source"));
-  Explique(frInfoDroite_, 1, QStringLiteral("Synchroniser :"),
-           QStringLiteral("Synchronisation des liens de noms identiques"));
-  Explique(frInfoDroite_, 2, QStringLiteral("Appliquer :"),
-           QStringLiteral("Application des correspondances affichées"));
+    d->setGeometry(Twips(1740, 240 + r * 540, 2595, 480));
+    ++r;
+  }
 
-  frInfo_ = Cadre(QStringLiteral("frInfo"), QString(), 120, 6360, 9015, 855);
-  lInfo_ = new QLabel(QStringLiteral("Sélectionner un champ destinataire et double cliquer sur un champ source pour "
-                                     "l'affecter ou glisser le champ source vers le champ destinataire. A la fin, "
-                                     "faire Appliquer."),
-                      frInfo_);
-  lInfo_->setObjectName(QStringLiteral("lInfo"));
   lInfo_->setWordWrap(true);
   lInfo_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  lInfo_->setGeometry(Twips(120, 120, 8775, 615));
-
-  lChamp_ = new QLabel(QStringLiteral("lChamp"), this);
-  lChamp_->setObjectName(QStringLiteral("lChamp"));
   lChamp_->setFrameShape(QFrame::Box);
-  lChamp_->setGeometry(Twips(4920, 6720, 1095, 255));
   lChamp_->setAttribute(Qt::WA_TransparentForMouseEvents);
   lChamp_->hide();
-
-  setTabOrder(gListeDe_, bPrecedent_);
-  setTabOrder(bPrecedent_, bSuivant_);
-  setTabOrder(bSuivant_, gListeA_);
-  setTabOrder(gListeA_, bEffacer_);
-  setTabOrder(bEffacer_, bSynchroniser_);
-  setTabOrder(bSynchroniser_, bAppliquer_);
 
   connect(bPrecedent_, &QPushButton::clicked, this, &fChamps::Precedent);
   connect(bSuivant_, &QPushButton::clicked, this, &fChamps::Suivant);

@@ -49,12 +49,19 @@ class Retrait_Dossier : public QStyledItemDelegate {
   static int Retrait(const QModelIndex& index) { return index.data(Role_Niveau).toInt() * Twips_X(180); }
 };
 
-// Places a control at its designed place, no lower than its style needs.
-void Place(QWidget* w, int gauche, int haut, int largeur, int hauteur) {
-  QRect r = Twips(gauche, haut, largeur, hauteur);
-  if (!qobject_cast<QListWidget*>(w)) r.setHeight(std::max(r.height(), w->sizeHint().height()));
-  w->setGeometry(r);
-}
+// The design of the window, in its tab order. Name box and type list reach
+// to the buttons: the type texts are long.
+const Controle_Def Plan[] = {
+    {Genre::Deroulante, "dlDrive", "", 240, 240, 3015, 315},
+    {Genre::Liste, "dlDossier", "", 240, 720, 3015, 4608},
+    {Genre::Liste, "flFichier", "", 3360, 720, 2775, 4575},
+    {Genre::Etiquette, "lNom", "Nom :", 240, 5640, 612, 252},
+    {Genre::Saisie, "tFichier", "", 1080, 5640, 3960, 285},
+    {Genre::Etiquette, "lType", "Type :", 240, 6120, 492, 252},
+    {Genre::Deroulante, "cbType", "", 1080, 6120, 3960, 288},
+    {Genre::Bouton, "bOuvrir", "Ouvrir", 5160, 5640, 975, 375},
+    {Genre::Bouton, "bAnnuler", "Annuler", 5160, 6120, 975, 375},
+};
 
 }  // namespace
 
@@ -70,61 +77,37 @@ fDialog::fDialog(Etat& etat, QWidget* parent)
   setObjectName(QStringLiteral("fDialog"));
   setWindowTitle(QStringLiteral("Ouvrir fichier Source"));
   setFixedSize(Twips(6480, 6825));
+  Cree_Controles(this, Plan);
+  dlDrive_ = Enfant<QComboBox>(this, "dlDrive");
+  dlDossier_ = Enfant<QListWidget>(this, "dlDossier");
+  flFichier_ = Enfant<QListWidget>(this, "flFichier");
+  lNom_ = Enfant<QLabel>(this, "lNom");
+  tFichier_ = Enfant<QLineEdit>(this, "tFichier");
+  lType_ = Enfant<QLabel>(this, "lType");
+  cbType_ = Enfant<QComboBox>(this, "cbType");
+  bOuvrir_ = Enfant<QPushButton>(this, "bOuvrir");
+  bAnnuler_ = Enfant<QPushButton>(this, "bAnnuler");
 
-  dlDrive_ = new QComboBox(this);
-  dlDrive_->setObjectName(QStringLiteral("dlDrive"));
   dlDrive_->setAccessibleName(QStringLiteral("Lecteurs"));
-  Place(dlDrive_, 240, 240, 3015, 315);
-
-  dlDossier_ = new QListWidget(this);
-  dlDossier_->setObjectName(QStringLiteral("dlDossier"));
   dlDossier_->setAccessibleName(QStringLiteral("Dossiers"));
   dlDossier_->setItemDelegate(new Retrait_Dossier(dlDossier_));
-  Place(dlDossier_, 240, 720, 3015, 4608);
-
-  flFichier_ = new QListWidget(this);
-  flFichier_->setObjectName(QStringLiteral("flFichier"));
   flFichier_->setAccessibleName(QStringLiteral("Fichiers"));
-  Place(flFichier_, 3360, 720, 2775, 4575);
-
-  lNom_ = new QLabel(QStringLiteral("Nom :"), this);
-  lNom_->setObjectName(QStringLiteral("lNom"));
-  tFichier_ = new QLineEdit(this);
-  tFichier_->setObjectName(QStringLiteral("tFichier"));
-  tFichier_->setAccessibleName(QStringLiteral("Nom :"));
-  lNom_->setBuddy(tFichier_);
-  // Name box and type list reach to the buttons: the type texts are long.
-  Place(tFichier_, 1080, 5640, 3960, 285);
-  Place(lNom_, 240, 5640, 612, 252);
-  lNom_->setFixedHeight(tFichier_->height());
-
-  lType_ = new QLabel(QStringLiteral("Type :"), this);
-  lType_->setObjectName(QStringLiteral("lType"));
-  cbType_ = new QComboBox(this);
-  cbType_->setObjectName(QStringLiteral("cbType"));
-  cbType_->setAccessibleName(QStringLiteral("Type :"));
-  lType_->setBuddy(cbType_);
-  Place(cbType_, 1080, 6120, 3960, 288);
-  Place(lType_, 240, 6120, 492, 252);
-  lType_->setFixedHeight(cbType_->height());
-
-  bOuvrir_ = new QPushButton(QStringLiteral("Ouvrir"), this);
-  bOuvrir_->setObjectName(QStringLiteral("bOuvrir"));
-  Place(bOuvrir_, 5160, 5640, 975, 375);
-  bAnnuler_ = new QPushButton(QStringLiteral("Annuler"), this);
-  bAnnuler_->setObjectName(QStringLiteral("bAnnuler"));
-  Place(bAnnuler_, 5160, 6120, 975, 375);
+  // Each control no lower than its style needs, each caption as high as its
+  // control and wide enough for its text.
+  for (QWidget* w : {static_cast<QWidget*>(dlDrive_), static_cast<QWidget*>(tFichier_),
+                     static_cast<QWidget*>(cbType_), static_cast<QWidget*>(bOuvrir_),
+                     static_cast<QWidget*>(bAnnuler_)})
+    w->resize(w->width(), std::max(w->height(), w->sizeHint().height()));
+  for (auto [etiquette, controle] : {std::pair<QLabel*, QWidget*>{lNom_, tFichier_}, {lType_, cbType_}}) {
+    etiquette->setBuddy(controle);
+    controle->setAccessibleName(etiquette->text());
+    etiquette->setFixedHeight(controle->height());
+    Place_Apres(etiquette, controle);
+  }
   // Enter in a list acts on the list only: no button is the default, so
   // Enter on a folder never opens the file named in the name box.
   bOuvrir_->setAutoDefault(false);
   bAnnuler_->setAutoDefault(false);
-
-  setTabOrder(dlDrive_, dlDossier_);
-  setTabOrder(dlDossier_, flFichier_);
-  setTabOrder(flFichier_, tFichier_);
-  setTabOrder(tFichier_, cbType_);
-  setTabOrder(cbType_, bOuvrir_);
-  setTabOrder(bOuvrir_, bAnnuler_);
 
   connect(dlDrive_, &QComboBox::activated, this, &fDialog::Change_Lecteur);
   connect(dlDossier_, &QListWidget::itemActivated, this, &fDialog::Dossier_Active);

@@ -35,6 +35,17 @@ QString En_Minuscules(const QString& chemin) {
   return chemin;
 }
 
+// The design of the window, in its tab order.
+const Controle_Def Plan[] = {
+    {Genre::Etiquette, "lDisque", "Regarder dans :", 240, 240, 1335, 255},
+    {Genre::Deroulante, "dlDrive", "", 1560, 240, 4935, 315},
+    {Genre::Arbre, "dlDossier", "", 240, 720, 6255, 4815},
+    {Genre::Etiquette, "lNom", "Nom de dossier :", 240, 5760, 1335, 255},
+    {Genre::Etiquette, "lDossierLu", "", 1560, 5760, 4935, 525},
+    {Genre::Bouton, "bOK", "OK", 4320, 6480, 975, 375},
+    {Genre::Bouton, "bAnnuler", "Annuler", 5520, 6480, 975, 375},
+};
+
 }  // namespace
 
 fDossier::fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidget* parent)
@@ -43,50 +54,33 @@ fDossier::fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidge
   setWindowTitle(QStringLiteral("Changer de dossier"));
   setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   resize(Twips(6825, 6960));
-
-  auto* lDisque = new QLabel(QStringLiteral("Regarder dans :"), this);
-  lDisque->setObjectName(QStringLiteral("lDisque"));
-  lDisque->setGeometry(Twips(240, 240, 1335, 255));
-  dlDrive_ = new QComboBox(this);
-  dlDrive_->setObjectName(QStringLiteral("dlDrive"));
-  dlDrive_->setGeometry(Twips(1560, 240, 4935, 315));
-  dlDrive_->setAccessibleName(lDisque->text());
-  lDisque->setBuddy(dlDrive_);
+  Cree_Controles(this, Plan);
+  dlDrive_ = Enfant<QComboBox>(this, "dlDrive");
+  dlDossier_ = Enfant<QTreeView>(this, "dlDossier");
+  lDossierLu_ = Enfant<QLabel>(this, "lDossierLu");
+  auto* bOK = Enfant<QPushButton>(this, "bOK");
+  auto* bAnnuler = Enfant<QPushButton>(this, "bAnnuler");
 
   modele_ = new QFileSystemModel(this);
   modele_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   modele_->setRootPath(QString());
-  dlDossier_ = new QTreeView(this);
-  dlDossier_->setObjectName(QStringLiteral("dlDossier"));
-  dlDossier_->setGeometry(Twips(240, 720, 6255, 4815));
   dlDossier_->setModel(modele_);
   for (int c = 1; c < modele_->columnCount(); ++c) dlDossier_->hideColumn(c);
   dlDossier_->header()->hide();
   dlDossier_->setAccessibleName(QStringLiteral("Dossiers"));
 
-  auto* lNom = new QLabel(QStringLiteral("Nom de dossier :"), this);
-  lNom->setObjectName(QStringLiteral("lNom"));
-  lNom->setGeometry(Twips(240, 5760, 1335, 255));
-  lDossierLu_ = new QLabel(this);
-  lDossierLu_->setObjectName(QStringLiteral("lDossierLu"));
-  lDossierLu_->setGeometry(Twips(1560, 5760, 4935, 525));
   lDossierLu_->setFrameStyle(QFrame::Box | QFrame::Plain);
   lDossierLu_->setAutoFillBackground(true);
   lDossierLu_->setBackgroundRole(QPalette::Window);
   lDossierLu_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lDossierLu_->setWordWrap(true);
   lDossierLu_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  lDossierLu_->setAccessibleName(lNom->text());
-  lNom->setBuddy(lDossierLu_);
-  Place_Apres(lDisque, dlDrive_);
-  Place_Apres(lNom, lDossierLu_);
-
-  auto* bOK = new QPushButton(QStringLiteral("OK"), this);
-  bOK->setObjectName(QStringLiteral("bOK"));
-  bOK->setGeometry(Twips(4320, 6480, 975, 375));
-  auto* bAnnuler = new QPushButton(QStringLiteral("Annuler"), this);
-  bAnnuler->setObjectName(QStringLiteral("bAnnuler"));
-  bAnnuler->setGeometry(Twips(5520, 6480, 975, 375));
+  for (auto [etiquette, controle] : {std::pair<const char*, QWidget*>{"lDisque", dlDrive_}, {"lNom", lDossierLu_}}) {
+    auto* l = Enfant<QLabel>(this, etiquette);
+    l->setBuddy(controle);
+    controle->setAccessibleName(l->text());
+    Place_Apres(l, controle);
+  }
   for (QPushButton* b : {bOK, bAnnuler}) b->setAutoDefault(false);
 
   connect(bOK, &QPushButton::clicked, this, [this] {
@@ -108,16 +102,12 @@ fDossier::fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidge
             if (dlDossier_->hasFocus() && i.isValid()) Choisit(modele_->filePath(i));
           });
   connect(dlDrive_, &QComboBox::activated, this, [this](int i) { Change_Lecteur(dlDrive_->itemData(i).toString()); });
+  Ouvre(Remplit_Lecteurs(dlDrive_));
+}
 
-  setTabOrder(dlDrive_, dlDossier_);
-  setTabOrder(dlDossier_, lDossierLu_);
-  setTabOrder(lDossierLu_, bOK);
-  setTabOrder(bOK, bAnnuler);
-
-  const QStringList racines = Remplit_Lecteurs(dlDrive_);
-
-  // Opening: the lists show the start folder when it exists, otherwise the
-  // current drive and folder with nothing chosen yet.
+void fDossier::Ouvre(const QStringList& racines) {
+  // The lists show the start folder when it exists, otherwise the current
+  // drive and folder with nothing chosen yet.
   const auto selectionne = [this](const QString& racine) {
     const QSignalBlocker bloque(dlDrive_);
     dlDrive_->setCurrentIndex(dlDrive_->findData(racine));

@@ -36,6 +36,7 @@ class fDossier : public QDialog {
   void showEvent(QShowEvent* evenement) override;
 
  private:
+  void Ouvre(const QStringList& racines);
   void Va_Au_Dossier(const QString& chemin);
 
   QString dossier_choisi_;
