@@ -26,6 +26,7 @@
 #include "ui/Twips.h"
 #include "ui/fArbrelio.h"
 #include "ui/fSablier.h"
+#include "Capture.h"
 
 using namespace arbrelio;
 
@@ -336,9 +337,7 @@ class Tst_fArbrelio : public QObject {
     f.panneau(QStringLiteral("Heaure"))->setText(QStringLiteral("14:07:09"));
     f.show();
     QVERIFY(QTest::qWaitForWindowExposed(&f));
-    const QString sortie = qEnvironmentVariable("ARBRELIO_IMAGES");
-    if (!sortie.isEmpty()) QVERIFY(f.grab().save(sortie + QStringLiteral("/fArbrelio.png")));
-    QVERIFY(!f.grab().isNull());
+    Capture(&f, "fArbrelio");
 
     // During an import: Annuler at the bottom right of the inner area.
     f.plateforme().Bouton_Annuler(true);
@@ -347,7 +346,7 @@ class Tst_fArbrelio : public QObject {
     QVERIFY(zone.contains(f.bouton_annuler()->geometry()));
     QVERIFY(f.bouton_annuler()->geometry().center().x() > zone.width() / 2);
     QVERIFY(f.bouton_annuler()->geometry().center().y() > zone.height() / 2);
-    if (!sortie.isEmpty()) QVERIFY(f.grab().save(sortie + QStringLiteral("/fArbrelio_import.png")));
+    Capture(&f, "fArbrelio_import");
   }
 };
 

@@ -18,6 +18,7 @@
 #include "core/Plateforme_Muette.h"
 #include "core/Texte.h"
 #include "ui/fChamps.h"
+#include "Capture.h"
 
 using namespace arbrelio;
 
@@ -291,10 +292,7 @@ class tst_fChamps : public QObject {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bSynchroniser")), Qt::LeftButton);
-    const QPixmap image = d.grab();
-    QCOMPARE(image.size(), d.size());
-    const QString dossier = qEnvironmentVariable("ARBRELIO_CAPTURES");
-    if (!dossier.isEmpty()) QVERIFY(image.save(dossier + QStringLiteral("/fChamps.png")));
+    Capture(&d, "fChamps");
   }
 };
 

@@ -14,6 +14,7 @@
 #include "core/Etat.h"
 #include "ui/Twips.h"
 #include "ui/fDialog.h"
+#include "Capture.h"
 
 using namespace arbrelio;
 
@@ -178,10 +179,7 @@ class Tst_fDialog : public QObject {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.findChild<QListWidget*>(QStringLiteral("flFichier"))->setCurrentRow(1);
-    const QPixmap image = d.grab();
-    QVERIFY(!image.isNull());
-    const QString sortie = qEnvironmentVariable("ARBRELIO_IMAGES");
-    if (!sortie.isEmpty()) QVERIFY(image.save(sortie + QStringLiteral("/fDialog.png")));
+    Capture(&d, "fDialog");
   }
 };
 

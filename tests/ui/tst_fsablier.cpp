@@ -6,6 +6,7 @@
 
 #include "ui/Twips.h"
 #include "ui/fSablier.h"
+#include "Capture.h"
 
 using namespace arbrelio;
 
@@ -75,10 +76,7 @@ class Tst_fSablier : public QObject {
     s.Action(QStringLiteral("Recherche des parents..."));
     s.Barre(0, 100, 62);
     QVERIFY(QTest::qWaitForWindowExposed(&s));
-    const QPixmap image = s.grab();
-    QVERIFY(!image.isNull());
-    const QString sortie = qEnvironmentVariable("ARBRELIO_IMAGES");
-    if (!sortie.isEmpty()) QVERIFY(image.save(sortie + QStringLiteral("/fSablier.png")));
+    Capture(&s, "fSablier");
   }
 };
 

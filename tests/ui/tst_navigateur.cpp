@@ -12,6 +12,7 @@
 #include "core/Texte.h"
 #include "ui/Navigateur.h"
 #include "ui/Twips.h"
+#include "Capture.h"
 
 using namespace arbrelio;
 
@@ -214,11 +215,7 @@ class TestNavigateur : public QObject {
     Controle<QListWidget>("lbNoms")->setCurrentRow(1);
     nav_->show();
     QVERIFY(QTest::qWaitForWindowExposed(nav_.get()));
-    const QPixmap image = nav_->grab();
-    QVERIFY(!image.isNull());
-    // ARBRELIO_CAPTURES names the folder of the documentation's pictures.
-    if (const QString dossier = qEnvironmentVariable("ARBRELIO_CAPTURES"); !dossier.isEmpty())
-      QVERIFY(image.save(dossier + QStringLiteral("/navigateur.png")));
+    Capture(nav_.get(), "navigateur");
   }
 
   void cleanup() { nav_.reset(); }

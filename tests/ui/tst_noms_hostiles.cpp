@@ -182,9 +182,9 @@ class Tst_Noms_Hostiles : public QObject {
       fs::remove(recu);
       const auto pid = f.plateforme().Lance_Programme(script, c.argument);
       QVERIFY(pid > 0);
-      QTRY_VERIFY_WITH_TIMEOUT(fs::exists(recu) && fs::file_size(recu) > 0, 5000);
-      QTest::qWait(50);  // printf may still be writing
-      QCOMPARE(Lit(recu), "1|" + c.recu);
+      // The script may still be writing when the file appears: wait for the
+      // whole of what it is given.
+      QTRY_COMPARE_WITH_TIMEOUT(Lit(recu), "1|" + c.recu, 5000);
     }
     QCOMPARE(Fichiers(d), (std::set<fs::path>{script, recu}));
     QVERIFY(!fs::exists(fs::current_path() / "pirate"));

@@ -26,6 +26,7 @@
 #include "ui/fInfo.h"
 #include "ui/fOptions.h"
 #include "ui/fPreferences.h"
+#include "Capture.h"
 
 using namespace arbrelio;
 
@@ -53,14 +54,10 @@ void Stocke(const char* cle, const QString& valeur) {
   QSettings(QStringLiteral("Arbrelio"), QStringLiteral("Arbrelio")).setValue(QString::fromUtf8(cle), valeur);
 }
 
-// ARBRELIO_CAPTURES names the folder of the documentation's pictures.
-void Capture(QWidget* fenetre, const char* nom) {
+void Montre_Et_Capture(QWidget* fenetre, const char* nom) {
   fenetre->show();
   QVERIFY(QTest::qWaitForWindowExposed(fenetre));
-  const QPixmap image = fenetre->grab();
-  QVERIFY(!image.isNull());
-  if (const QString dossier = qEnvironmentVariable("ARBRELIO_CAPTURES"); !dossier.isEmpty())
-    QVERIFY(image.save(dossier + QLatin1Char('/') + QString::fromLatin1(nom) + QStringLiteral(".png")));
+  Capture(fenetre, nom);
 }
 
 // Keeps the messages shown, in CP1252 as the program gives them.
@@ -195,7 +192,7 @@ class TestOutils : public QObject {
     fPreferences f(etat_);
     QCOMPARE(f.windowTitle(), QStringLiteral("Préférences"));
     QCOMPARE(Controle<QComboBox>(&f, "cbCode")->accessibleName(), QStringLiteral("Jeux de caractères :"));
-    Capture(&f, "fPreferences");
+    Montre_Et_Capture(&f, "fPreferences");
   }
 
   // ---- fOptions / fDossier -----------------------------------------------
@@ -353,11 +350,11 @@ class TestOutils : public QObject {
     Stocke("Dossier/Source", QDir::toNativeSeparators(QDir::tempPath()));
     fOptions f(etat_, plateforme_);
     Controle<QTableWidget>(&f, "msGrille")->setCurrentCell(1, 0);
-    Capture(&f, "fOptions");
+    Montre_Et_Capture(&f, "fOptions");
     fDossier d(QDir::tempPath(), plateforme_);
     d.show();
     QTest::qWait(300);  // the folder tree fills in the background
-    Capture(&d, "fDossier");
+    Montre_Et_Capture(&d, "fDossier");
   }
 
   // ---- fAide / fInfo -----------------------------------------------------
@@ -391,7 +388,7 @@ class TestOutils : public QObject {
     fAide f;
     f.setWindowState(Qt::WindowNoState);
     f.resize(720, 480);
-    Capture(&f, "fAide");
+    Montre_Et_Capture(&f, "fAide");
   }
 
   void info() {
@@ -405,7 +402,7 @@ class TestOutils : public QObject {
     const QPalette p = Controle<QLabel>(&f, "lArbrelio")->palette();
     QCOMPARE(p.color(QPalette::WindowText), QColor(0, 0, 255));
     QCOMPARE(p.color(QPalette::Window), QColor(255, 255, 192));
-    Capture(&f, "fInfo");
+    Montre_Et_Capture(&f, "fInfo");
     QTest::mouseClick(Controle<QPushButton>(&f, "bFermer"), Qt::LeftButton);
     QVERIFY(!f.isVisible());
   }

@@ -18,6 +18,7 @@
 #include "core/Texte.h"
 #include "ui/PlateformeQt.h"
 #include "ui/fArbrelio.h"
+#include "Capture.h"
 
 using namespace arbrelio;
 
@@ -122,8 +123,7 @@ class Tst_PlateformeQt : public QObject {
       auto* champ = boite->findChild<QLineEdit*>(QStringLiteral("tSaisie"));
       defaut = champ->text();
       QCOMPARE(champ->accessibleName(), QStringLiteral("Recherche du père"));
-      const QString sortie = qEnvironmentVariable("ARBRELIO_IMAGES");
-      if (!sortie.isEmpty()) QVERIFY(boite->grab().save(sortie + QStringLiteral("/fSaisie.png")));
+      Capture(boite, "fSaisie");
       champ->setText(QStringLiteral("2"));
       boite->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
     });
