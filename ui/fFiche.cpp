@@ -65,10 +65,10 @@ struct Apparence {
 Apparence Apparence_De(const Etat& etat, const Case_Fiche& c) {
   Apparence a;
   a.centre = c.place == Place::Individu;
-  QString description = Vers_Q(Libelle_Place(c));
+  QString description = Vers_Qt(Libelle_Place(c));
   if (c.ligne == 0) {
     a.vide = true;
-    a.lignes[1] = Vers_Q(Libelle_Case_Vide(c));
+    a.lignes[1] = Vers_Qt(Libelle_Case_Vide(c));
     a.nom_accessible = a.lignes[1];
     a.description = description;
     return a;
@@ -76,9 +76,9 @@ Apparence Apparence_De(const Etat& etat, const Case_Fiche& c) {
   const Texte_Case t = Texte_De_Case(etat, c.ligne);
   a.sexe = t.sexe;
   a.ajoute = t.ajoute;
-  a.lignes[0] = Vers_Q(t.nom);
-  a.lignes[1] = Vers_Q(t.prenoms);
-  a.lignes[2] = Vers_Q(t.annees);
+  a.lignes[0] = Vers_Qt(t.nom);
+  a.lignes[1] = Vers_Qt(t.prenoms);
+  a.lignes[2] = Vers_Qt(t.annees);
   if (t.ajoute)
     a.lignes[2] += (a.lignes[2].isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(parent ajouté)");
   QStringList mots;
@@ -541,7 +541,7 @@ void fFiche::Cherche(const QString& texte) {
     std::string entree(etat_.Individus.texte(ligne, champ::Nom));
     entree += ' ';
     entree += Texte_Individu(etat_, ligne);
-    auto* item = new QListWidgetItem(Vers_Q(entree), lbResultats_);
+    auto* item = new QListWidgetItem(Vers_Qt(entree), lbResultats_);
     item->setData(Qt::UserRole, ligne);
   }
   // The access key stays the same whatever the count: Alt+T reaches the list.
@@ -644,7 +644,7 @@ bool fFiche::Enregistre_Image(const QString& chemin) {
 void fFiche::Choisit_Image() {
   if (fiche_.centre == 0) return;
   const Texte_Case t = Texte_De_Case(etat_, fiche_.centre);
-  QString nom = QStringLiteral("Fiche ") + Vers_Q(t.nom) + QLatin1Char(' ') + Vers_Q(t.prenoms);
+  QString nom = QStringLiteral("Fiche ") + Vers_Qt(t.nom) + QLatin1Char(' ') + Vers_Qt(t.prenoms);
   // A name from the source must not name another folder.
   for (QChar& c : nom)
     if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c == QLatin1Char(':') || c.unicode() < 32)

@@ -22,9 +22,11 @@
 #include "linking/Parents.h"
 #include "tests/core/Lignes_Liens.h"
 #include "ui/Navigateur.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/PlateformeQt.h"
 #include "ui/fArbrelio.h"
 #include "ui/fFiche.h"
+#include "Capture.h"
 
 using namespace arbrelio;
 using test::Ajoute_Ligne;
@@ -434,21 +436,18 @@ class Tst_fFiche : public QObject {
   }
 
   void images_de_la_documentation() {
-    const QString sortie = qEnvironmentVariable("ARBRELIO_IMAGES");
     struct Vue {
       std::int32_t centre;
       const char* recherche;
       const char* fichier;
     };
     const Vue vues[] = {
-        {Pierre, "", "fFiche.png"}, {Pierre, "du", "fFiche_recherche.png"}, {Jean, "", "fFiche_grande_famille.png"}};
+        {Pierre, "", "fFiche"}, {Pierre, "du", "fFiche_recherche"}, {Jean, "", "fFiche_grande_famille"}};
     for (const auto& v : vues) {
       f_->Fiche_Familiale(v.centre);
       fiche().findChild<QLineEdit*>(QStringLiteral("tRecherche"))->setText(QString::fromUtf8(v.recherche));
       QApplication::processEvents();
-      const QPixmap image = fiche().grab();
-      QVERIFY(!image.isNull());
-      if (!sortie.isEmpty()) QVERIFY(image.save(sortie + QLatin1Char('/') + QLatin1String(v.fichier)));
+      Capture(&fiche(), v.fichier);
     }
   }
 };
