@@ -115,9 +115,8 @@ Navigateur::Navigateur(Etat& etat, Plateforme& plateforme, QWidget* parent)
   }
   lIndividu_->resize(std::max(lIndividu_->width(), lIndividu_->sizeHint().width()), lIndividu_->height());
 
-  for (QPushButton* b : bLettre_) connect(b, &QPushButton::clicked, this, [this, b] {
-      Affiche_Patronymes(Depuis_Qt(b->text()));
-    });
+  for (QPushButton* b : bLettre_)
+    connect(b, &QPushButton::clicked, this, [this, b] { Affiche_Patronymes(Depuis_Qt(b->text())); });
   // A selection made by the program runs the same handlers as the user's;
   // a list being emptied (no current row) runs nothing.
   connect(lbNoms_, &QListWidget::currentRowChanged, this, [this](int ligne) {
@@ -126,13 +125,13 @@ Navigateur::Navigateur(Etat& etat, Plateforme& plateforme, QWidget* parent)
   connect(lbPrenoms_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* entree) {
     if (entree != nullptr) Affiche_Detail(entree->data(Qt::UserRole).toInt());
   });
-  connect(lbPrenoms_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* entree) {
-    emit Fiche_Demandee(entree->data(Qt::UserRole).toInt());
-  });
+  connect(lbPrenoms_, &QListWidget::itemDoubleClicked, this,
+          [this](QListWidgetItem* entree) { emit Fiche_Demandee(entree->data(Qt::UserRole).toInt()); });
   lbPrenoms_->installEventFilter(this);
 
   QWidget* precedent = bLettre_[Nb_Boutons_Lettres - 1];
-  for (QWidget* w : {static_cast<QWidget*>(lbNoms_), static_cast<QWidget*>(lbPrenoms_), static_cast<QWidget*>(lInfos_)}) {
+  for (QWidget* w :
+       {static_cast<QWidget*>(lbNoms_), static_cast<QWidget*>(lbPrenoms_), static_cast<QWidget*>(lInfos_)}) {
     setTabOrder(precedent, w);
     precedent = w;
   }
@@ -282,7 +281,8 @@ void Navigateur::Montre_Individu(std::int32_t r) {
   const std::string nom(etat_.Individus.texte(r, champ::Nom));
   if (Est_SP(nom)) return;
   const int bouton = Bouton_Initiale(nom);
-  if (bouton != bouton_courant_) Affiche_Patronymes(bouton == 0 ? std::string("?") : std::string(1, static_cast<char>('A' + bouton - 1)));
+  if (bouton != bouton_courant_)
+    Affiche_Patronymes(bouton == 0 ? std::string("?") : std::string(1, static_cast<char>('A' + bouton - 1)));
   const auto& noms = index_.Patronymes(bouton_courant_);
   for (int i = 0; i < lbNoms_->count(); ++i) {
     const auto rang = static_cast<std::size_t>(lbNoms_->item(i)->data(Qt::UserRole).toInt());
@@ -317,8 +317,7 @@ void Navigateur::Dispose(int largeur, int hauteur, QWidget* bouton_annuler) {
   int l_infos = lInfos_->width();
   if (W > lInfos_->x()) l_infos = std::max(0, W - lInfos_->x() - Twips_X(150));
   lInfos_->resize(l_infos, h_listes);
-  if (bouton_annuler != nullptr)
-    bouton_annuler->move(std::max(0, W - Twips_X(1365)), std::max(0, H - Twips_Y(840)));
+  if (bouton_annuler != nullptr) bouton_annuler->move(std::max(0, W - Twips_X(1365)), std::max(0, H - Twips_Y(840)));
 }
 
 }  // namespace arbrelio

@@ -58,24 +58,15 @@ namespace {
 
 QWidget* Nouveau(Genre genre, const QString& texte, QWidget* parent) {
   switch (genre) {
-    case Genre::Cadre:
-      return texte.isEmpty() ? new QGroupBox(parent) : Cadre_Titre(texte, parent);
-    case Genre::Etiquette:
-      return new QLabel(texte, parent);
-    case Genre::Bouton:
-      return new QPushButton(texte, parent);
-    case Genre::Liste:
-      return new QListWidget(parent);
-    case Genre::Deroulante:
-      return new QComboBox(parent);
-    case Genre::Saisie:
-      return new QLineEdit(texte, parent);
-    case Genre::Case:
-      return new QCheckBox(texte, parent);
-    case Genre::Grille:
-      return new QTableWidget(parent);
-    case Genre::Arbre:
-      return new QTreeView(parent);
+    case Genre::Cadre: return texte.isEmpty() ? new QGroupBox(parent) : Cadre_Titre(texte, parent);
+    case Genre::Etiquette: return new QLabel(texte, parent);
+    case Genre::Bouton: return new QPushButton(texte, parent);
+    case Genre::Liste: return new QListWidget(parent);
+    case Genre::Deroulante: return new QComboBox(parent);
+    case Genre::Saisie: return new QLineEdit(texte, parent);
+    case Genre::Case: return new QCheckBox(texte, parent);
+    case Genre::Grille: return new QTableWidget(parent);
+    case Genre::Arbre: return new QTreeView(parent);
   }
   return nullptr;
 }
@@ -88,8 +79,7 @@ void Cree_Controles(QWidget* fenetre, std::span<const Controle_Def> plan) {
     QWidget* w = Nouveau(d.genre, QString::fromUtf8(d.texte), parent);
     w->setObjectName(QString::fromLatin1(d.nom));
     w->setGeometry(Twips(d.gauche, d.haut, d.largeur, d.hauteur));
-    if (auto* cadre = qobject_cast<QGroupBox*>(parent); cadre != nullptr && !cadre->title().isEmpty())
-      Style_Normal(w);
+    if (auto* cadre = qobject_cast<QGroupBox*>(parent); cadre != nullptr && !cadre->title().isEmpty()) Style_Normal(w);
   }
 }
 

@@ -74,9 +74,9 @@ class Delegue_Grille : public QStyledItemDelegate {
 
 // The auxiliary windows of the Outils and ? menus, shown modally; each
 // opening builds a fresh window from the settings store.
-void Montre_Preferences(QWidget* parent, Etat& etat);                         // fPreferences
-void Montre_Options(QWidget* parent, Etat& etat, Plateforme& plateforme);     // fOptions
-void Montre_Aide(QWidget* parent);                                            // fAide
-void Montre_Info(QWidget* parent);                                            // fInfo
+void Montre_Preferences(QWidget* parent, Etat& etat);                      // fPreferences
+void Montre_Options(QWidget* parent, Etat& etat, Plateforme& plateforme);  // fOptions
+void Montre_Aide(QWidget* parent);                                         // fAide
+void Montre_Info(QWidget* parent);                                         // fInfo
 
 }  // namespace arbrelio

@@ -36,7 +36,6 @@
 #include "ui/fDialog.h"
 #include "ui/fSablier.h"
 
-
 namespace arbrelio {
 
 namespace fs = std::filesystem;
@@ -45,14 +44,10 @@ namespace {
 
 QMessageBox::Icon Icone_Qt(Icone icone) {
   switch (icone) {
-    case Icone::Information:
-      return QMessageBox::Information;
-    case Icone::Avertissement:
-      return QMessageBox::Warning;
-    case Icone::Erreur:
-      return QMessageBox::Critical;
-    case Icone::Question:
-      return QMessageBox::Question;
+    case Icone::Information: return QMessageBox::Information;
+    case Icone::Avertissement: return QMessageBox::Warning;
+    case Icone::Erreur: return QMessageBox::Critical;
+    case Icone::Question: return QMessageBox::Question;
   }
   return QMessageBox::NoIcon;
 }

@@ -153,9 +153,7 @@ std::unique_ptr<QLockFile> fArbrelio::Verrou_Instance(const QString& chemin) {
   return verrou;
 }
 
-QString fArbrelio::Nom_Executable() {
-  return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
-}
+QString fArbrelio::Nom_Executable() { return QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName(); }
 
 bool fArbrelio::Charge(const QString& chemin_verrou) {
   verrou_ = Verrou_Instance(chemin_verrou);

@@ -53,7 +53,7 @@ class fArbrelio : public QMainWindow {
   using Import = std::function<void(Etat&, Plateforme&)>;
   void Remplace_Import(Import import) { import_ = std::move(import); }
 
-  void Importer();        // Fichier - Importer...
+  void Importer();  // Fichier - Importer...
   // Outils - Fiche familiale..., or a double click on an individual: the
   // chart centred on row r (0: the individual selected in the browser).
   void Fiche_Familiale(std::int32_t r = 0);

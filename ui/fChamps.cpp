@@ -248,7 +248,10 @@ void fChamps::Source_Courante(int ligne, int colonne) {
   // once the view has finished with the press.
   if (colonne != 0)
     QMetaObject::invokeMethod(
-        this, [this, ligne] { if (ligne < gListeDe_->rowCount()) gListeDe_->setCurrentCell(ligne, 0); },
+        this,
+        [this, ligne] {
+          if (ligne < gListeDe_->rowCount()) gListeDe_->setCurrentCell(ligne, 0);
+        },
         Qt::QueuedConnection);
 }
 
@@ -351,10 +354,8 @@ bool fChamps::eventFilter(QObject* objet, QEvent* evenement) {
     case QEvent::DragMove: {
       if (!source && !destination && !cadre) break;
       auto* e = static_cast<QDragMoveEvent*>(evenement);
-      if (!cadre && e->mimeData()->hasFormat(Format_Jeton()))
-        e->acceptProposedAction();
-      else
-        e->ignore();  // the no-drop pointer
+      if (!cadre && e->mimeData()->hasFormat(Format_Jeton())) e->acceptProposedAction();
+      else e->ignore();  // the no-drop pointer
       return true;
     }
     case QEvent::DragLeave:
@@ -394,9 +395,7 @@ bool fChamps::eventFilter(QObject* objet, QEvent* evenement) {
       }
       break;
     }
-    case QEvent::MouseButtonRelease:
-      grille_appui_ = nullptr;
-      break;
+    case QEvent::MouseButtonRelease: grille_appui_ = nullptr; break;
     case QEvent::KeyPress: {
       auto* e = static_cast<QKeyEvent*>(evenement);
       if (objet == gListeDe_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
@@ -405,8 +404,7 @@ bool fChamps::eventFilter(QObject* objet, QEvent* evenement) {
       }
       break;
     }
-    default:
-      break;
+    default: break;
   }
   return QDialog::eventFilter(objet, evenement);
 }

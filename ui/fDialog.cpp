@@ -71,8 +71,8 @@ fDialog::fDialog(Etat& etat, QWidget* parent)
       etat_(etat) {
   std::error_code ec;
   if (!fs::is_directory(etat.Dossier_Source, ec))
-    throw Erreur(ENOENT, std::string("Impossible d'ouvrir le dossier des sources « "_t) + Texte_Chemin(etat.Dossier_Source) +
-                             std::string(" » : il n'existe pas."_t));
+    throw Erreur(ENOENT, std::string("Impossible d'ouvrir le dossier des sources « "_t) +
+                             Texte_Chemin(etat.Dossier_Source) + std::string(" » : il n'existe pas."_t));
 
   setObjectName(QStringLiteral("fDialog"));
   setWindowTitle(QStringLiteral("Ouvrir fichier Source"));
@@ -94,9 +94,8 @@ fDialog::fDialog(Etat& etat, QWidget* parent)
   flFichier_->setAccessibleName(QStringLiteral("Fichiers"));
   // Each control no lower than its style needs, each caption as high as its
   // control and wide enough for its text.
-  for (QWidget* w : {static_cast<QWidget*>(dlDrive_), static_cast<QWidget*>(tFichier_),
-                     static_cast<QWidget*>(cbType_), static_cast<QWidget*>(bOuvrir_),
-                     static_cast<QWidget*>(bAnnuler_)})
+  for (QWidget* w : {static_cast<QWidget*>(dlDrive_), static_cast<QWidget*>(tFichier_), static_cast<QWidget*>(cbType_),
+                     static_cast<QWidget*>(bOuvrir_), static_cast<QWidget*>(bAnnuler_)})
     w->resize(w->width(), std::max(w->height(), w->sizeHint().height()));
   for (auto [etiquette, controle] : {std::pair<QLabel*, QWidget*>{lNom_, tFichier_}, {lType_, cbType_}}) {
     etiquette->setBuddy(controle);
@@ -146,7 +145,8 @@ void fDialog::Choisit(Etat& etat, QWidget* parent) {
 void fDialog::Remplit_Lecteurs() {
   // The drive holding the source folder is selected.
   const QStringList racines = arbrelio::Remplit_Lecteurs(dlDrive_);
-  const int choisi = dlDrive_->findData(Lecteur_De(QFileInfo(Qt_De_Chemin(etat_.Dossier_Source)).absoluteFilePath(), racines));
+  const int choisi =
+      dlDrive_->findData(Lecteur_De(QFileInfo(Qt_De_Chemin(etat_.Dossier_Source)).absoluteFilePath(), racines));
   dlDrive_->setCurrentIndex(choisi >= 0 ? choisi : 0);
   racine_ = Chemin_De_Qt(dlDrive_->currentData().toString());
 }
@@ -197,11 +197,8 @@ void fDialog::Remplit_Fichiers() {
 void fDialog::Ouvrir() {
   const auto r = choix::Decide_Ouvrir(courant_, tFichier_->text().toStdString());
   switch (r.decision) {
-    case choix::Decision::Rien:
-      return;
-    case choix::Decision::Remet_Motif:
-      Applique_Type();
-      return;
+    case choix::Decision::Rien: return;
+    case choix::Decision::Remet_Motif: Applique_Type(); return;
     case choix::Decision::Accepte:
       etat_.Chemin_Source = r.chemin;
       accept();

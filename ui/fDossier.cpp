@@ -97,10 +97,9 @@ fDossier::fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidge
   });
   connect(dlDossier_, &QTreeView::clicked, this, [this](const QModelIndex& i) { Choisit(modele_->filePath(i)); });
   // The keyboard moves the selection as a click does.
-  connect(dlDossier_->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& i) {
-            if (dlDossier_->hasFocus() && i.isValid()) Choisit(modele_->filePath(i));
-          });
+  connect(dlDossier_->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& i) {
+    if (dlDossier_->hasFocus() && i.isValid()) Choisit(modele_->filePath(i));
+  });
   connect(dlDrive_, &QComboBox::activated, this, [this](int i) { Change_Lecteur(dlDrive_->itemData(i).toString()); });
   Ouvre(Remplit_Lecteurs(dlDrive_));
 }

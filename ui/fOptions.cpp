@@ -73,10 +73,10 @@ void fOptions::Prepare_Grille() {
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setItemDelegate(new Delegue_Grille(g));
-  g->setStyleSheet(QStringLiteral(
-      "QTableWidget { selection-background-color: rgb(255,255,204); selection-color: rgb(255,0,0); }"
-      "QHeaderView::section { background-color: rgb(0,255,255); color: rgb(0,0,255);"
-      " border: 1px solid rgb(128,128,128); padding-left: 2px; }"));
+  g->setStyleSheet(
+      QStringLiteral("QTableWidget { selection-background-color: rgb(255,255,204); selection-color: rgb(255,0,0); }"
+                     "QHeaderView::section { background-color: rgb(0,255,255); color: rgb(0,0,255);"
+                     " border: 1px solid rgb(128,128,128); padding-left: 2px; }"));
   g->verticalHeader()->hide();
   g->setColumnCount(2);
   g->setRowCount(0);

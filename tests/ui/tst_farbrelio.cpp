@@ -141,8 +141,12 @@ class Tst_fArbrelio : public QObject {
       gauche = p->x();
     }
     QVERIFY(f.panneau(QStringLiteral("Heaure"))->geometry().right() <= barre->width());
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$")).match(f.panneau(QStringLiteral("Date"))->text()).hasMatch());
-    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(f.panneau(QStringLiteral("Heaure"))->text()).hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"))
+                .match(f.panneau(QStringLiteral("Date"))->text())
+                .hasMatch());
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$"))
+                .match(f.panneau(QStringLiteral("Heaure"))->text())
+                .hasMatch());
     QCOMPARE(f.panneau(QStringLiteral("Date"))->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
     // The clock keeps going by itself.
     f.panneau(QStringLiteral("Heaure"))->clear();
@@ -185,13 +189,25 @@ class Tst_fArbrelio : public QObject {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("nom_majuscules");
     QTest::addColumn<QString>("dossier");
-    QTest::addRow("o minuscule compte pour oui") << "3" << "o" << "/srv/Généalogie/" << 3 << true << "/srv/Généalogie";
-    QTest::addRow("N") << "2" << "N" << "/srv/g" << 2 << false << "/srv/g";
-    QTest::addRow("autre texte") << "4" << "Oui" << "/" << 4 << false << "/";
+    QTest::addRow("o minuscule compte pour oui") << "3"
+                                                 << "o"
+                                                 << "/srv/Généalogie/" << 3 << true << "/srv/Généalogie";
+    QTest::addRow("N") << "2"
+                       << "N"
+                       << "/srv/g" << 2 << false << "/srv/g";
+    QTest::addRow("autre texte") << "4"
+                                 << "Oui"
+                                 << "/" << 4 << false << "/";
     // Kept as stored: each import warns about a code outside the list.
-    QTest::addRow("caracteres non numerique") << "abc" << "O" << "/srv" << 0 << true << "/srv";
-    QTest::addRow("caracteres hors liste") << "7" << "O" << "/srv" << 7 << true << "/srv";
-    QTest::addRow("UTF-8") << "5" << "O" << "/srv" << 5 << true << "/srv";
+    QTest::addRow("caracteres non numerique") << "abc"
+                                              << "O"
+                                              << "/srv" << 0 << true << "/srv";
+    QTest::addRow("caracteres hors liste") << "7"
+                                           << "O"
+                                           << "/srv" << 7 << true << "/srv";
+    QTest::addRow("UTF-8") << "5"
+                           << "O"
+                           << "/srv" << 5 << true << "/srv";
   }
   void reglages_lus() {
     QFETCH(QString, caracteres);

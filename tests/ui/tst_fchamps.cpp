@@ -61,9 +61,7 @@ class tst_fChamps : public QObject {
     std::ofstream f(etat_.Chemin_Source, std::ios::binary);
     for (const auto& l : lignes) f << l << "\r\n";
   }
-  void Source_Type() {
-    Source({"No\tNom\t" + std::string("Prénom"_t) + "\tVille", "1\tDUPONT\tJean\tPARIS"});
-  }
+  void Source_Type() { Source({"No\tNom\t" + std::string("Prénom"_t) + "\tVille", "1\tDUPONT\tJean\tPARIS"}); }
 
   // Sends the drag token's drop to a point of a widget.
   static void Depose(QWidget* cible, QPoint point) {

@@ -78,7 +78,8 @@ class Tst_fDialog : public QObject {
     QCOMPARE(dossiers->item(dossiers->count() - 1)->text(), QStringLiteral("sous"));
     QVERIFY(d.findChild<QComboBox*>(QStringLiteral("dlDrive"))->count() >= 1);
 
-    for (const char* nom : {"dlDrive", "dlDossier", "flFichier", "lNom", "tFichier", "lType", "cbType", "bOuvrir", "bAnnuler"})
+    for (const char* nom :
+         {"dlDrive", "dlDossier", "flFichier", "lNom", "tFichier", "lType", "cbType", "bOuvrir", "bAnnuler"})
       QVERIFY2(d.findChild<QWidget*>(QLatin1String(nom)) != nullptr, nom);
     QCOMPARE(d.findChild<QLabel*>(QStringLiteral("lNom"))->text(), QStringLiteral("Nom :"));
     QCOMPARE(d.findChild<QLabel*>(QStringLiteral("lType"))->text(), QStringLiteral("Type :"));
@@ -114,14 +115,22 @@ class Tst_fDialog : public QObject {
     QTest::addColumn<bool>("ferme");
     QTest::addColumn<QString>("chemin");  // relative to the folder
     QTest::addColumn<QString>("nom_apres");
-    QTest::addRow("fichier existant") << "famille.csv" << true << "famille.csv" << "famille.csv";
-    QTest::addRow("txt avec le type CSV") << "notes.txt" << true << "notes.txt" << "notes.txt";
-    QTest::addRow("casse differente") << "autre.csv" << true << "Autre.CSV" << "autre.csv";
-    QTest::addRow("fichier absent") << "absent.csv" << false << "" << "absent.csv";
-    QTest::addRow("nom vide") << "" << false << "" << "";
-    QTest::addRow("un dossier") << "sous" << false << "" << "sous";
-    QTest::addRow("motif qui trouve") << "*.t?t" << false << "" << "*.csv";
-    QTest::addRow("motif sans fichier") << "*.dat" << false << "" << "*.dat";
+    QTest::addRow("fichier existant") << "famille.csv" << true << "famille.csv"
+                                      << "famille.csv";
+    QTest::addRow("txt avec le type CSV") << "notes.txt" << true << "notes.txt"
+                                          << "notes.txt";
+    QTest::addRow("casse differente") << "autre.csv" << true << "Autre.CSV"
+                                      << "autre.csv";
+    QTest::addRow("fichier absent") << "absent.csv" << false << ""
+                                    << "absent.csv";
+    QTest::addRow("nom vide") << "" << false << ""
+                              << "";
+    QTest::addRow("un dossier") << "sous" << false << ""
+                                << "sous";
+    QTest::addRow("motif qui trouve") << "*.t?t" << false << ""
+                                      << "*.csv";
+    QTest::addRow("motif sans fichier") << "*.dat" << false << ""
+                                        << "*.dat";
   }
   void ouvrir() {
     QFETCH(QString, saisi);

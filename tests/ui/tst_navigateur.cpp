@@ -110,7 +110,8 @@ class TestNavigateur : public QObject {
     auto* lbNoms = Controle<QListWidget>("lbNoms");
     auto* lbPrenoms = Controle<QListWidget>("lbPrenoms");
     // One entry for DUPONT/Dupont, spelled as its first row; sorted without case.
-    QCOMPARE(Textes(lbNoms), (QStringList{QStringLiteral("Dubois"), QStringLiteral("DUPONT"), QStringLiteral("dupré")}));
+    QCOMPARE(Textes(lbNoms),
+             (QStringList{QStringLiteral("Dubois"), QStringLiteral("DUPONT"), QStringLiteral("dupré")}));
     QCOMPARE(Controle<QLabel>("lnbNoms")->text(), QStringLiteral("3"));
     QCOMPARE(lbNoms->currentRow(), 0);
     // The program's selection ran the handlers down to the detail.

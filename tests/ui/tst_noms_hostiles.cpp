@@ -121,8 +121,8 @@ class Tst_Noms_Hostiles : public QObject {
       fs::remove(d / "-x_Trace_AR.txt");
       Flux flux;
       QCOMPARE(Convertit_Dans(d, args, flux), Sortie_Ok);
-      QCOMPARE(Fichiers(d), (std::set<fs::path>{d / "-x.csv", d / "-x_Liens_AR.txt", d / "-x_Trace_AR.txt",
-                                                d / "ged" / "-x.ged"}));
+      QCOMPARE(Fichiers(d),
+               (std::set<fs::path>{d / "-x.csv", d / "-x_Liens_AR.txt", d / "-x_Trace_AR.txt", d / "ged" / "-x.ged"}));
       QVERIFY(Lit(d / "ged" / "-x.ged").ends_with("0 TRLR\r\n"));
     }
     // After "--", one source only, and "--" itself is a name then.
@@ -142,17 +142,18 @@ class Tst_Noms_Hostiles : public QObject {
     Ecrit(source, "Nom\tPr\xE9nom\r\nDupont\tPierre\r\n");
     fs::create_directories(ged);
     Flux flux;
-    QCOMPARE(Convertit_Dans(d, {"--synchroniser", "--dossier-gedcom", ged.string(), "--choix-parent", "inconnu",
-                                "--", source.string()},
-                            flux),
-             Sortie_Ok);
+    QCOMPARE(
+        Convertit_Dans(
+            d, {"--synchroniser", "--dossier-gedcom", ged.string(), "--choix-parent", "inconnu", "--", source.string()},
+            flux),
+        Sortie_Ok);
     QCOMPARE(Fichiers(d), (std::set<fs::path>{source, d / nom / (nom + "_Liens_AR.txt"),
                                               d / nom / (nom + "_Trace_AR.txt"), ged / (nom + ".ged")}));
     // The byte 0xE9 is shown as the Windows-1252 letter it stands for.
     const std::string lisible = "caf\xC3\xA9 $(touch pirate); 'a' \"b\" `id` -n";
     const std::string messages = Contenu(flux.erreurs);
-    const std::string attendu =
-        "Le fichier Gedcom : " + d.string() + "/-ged " + lisible + "/" + lisible + ".ged a \xC3\xA9t\xC3\xA9 cr\xC3\xA9\xC3\xA9.";
+    const std::string attendu = "Le fichier Gedcom : " + d.string() + "/-ged " + lisible + "/" + lisible +
+                                ".ged a \xC3\xA9t\xC3\xA9 cr\xC3\xA9\xC3\xA9.";
     QVERIFY2(messages.find(attendu) != std::string::npos, messages.c_str());
   }
 

@@ -144,14 +144,35 @@ class TestOutils : public QObject {
     QTest::addColumn<bool>("coche");
     QTest::addColumn<QString>("caracteres_ok");
     QTest::addColumn<QString>("nom_ok");
-    QTest::addRow("IBMPC, O") << "3" << "O" << "IBMPC" << true << "3" << "O";
-    QTest::addRow("o minuscule") << "2" << "o" << "ANSEL" << false << "2" << "N";
-    QTest::addRow("oui") << "1" << "Oui" << "ANSI" << false << "1" << "N";
-    QTest::addRow("UTF-8") << "5" << "O" << "UTF-8" << true << "5" << "O";
+    QTest::addRow("IBMPC, O") << "3"
+                              << "O"
+                              << "IBMPC" << true << "3"
+                              << "O";
+    QTest::addRow("o minuscule") << "2"
+                                 << "o"
+                                 << "ANSEL" << false << "2"
+                                 << "N";
+    QTest::addRow("oui") << "1"
+                         << "Oui"
+                         << "ANSI" << false << "1"
+                         << "N";
+    QTest::addRow("UTF-8") << "5"
+                           << "O"
+                           << "UTF-8" << true << "5"
+                           << "O";
     // No entry has the code: none is selected, and Ok keeps the stored text.
-    QTest::addRow("code 7") << "7" << "N" << "" << false << "7" << "N";
-    QTest::addRow("code 0") << "0" << "O" << "" << true << "0" << "O";
-    QTest::addRow("pas un nombre") << "x" << "O" << "" << true << "x" << "O";
+    QTest::addRow("code 7") << "7"
+                            << "N"
+                            << "" << false << "7"
+                            << "N";
+    QTest::addRow("code 0") << "0"
+                            << "O"
+                            << "" << true << "0"
+                            << "O";
+    QTest::addRow("pas un nombre") << "x"
+                                   << "O"
+                                   << "" << true << "x"
+                                   << "O";
   }
   void preferences_valeurs_stockees() {
     QFETCH(QString, caracteres);
@@ -360,15 +381,15 @@ class TestOutils : public QObject {
   // ---- fAide / fInfo -----------------------------------------------------
 
   void aide_texte_et_disposition() {
-    const QString attendu = QString::fromStdString(
-        Cp1252_Vers_Utf8(Texte_Aide(VersionMajeure, VersionMineure, VersionRevision)))
-                                .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QString attendu =
+        QString::fromStdString(Cp1252_Vers_Utf8(Texte_Aide(VersionMajeure, VersionMineure, VersionRevision)))
+            .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (int fois = 0; fois < 2; ++fois) {
       fAide f;
       auto* t = Controle<QPlainTextEdit>(&f, "tInfo");
       QCOMPARE(t->toPlainText(), attendu);
-      QVERIFY(t->toPlainText().startsWith(QStringLiteral("Arbrelio - version : 2.0.3\n") + QString(26, QLatin1Char('-')) +
-                                          QLatin1Char('\n')));
+      QVERIFY(t->toPlainText().startsWith(QStringLiteral("Arbrelio - version : 2.0.3\n") +
+                                          QString(26, QLatin1Char('-')) + QLatin1Char('\n')));
       QVERIFY(!t->isReadOnly());
       QVERIFY(f.windowState() & Qt::WindowMaximized);
       QCOMPARE(f.windowTitle(), QStringLiteral("Aide sur Arbrelio"));

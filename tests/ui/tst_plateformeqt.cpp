@@ -130,9 +130,11 @@ class Tst_PlateformeQt : public QObject {
     QCOMPARE(f.plateforme().Saisie(invite, "Recherche du père"_t, "0"), std::string("2"));
     QCOMPARE(montre, QString::fromStdString(Cp1252_Vers_Utf8(invite)));
     QCOMPARE(defaut, QStringLiteral("0"));
-    QVERIFY2(hauteur_boite >= hauteur_invite, qPrintable(QStringLiteral("%1 < %2").arg(hauteur_boite).arg(hauteur_invite)));
+    QVERIFY2(hauteur_boite >= hauteur_invite,
+             qPrintable(QStringLiteral("%1 < %2").arg(hauteur_boite).arg(hauteur_invite)));
     // The whole prompt shows, even on the 800 pixels of the test screen.
-    QVERIFY2(largeur_boite >= largeur_invite, qPrintable(QStringLiteral("%1 < %2").arg(largeur_boite).arg(largeur_invite)));
+    QVERIFY2(largeur_boite >= largeur_invite,
+             qPrintable(QStringLiteral("%1 < %2").arg(largeur_boite).arg(largeur_invite)));
 
     QTimer::singleShot(0, this, [&] {
       auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget());
@@ -147,11 +149,15 @@ class Tst_PlateformeQt : public QObject {
     QTest::addColumn<QString>("programme");
     const QString sh = QStandardPaths::findExecutable(QStringLiteral("sh"));
     QTest::addRow("simple") << "sh %f" << sh;
-    QTest::addRow("guillemets") << "\"/bin/sh\" %F" << "/bin/sh";
+    QTest::addRow("guillemets") << "\"/bin/sh\" %F"
+                                << "/bin/sh";
     QTest::addRow("env") << "env LANG=C GDK_BACKEND=x11 sh %u" << sh;
-    QTest::addRow("seulement un code") << "%U" << "";
-    QTest::addRow("absent du PATH") << "programme_qui_n_existe_pas %f" << "";
-    QTest::addRow("vide") << "" << "";
+    QTest::addRow("seulement un code") << "%U"
+                                       << "";
+    QTest::addRow("absent du PATH") << "programme_qui_n_existe_pas %f"
+                                    << "";
+    QTest::addRow("vide") << ""
+                          << "";
   }
   void programme_de_l_entree_de_bureau() {
     QFETCH(QString, exec);
@@ -159,9 +165,10 @@ class Tst_PlateformeQt : public QObject {
   }
 
   void sortie_de_gio() {
-    QCOMPARE(PlateformeQt::Application_De_Gio(
-                 QStringLiteral("Default application for \"text/plain\": monediteur.desktop\nRegistered applications:\n\tvim.desktop")),
-             QStringLiteral("monediteur.desktop"));
+    QCOMPARE(
+        PlateformeQt::Application_De_Gio(QStringLiteral(
+            "Default application for \"text/plain\": monediteur.desktop\nRegistered applications:\n\tvim.desktop")),
+        QStringLiteral("monediteur.desktop"));
     QCOMPARE(PlateformeQt::Application_De_Gio(
                  QStringLiteral("No default applications for \"text/plain\"\nRegistered applications:\n\tvim.desktop")),
              QString());
@@ -170,7 +177,8 @@ class Tst_PlateformeQt : public QObject {
   void programme_associe() {
     // The desktop of this test associates plain text with "sh".
     Ecrit(bureau->filePath(QStringLiteral("donnees/applications/monediteur.desktop")),
-          "[Desktop Entry]\nType=Application\nName=Mon \xC3\xA9" "diteur\nExec=sh %f\n\n[Desktop Action x]\nExec=autre %f\n");
+          "[Desktop Entry]\nType=Application\nName=Mon \xC3\xA9"
+          "diteur\nExec=sh %f\n\n[Desktop Action x]\nExec=autre %f\n");
     Ecrit(bureau->filePath(QStringLiteral("config/mimeapps.list")),
           "[Default Applications]\ntext/plain=monediteur.desktop\n");
     const QString trace = bureau->filePath(QStringLiteral("Généalogie/famille_Trace_AR.txt"));
