@@ -170,8 +170,10 @@ std::size_t Case_Voisine(const Fiche& fiche, std::size_t i, Direction d) {
 
 void Recherche_Noms::Construit(const Index_Navigation& index) {
   noms_.clear();
-  noms_.reserve(index.Par_Nom().size());
-  for (const auto& [nom, lignes] : index.Par_Nom()) noms_.emplace_back(Cle_Recherche(nom), &lignes);
+  noms_.reserve(index.Nb_Noms());
+  index.Pour_Chaque_Nom([this](std::string_view nom, const std::vector<std::int32_t>& lignes) {
+    noms_.emplace_back(Cle_Recherche(nom), &lignes);
+  });
   // Spellings that differ only by accents share a key; their first rows
   // keep the order the same from one run to the next.
   std::sort(noms_.begin(), noms_.end(), [](const auto& a, const auto& b) {

@@ -192,22 +192,39 @@ Detail Affiche_Detail(const Etat& etat, std::int32_t r) {
 
 void Index_Navigation::Vide() {
   for (auto& p : patronymes_) std::vector<std::string>().swap(p);
-  std::unordered_map<std::string, std::vector<std::int32_t>>().swap(lignes_);
+  surnoms_.Vide();
+  std::vector<std::vector<std::int32_t>>().swap(lignes_);
+  etat_ = nullptr;
 }
 
 void Index_Navigation::Construit(const Etat& etat, const std::function<void()>& tour) {
   Vide();
-  lignes_.reserve(static_cast<std::size_t>(etat.NbIndividus / 4 + 1));
-  std::string cle;
+  etat_ = &etat;
   for (std::int32_t i = 1; i <= etat.NbIndividus; ++i) {
     if (tour && i % Rangs_Par_Tour == 0) tour();
     const std::string_view nom = etat.Individus.texte(i, champ::Nom);
     if (Est_SP(nom)) continue;
-    cle = Majuscules(nom);
-    auto [it, nouveau] = lignes_.try_emplace(cle);
-    it->second.push_back(i);
-    if (nouveau) patronymes_[static_cast<std::size_t>(Bouton_Initiale(nom))].emplace_back(nom);
+    bool nouveau = false;
+    auto& e = surnoms_.Place(
+        Hache_Sans_Casse(nom), i, [&](std::int32_t l) { return Nom_De(l, nom); }, nouveau);
+    if (nouveau) {
+      e.charge = static_cast<std::int32_t>(lignes_.size());
+      lignes_.emplace_back();
+      patronymes_[static_cast<std::size_t>(Bouton_Initiale(nom))].emplace_back(nom);
+    }
+    lignes_[static_cast<std::size_t>(e.charge)].push_back(i);
   }
+}
+
+void Index_Navigation::Pour_Chaque_Nom(
+    const std::function<void(std::string_view, const std::vector<std::int32_t>&)>& f) const {
+  for (const auto& lignes : lignes_) f(etat_->Individus.texte(lignes.front(), champ::Nom), lignes);
+}
+
+bool Index_Navigation::Nom_De(std::int32_t ligne, std::string_view nom) const {
+  // The table may have been emptied since: an index never reads past it.
+  return ligne <= etat_->NbIndividus && ligne <= etat_->Individus.capacite() &&
+         Egal_Sans_Casse(etat_->Individus.texte(ligne, champ::Nom), nom);
 }
 
 const std::vector<std::string>& Index_Navigation::Patronymes(int bouton) const {
@@ -216,8 +233,9 @@ const std::vector<std::string>& Index_Navigation::Patronymes(int bouton) const {
 }
 
 const std::vector<std::int32_t>& Index_Navigation::Lignes(std::string_view nom) const {
-  const auto it = lignes_.find(Majuscules(nom));
-  return it == lignes_.end() ? Aucune_Ligne : it->second;
+  if (etat_ == nullptr) return Aucune_Ligne;
+  const auto* e = surnoms_.Trouve(Hache_Sans_Casse(nom), [&](std::int32_t l) { return Nom_De(l, nom); });
+  return e == nullptr ? Aucune_Ligne : lignes_[static_cast<std::size_t>(e->charge)];
 }
 
 }  // namespace arbrelio

@@ -13,8 +13,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "core/Dictionnaire.h"
 
 namespace arbrelio {
 
@@ -76,12 +77,20 @@ class Index_Navigation {
 
   // Rows whose surname equals `nom` without regard to case, in row order.
   const std::vector<std::int32_t>& Lignes(std::string_view nom) const;
-  // Every surname (upper-cased) with its rows.
-  const std::unordered_map<std::string, std::vector<std::int32_t>>& Par_Nom() const { return lignes_; }
+  // Every surname, spelled as its first row spells it, with its rows.
+  std::size_t Nb_Noms() const { return lignes_.size(); }
+  void Pour_Chaque_Nom(const std::function<void(std::string_view, const std::vector<std::int32_t>&)>& f) const;
 
  private:
+  // Surnames are compared through the table's rows: no string is built per
+  // row, so a million rows take a fraction of what a map of upper-cased
+  // copies did.
+  bool Nom_De(std::int32_t ligne, std::string_view nom) const;
+
+  const Etat* etat_ = nullptr;
   std::array<std::vector<std::string>, Nb_Boutons_Lettres> patronymes_;
-  std::unordered_map<std::string, std::vector<std::int32_t>> lignes_;  // key: upper-cased surname
+  Dictionnaire<std::int32_t> surnoms_;             // surname -> its place in lignes_
+  std::vector<std::vector<std::int32_t>> lignes_;  // rows of each surname, in row order
 };
 
 }  // namespace arbrelio

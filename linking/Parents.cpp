@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "core/Dictionnaire.h"
 #include "core/Etat.h"
 #include "core/Plateforme.h"
 #include "core/Texte.h"
-#include "linking/Dictionnaire.h"
 #include "linking/Homonymes.h"
 #include "linking/Unions.h"
 
@@ -70,32 +70,6 @@ const Cote Mere{1,
                 "Recherche de la mère"_t,
                 " mère de "_t,
                 " est absente de la liste des individus."};
-
-// ---- Case-blind hashing of row texts ----------------------------------------
-
-const std::array<unsigned char, 256>& Haut() {
-  static const std::array<unsigned char, 256> table = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = Majuscule(static_cast<unsigned char>(c));
-    return t;
-  }();
-  return table;
-}
-
-constexpr std::uint64_t Depart = 0xcbf29ce484222325ULL;
-
-std::uint64_t Melange(std::uint64_t h, std::string_view texte) {
-  const auto& haut = Haut();
-  for (const char c : texte) h = (h ^ haut[static_cast<unsigned char>(c)]) * 0x100000001b3ULL;
-  return (h ^ 0x1FF) * 0x100000001b3ULL;  // closes the text: ("AB","C") differs from ("A","BC")
-}
-
-std::uint32_t Termine(std::uint64_t h) {
-  h ^= h >> 33;
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  return static_cast<std::uint32_t>(h);
-}
 
 // Rows sharing a key, in row order, chained through a next-row array; the
 // entry's own row is the first of them.
@@ -281,8 +255,8 @@ class Index_Parents {
     return Bornes::De(bas, haut);
   }
 
-  static std::uint32_t Hache(std::string_view a) { return Termine(Melange(Depart, a)); }
-  static std::uint32_t Hache(std::string_view a, std::string_view b) { return Termine(Melange(Melange(Depart, a), b)); }
+  static std::uint32_t Hache(std::string_view a) { return Hache_Sans_Casse(a); }
+  static std::uint32_t Hache(std::string_view a, std::string_view b) { return Hache_Sans_Casse(a, b); }
   static void Chaine(Liste& liste, std::vector<std::int32_t>& suivant, std::int32_t l) {
     if (liste.queue != 0) suivant[static_cast<std::size_t>(liste.queue)] = l;
     liste.queue = l;

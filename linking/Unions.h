@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "linking/Dictionnaire.h"
+#include "core/Dictionnaire.h"
 
 namespace arbrelio {
 

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
+
+#include "core/Texte.h"
 
 namespace arbrelio {
 
@@ -77,5 +81,33 @@ class Dictionnaire {
 
 // The load of a dictionary whose entries only name their row.
 struct Rien {};
+
+// Hashes of texts that equal ones without regard to case (Egal_Sans_Casse)
+// share; of a pair, so that ("AB", "C") and ("A", "BC") differ.
+namespace detail {
+inline std::uint64_t Melange_Sans_Casse(std::uint64_t h, std::string_view texte) {
+  static const std::array<unsigned char, 256> haut = [] {
+    std::array<unsigned char, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = Majuscule(static_cast<unsigned char>(c));
+    return t;
+  }();
+  for (const char c : texte) h = (h ^ haut[static_cast<unsigned char>(c)]) * 0x100000001b3ULL;
+  return (h ^ 0x1FF) * 0x100000001b3ULL;  // closes the text
+}
+inline std::uint32_t Termine(std::uint64_t h) {
+  h ^= h >> 33;
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return static_cast<std::uint32_t>(h);
+}
+inline constexpr std::uint64_t Depart = 0xcbf29ce484222325ULL;
+}  // namespace detail
+
+inline std::uint32_t Hache_Sans_Casse(std::string_view a) {
+  return detail::Termine(detail::Melange_Sans_Casse(detail::Depart, a));
+}
+inline std::uint32_t Hache_Sans_Casse(std::string_view a, std::string_view b) {
+  return detail::Termine(detail::Melange_Sans_Casse(detail::Melange_Sans_Casse(detail::Depart, a), b));
+}
 
 }  // namespace arbrelio
