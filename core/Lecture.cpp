@@ -120,7 +120,9 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;
   while (!source.Fin()) {
-    etat.Ligne_Courante = source.Ligne();
+    // Split where the reader holds it: a copy of every line would cost as
+    // much as the splitting.
+    const std::string_view ligne_lue = source.Ligne();
     ++numero_ligne;
     if (source.sans_equivalent() > 0 && etat.Trace.ouvert())
       etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " +
@@ -130,7 +132,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
       ++valeur;
       plateforme.Sablier_Avance();
     }
-    Decoupe_Ligne(etat);
+    etat.Nb_Champs_Ligne = Decoupe(ligne_lue, etat.Separateur, etat.Ligne_Source);
     const std::int32_t ligne = etat.Nouvel_Individu();
     for (const int c : mappes) Range_Champ(etat, ligne, c, tampon);
     plateforme.Evenements();
