@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "classeurs/Classeurs.h"
 #include "cli/PlateformeConsole.h"
 #include "core/Etat.h"
 #include "core/Jeux_Caracteres.h"
@@ -19,8 +20,9 @@ namespace {
 constexpr std::string_view Usage =
     "Usage : arbrelio-convert SOURCE [options]\n"
     "\n"
-    "Convertit le fichier généalogique SOURCE (.txt séparé par des tabulations,\n"
-    ".csv séparé par des points-virgules) en un fichier GEDCOM 5.5.\n"
+    "Convertit le fichier généalogique SOURCE (classeur .ods ou .xlsx, dont la\n"
+    "première feuille est lue ; .txt séparé par des tabulations ; .csv séparé par\n"
+    "des points-virgules) en un fichier GEDCOM 5.5 (5.5.1 en UTF-8).\n"
     "Le fichier GEDCOM s'appelle comme la source, avec l'extension .ged, dans le\n"
     "dossier GEDCOM ; la trace (_Trace_AR.txt) et la correspondance des champs\n"
     "(_Liens_AR.txt) sont écrites à côté de la source.\n"
@@ -64,6 +66,7 @@ bool Oui_Non(const std::string& v, bool& r) {
 }  // namespace
 
 int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std::FILE* sortie, std::FILE* erreurs) {
+  Installe_Lecteur_Classeurs();
   Etat etat;
   Lit_Reglages(etat);
   Options_Console options;

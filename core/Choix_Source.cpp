@@ -58,10 +58,12 @@ fs::path Normalise(const fs::path& p) {
 
 }  // namespace
 
-const std::array<Type_Source, 2>& Types_Source() {
-  static const std::array<Type_Source, 2> types{{
+const std::array<Type_Source, 4>& Types_Source() {
+  static const std::array<Type_Source, 4> types{{
       {"CSV (Séparateur : point-virgule)(*.csv)"_t, 1, "*.csv"},
       {"Texte (Séparateur : tabulation)(*.txt)"_t, 0, "*.txt"},
+      {"Classeur OpenDocument (*.ods)", 2, "*.ods"},
+      {"Classeur Excel (*.xlsx)", 3, "*.xlsx"},
   }};
   return types;
 }

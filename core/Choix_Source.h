@@ -18,9 +18,11 @@ struct Type_Source {
   std::string_view motif;
 };
 
-// The entries of the type list, in the order shown (CSV first).
-const std::array<Type_Source, 2>& Types_Source();
-// The pattern of a type code: "*.txt" for 0, "*.csv" for 1.
+// The entries of the type list, in the order shown (CSV first, the two
+// workbooks last).
+const std::array<Type_Source, 4>& Types_Source();
+// The pattern of a type code: "*.txt" for 0, "*.csv" for 1, "*.ods" for 2,
+// "*.xlsx" for 3.
 std::string_view Motif_Du_Code(int code);
 
 // Whether a file name matches a pattern: '*' any run, '?' one character,

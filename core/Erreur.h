@@ -28,6 +28,7 @@ namespace erreur {
 inline constexpr int Format_Liens = 1001;      // mapping file short or not numeric
 inline constexpr int Rang_Inconnu = 1002;      // a stored rank names no source column
 inline constexpr int Source_Courte = 1003;     // source without its second line
+inline constexpr int Classeur = 1004;          // a workbook that cannot be read
 inline constexpr int Interne = 1099;
 }  // namespace erreur
 

@@ -4,6 +4,7 @@
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Plateforme.h"
+#include "core/Source.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -100,7 +101,8 @@ void Range_Champ(Etat& etat, std::int32_t ligne, int champ, std::string& tampon)
 }  // namespace
 
 void Lecture_Source(Etat& etat, Plateforme& plateforme) {
-  Lecteur_Texte source(etat.Chemin_Source);
+  const auto lue = Ouvre_Source(etat);
+  Source_Lignes& source = *lue;
   const double estimation =
       static_cast<double>(source.taille()) / static_cast<double>(std::max<std::int32_t>(etat.Nb_Champs_Ligne, 1)) / 3.0;
   const auto maximum = static_cast<std::int32_t>(std::min(estimation, 2147483647.0));
@@ -108,7 +110,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
   plateforme.Sablier_Titre("Import : " + Texte_Chemin(etat.Chemin_Source));
   plateforme.Sablier_Action("Importation des individus...");
 
-  if (!source.Fin()) etat.Ligne_Courante = source.Ligne();  // titles: neither split nor stored
+  if (!source.Fin()) source.Lit_Ligne(etat);  // titles: not stored
   etat.NbIndividus = 0;
 
   // Fields to fill on every row, in catalogue order.
@@ -120,9 +122,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;
   while (!source.Fin()) {
-    // Split where the reader holds it: a copy of every line would cost as
-    // much as the splitting.
-    const std::string_view ligne_lue = source.Ligne();
+    source.Lit_Ligne(etat);
     ++numero_ligne;
     if (source.sans_equivalent() > 0 && etat.Trace.ouvert())
       etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " +
@@ -132,7 +132,6 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
       ++valeur;
       plateforme.Sablier_Avance();
     }
-    etat.Nb_Champs_Ligne = Decoupe(ligne_lue, etat.Separateur, etat.Ligne_Source);
     const std::int32_t ligne = etat.Nouvel_Individu();
     for (const int c : mappes) Range_Champ(etat, ligne, c, tampon);
     plateforme.Evenements();

@@ -7,6 +7,7 @@
 #include "core/Etat.h"
 #include "core/Lecture.h"
 #include "core/Plateforme.h"
+#include "core/Source.h"
 #include "core/Texte.h"
 #include "gedcom/GedCom.h"
 #include "linking/Parents.h"
@@ -62,6 +63,7 @@ class Fermeture_Import {
 };
 
 void Choisit_Separateur(Etat& etat, Plateforme& plateforme) {
+  if (Genre_De(etat.Chemin_Source) != Genre_Source::Texte) return;  // a workbook has its cells
   const std::string chemin = etat.Chemin_Source.string();
   const std::string suffixe = chemin.substr(chemin.size() - Octets_Des_Derniers(chemin, 3));
   const std::string texte = Utf8_Vers_Cp1252(suffixe).texte;

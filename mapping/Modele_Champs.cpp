@@ -8,6 +8,7 @@
 #include "core/Fichiers.h"
 #include "core/Lecture.h"
 #include "core/Plateforme.h"
+#include "core/Source.h"
 #include "core/Texte.h"
 #include "mapping/Liens.h"
 
@@ -19,9 +20,9 @@ std::string Guillemets(std::string_view texte) { return "\xAB " + std::string(te
 
 // The title line of a source split by the wrong separator gives one field
 // holding the other separator; a genuine one-column source holds neither.
-bool Separateur_Suspect(const Etat& etat, std::int32_t nb_titres) {
+bool Separateur_Suspect(const Etat& etat, std::int32_t nb_titres, std::string_view titres) {
   const char autre = etat.Separateur == '\t' ? ';' : '\t';
-  return nb_titres == 1 && etat.Ligne_Courante.find(autre) != std::string::npos;
+  return nb_titres == 1 && titres.find(autre) != std::string_view::npos;
 }
 
 }  // namespace
@@ -42,17 +43,16 @@ void Modele_Champs::Remplit_Destination() {
 }
 
 bool Modele_Champs::Remplit_Source(Etat& etat, Plateforme& plateforme) {
-  Lecteur_Texte fichier(etat.Chemin_Source);
+  const auto source = Ouvre_Source(etat);
   const auto Trop_Courte = [&] {
     return Erreur(erreur::Source_Courte, "Le fichier source " + Guillemets(Texte_Chemin(etat.Chemin_Source)) +
                                              std::string(" doit contenir une ligne de titres suivie d'au moins une "
                                                          "ligne de données."_t));
   };
-  if (fichier.Fin()) throw Trop_Courte();
-  etat.Ligne_Courante.assign(fichier.Ligne());
-  Decoupe_Ligne(etat);
+  if (source->Fin()) throw Trop_Courte();
+  source->Lit_Ligne(etat);
   nb_titres_ = etat.Nb_Champs_Ligne;
-  if (Separateur_Suspect(etat, nb_titres_)) {
+  if (Separateur_Suspect(etat, nb_titres_, source->Ligne_Brute())) {
     plateforme.Message(std::string("Le fichier \"Source\" en entrée n'est pas conforme.\nVérifier que les champs "
                                    "sont séparés par des "_t) +
                            std::string(etat.Separateur == '\t' ? "tabulations." : "points-virgules."),
@@ -63,9 +63,8 @@ bool Modele_Champs::Remplit_Source(Etat& etat, Plateforme& plateforme) {
   sources_.reserve(static_cast<std::size_t>(nb_titres_));
   for (std::int32_t k = 1; k <= nb_titres_; ++k) sources_.push_back({etat.Ligne_Source[k], {}, k});
 
-  if (fichier.Fin()) throw Trop_Courte();
-  etat.Ligne_Courante.assign(fichier.Ligne());
-  Decoupe_Ligne(etat);
+  if (source->Fin()) throw Trop_Courte();
+  source->Lit_Ligne(etat);
   for (std::int32_t k = 1; k <= etat.Nb_Champs_Ligne; ++k) {
     if (k > nb_titres_) {
       plateforme.Message("La deuxième ligne comporte plus de champs que la ligne titre."_t, Icone::Erreur);

@@ -1,14 +1,16 @@
 cmake_minimum_required(VERSION 3.25)
 # Fails when a file of the Qt-free folders includes a header of a folder that
 # is not below it: core/ at the bottom, then mapping/, linking/ and gedcom/
-# (which ignore each other), then import/ on top.
+# (which ignore each other), then import/ on top; classeurs/ (the workbook
+# reader) stands on core/ alone.
 set(permis_core core)
 set(permis_mapping core mapping)
 set(permis_linking core linking)
 set(permis_gedcom core gedcom)
 set(permis_import core mapping linking gedcom import)
+set(permis_classeurs core classeurs)
 set(fautes "")
-foreach(dossier core mapping linking gedcom import)
+foreach(dossier core mapping linking gedcom import classeurs)
   file(GLOB_RECURSE fichiers ${RACINE}/${dossier}/*.h ${RACINE}/${dossier}/*.cpp)
   foreach(f ${fichiers})
     file(STRINGS ${f} lignes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"/]+/")
@@ -23,4 +25,4 @@ endforeach()
 if(fautes)
   message(FATAL_ERROR "Inclusion vers une couche qui n'est pas en dessous :\n${fautes}")
 endif()
-message(STATUS "Inclusions vers le bas seulement dans core/, mapping/, linking/, gedcom/, import/")
+message(STATUS "Inclusions vers le bas seulement dans core/, mapping/, linking/, gedcom/, import/, classeurs/")

@@ -12,6 +12,7 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 
+#include "classeurs/Classeurs.h"
 #include "core/Horloge.h"
 #include "core/Texte.h"
 #include "import/Import.h"
@@ -36,6 +37,7 @@ fArbrelio::fArbrelio(QWidget* parent)
   setObjectName(QStringLiteral("fArbrelio"));
   setWindowTitle(QStringLiteral("Arbrelio"));
   resize(Twips(15195, 8940));
+  Installe_Lecteur_Classeurs();
 
   zone_ = new QWidget(this);
   zone_->setObjectName(QStringLiteral("zone"));

@@ -33,8 +33,14 @@ TEST(Choix_Source, types_dans_leur_ordre_avec_leurs_codes) {
   EXPECT_EQ(t[0].code, 1);
   EXPECT_EQ(Cp1252_Vers_Utf8(t[1].libelle), "Texte (Séparateur : tabulation)(*.txt)");
   EXPECT_EQ(t[1].code, 0);
+  EXPECT_EQ(t[2].libelle, "Classeur OpenDocument (*.ods)");
+  EXPECT_EQ(t[2].code, 2);
+  EXPECT_EQ(t[3].libelle, "Classeur Excel (*.xlsx)");
+  EXPECT_EQ(t[3].code, 3);
   EXPECT_EQ(Motif_Du_Code(0), "*.txt");
   EXPECT_EQ(Motif_Du_Code(1), "*.csv");
+  EXPECT_EQ(Motif_Du_Code(2), "*.ods");
+  EXPECT_EQ(Motif_Du_Code(3), "*.xlsx");
 }
 
 TEST(Choix_Source, motifs) {

@@ -39,7 +39,7 @@ class Tst_fDialog : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(dossier_.isValid());
-    for (const char* nom : {"famille.csv", "Autre.CSV", "notes.txt", "lisez-moi.md", "sous/enfant.csv"}) {
+    for (const char* nom : {"famille.csv", "Autre.CSV", "notes.txt", "lisez-moi.md", "sous/enfant.csv", "arbre.ODS", "arbre.xlsx", "vieux.xls"}) {
       const QString chemin = dossier_.filePath(QLatin1String(nom));
       QDir().mkpath(QFileInfo(chemin).path());
       QFile f(chemin);
@@ -61,11 +61,15 @@ class Tst_fDialog : public QObject {
 
     auto* type = d.findChild<QComboBox*>(QStringLiteral("cbType"));
     QVERIFY(type != nullptr && !type->isEditable());
-    QCOMPARE(type->count(), 2);
+    QCOMPARE(type->count(), 4);
     QCOMPARE(type->itemText(0), QStringLiteral("CSV (Séparateur : point-virgule)(*.csv)"));
     QCOMPARE(type->itemData(0).toInt(), 1);
     QCOMPARE(type->itemText(1), QStringLiteral("Texte (Séparateur : tabulation)(*.txt)"));
     QCOMPARE(type->itemData(1).toInt(), 0);
+    QCOMPARE(type->itemText(2), QStringLiteral("Classeur OpenDocument (*.ods)"));
+    QCOMPARE(type->itemData(2).toInt(), 2);
+    QCOMPARE(type->itemText(3), QStringLiteral("Classeur Excel (*.xlsx)"));
+    QCOMPARE(type->itemData(3).toInt(), 3);
     QCOMPARE(type->currentIndex(), 0);
     QCOMPARE(d.findChild<QLineEdit*>(QStringLiteral("tFichier"))->text(), QStringLiteral("*.csv"));
     QCOMPARE(Lignes(d.findChild<QListWidget*>(QStringLiteral("flFichier"))),
@@ -95,6 +99,14 @@ class Tst_fDialog : public QObject {
     d.findChild<QComboBox*>(QStringLiteral("cbType"))->setCurrentIndex(1);
     QCOMPARE(nom->text(), QStringLiteral("*.txt"));
     QCOMPARE(Lignes(fichiers), QStringList{QStringLiteral("notes.txt")});
+    // The two workbook entries list their own files only (not the old .xls).
+    d.findChild<QComboBox*>(QStringLiteral("cbType"))->setCurrentIndex(2);
+    QCOMPARE(nom->text(), QStringLiteral("*.ods"));
+    QCOMPARE(Lignes(fichiers), QStringList{QStringLiteral("arbre.ODS")});
+    d.findChild<QComboBox*>(QStringLiteral("cbType"))->setCurrentIndex(3);
+    QCOMPARE(nom->text(), QStringLiteral("*.xlsx"));
+    QCOMPARE(Lignes(fichiers), QStringList{QStringLiteral("arbre.xlsx")});
+    d.findChild<QComboBox*>(QStringLiteral("cbType"))->setCurrentIndex(1);
 
     // A click on a file puts its name in the name box.
     fichiers->setCurrentRow(0);

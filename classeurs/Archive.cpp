@@ -1,0 +1,160 @@
+#include "classeurs/Archive.h"
+
+#include <zip.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "core/Erreur.h"
+#include "core/Texte.h"
+
+namespace arbrelio::classeur {
+
+namespace {
+
+constexpr std::array<unsigned char, 8> Signature_Ole = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+
+struct Fermeture {
+  void operator()(std::FILE* f) const { std::fclose(f); }
+};
+
+// An OOXML workbook saved with a password is an OLE container holding a
+// stream named "EncryptedPackage" (its name is written in UTF-16).
+bool Contient_Paquet_Chiffre(std::FILE* f) {
+  static const std::string nom = [] {
+    std::string n;
+    for (const char c : std::string_view("EncryptedPackage")) {
+      n += c;
+      n += '\0';
+    }
+    return n;
+  }();
+  std::rewind(f);
+  std::string tampon(1 << 16, '\0');
+  std::string reste;
+  for (;;) {
+    const std::size_t lu = std::fread(tampon.data(), 1, tampon.size(), f);
+    if (lu == 0) return false;
+    reste.append(tampon.data(), lu);
+    if (reste.find(nom) != std::string::npos) return true;
+    reste.erase(0, reste.size() - std::min(reste.size(), nom.size()));
+  }
+}
+
+}  // namespace
+
+void Refuse_Xls(const std::filesystem::path& chemin) {
+  throw Erreur(erreur::Classeur,
+               "Le fichier \xAB " + Texte_Chemin(chemin) +
+                   std::string(" » est un classeur Excel 97-2003 (.xls), un format qu'Arbrelio ne lit pas : "
+                               "ouvrez-le dans votre tableur et enregistrez-le au format .xlsx, .ods ou .csv."_t));
+}
+
+void Refuse_Pas_Classeur(const std::filesystem::path& chemin, std::string_view genre) {
+  throw Erreur(erreur::Classeur,
+               "Le fichier \xAB " + Texte_Chemin(chemin) + " \xBB n'est pas un classeur " +
+                   (genre == ".ods" ? std::string("OpenDocument (.ods)") : std::string("Excel (.xlsx)")) +
+                   std::string(" malgré son nom : choisissez le bon fichier, ou enregistrez-le depuis votre tableur "
+                               "au format .ods, .xlsx ou .csv."_t));
+}
+
+void Archive::Echec(std::string_view texte) const {
+  throw Erreur(erreur::Classeur, "Le classeur \xAB " + Texte_Chemin(chemin_) + " \xBB " + std::string(texte));
+}
+
+Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : chemin_(chemin) {
+  {
+    std::unique_ptr<std::FILE, Fermeture> f(std::fopen(chemin.c_str(), "rb"));
+    if (!f) throw Erreur_Fichier(errno, "ouvrir", chemin);
+    std::array<unsigned char, 8> debut{};
+    const std::size_t lu = std::fread(debut.data(), 1, debut.size(), f.get());
+    if (lu == debut.size() && debut == Signature_Ole) {
+      if (genre == ".xlsx" && Contient_Paquet_Chiffre(f.get()))
+        Echec(
+            "est protégé par un mot de passe : ouvrez-le dans votre tableur, enregistrez-le sans mot de passe, "
+            "puis recommencez."_t);
+      Refuse_Xls(chemin);
+    }
+    if (lu < 4 || std::memcmp(debut.data(), "PK\x03\x04", 4) != 0) Refuse_Pas_Classeur(chemin, genre);
+  }
+
+  int code = 0;
+  zip_ = zip_open(chemin.c_str(), ZIP_RDONLY, &code);
+  if (zip_ == nullptr)
+    Echec(
+        "est endommagé ou incomplet (son archive est illisible) : ouvrez-le dans votre tableur, "
+        "enregistrez-le de nouveau, puis recommencez."_t);
+
+  std::uint64_t total = 0;
+  const zip_int64_t n = zip_get_num_entries(zip_, 0);
+  for (zip_int64_t i = 0; i < n; ++i) {
+    zip_stat_t st;
+    zip_stat_init(&st);
+    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
+      Echec(
+          "est protégé par un mot de passe : ouvrez-le dans votre tableur, enregistrez-le sans mot de passe, "
+          "puis recommencez."_t);
+    if (st.valid & ZIP_STAT_SIZE) total += st.size;
+  }
+  std::error_code ec;
+  const std::uint64_t taille = std::filesystem::file_size(chemin, ec);
+  limite_ = std::min(Taille_Maximale, Rapport_Maximal * std::max<std::uint64_t>(taille, 1));
+  if (total > limite_)
+    Echec(
+        "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille : par prudence il n'est pas lu. "
+        "Enregistrez sa première feuille au format .csv et importez ce fichier."_t);
+}
+
+Archive::~Archive() {
+  if (zip_ != nullptr) zip_discard(zip_);
+}
+
+bool Archive::Contient(std::string_view nom) const { return zip_name_locate(zip_, std::string(nom).c_str(), 0) >= 0; }
+
+std::uint64_t Archive::Taille(std::string_view nom) const {
+  zip_stat_t st;
+  zip_stat_init(&st);
+  if (zip_stat(zip_, std::string(nom).c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+  return st.size;
+}
+
+std::string Archive::Lit_Tout(std::string_view nom) {
+  Flux flux(*this, nom);
+  std::string texte;
+  char tampon[1 << 14];
+  while (const std::size_t n = flux.Lit(tampon, sizeof tampon)) texte.append(tampon, n);
+  return texte;
+}
+
+Archive::Flux::Flux(Archive& archive, std::string_view nom) : archive_(archive), nom_(nom) {
+  const zip_int64_t i = zip_name_locate(archive_.zip_, nom_.c_str(), 0);
+  if (i >= 0) fichier_ = zip_fopen_index(archive_.zip_, static_cast<zip_uint64_t>(i), 0);
+  if (fichier_ == nullptr)
+    archive_.Echec(std::string("est endommagé ou incomplet (il y manque "_t) + Utf8_Vers_Cp1252(nom_).texte +
+                   std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."));
+}
+
+Archive::Flux::~Flux() {
+  if (fichier_ != nullptr) zip_fclose(fichier_);
+}
+
+std::size_t Archive::Flux::Lit(char* tampon, std::size_t n) {
+  const zip_int64_t lu = zip_fread(fichier_, tampon, n);
+  if (lu < 0)
+    archive_.Echec(std::string("est endommagé ("_t) + Utf8_Vers_Cp1252(nom_).texte +
+                   std::string(" ne se décompresse pas) : ouvrez-le dans votre tableur, enregistrez-le de nouveau, "
+                               "puis recommencez."_t));
+  archive_.lus_ += static_cast<std::uint64_t>(lu);
+  // The sizes the archive declares may lie: what is really expanded counts.
+  if (archive_.lus_ > archive_.limite_)
+    archive_.Echec(
+        "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille : par prudence il n'est pas "
+        "lu. Enregistrez sa première feuille au format .csv et importez ce fichier."_t);
+  return static_cast<std::size_t>(lu);
+}
+
+}  // namespace arbrelio::classeur

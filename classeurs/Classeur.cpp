@@ -1,0 +1,669 @@
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "classeurs/Archive.h"
+#include "classeurs/Classeurs.h"
+#include "classeurs/Xml.h"
+#include "core/Erreur.h"
+#include "core/Etat.h"
+#include "core/Texte.h"
+
+namespace arbrelio {
+
+namespace classeur {
+
+namespace {
+
+// A row holds at most the columns a spreadsheet has: a repeated cell
+// cannot make one longer.
+constexpr std::uint64_t Colonnes_Max = 16384;
+
+struct Rangee {
+  std::string octets;               // the cells' texts one after the other, UTF-8
+  std::vector<std::uint32_t> fins;  // where each cell ends in octets; empty cells between included
+  std::uint64_t fois = 1;           // identical rows in a row
+};
+
+// Rows as the parser meets them. Empty cells and rows are held back until a
+// cell or a row with text follows, so that the blank but formatted cells at
+// the end of a row, and the rows at the end of a sheet, make no fields or
+// lines, as in the text the spreadsheet would save. The buffers of rows
+// already read are used again.
+class Rangees {
+ public:
+  // numero: 1-based row number, 0 for "the next one".
+  void Debut(std::uint64_t numero) {
+    if (numero > vues_ + 1) vides_ += numero - vues_ - 1;
+    vues_ = numero > vues_ ? numero : vues_ + 1;
+    if (courante_.fins.capacity() == 0 && !libres_.empty()) {
+      courante_ = std::move(libres_.back());
+      libres_.pop_back();
+    }
+    courante_.octets.clear();
+    courante_.fins.clear();
+    cellules_vides_ = 0;
+  }
+  // colonne: 1-based, 0 for "the next one".
+  void Cellule(std::uint64_t colonne, std::string_view texte, std::uint64_t fois) {
+    const std::uint64_t placees = courante_.fins.size() + cellules_vides_;
+    if (colonne > placees + 1) cellules_vides_ += colonne - placees - 1;
+    if (texte.empty()) {
+      cellules_vides_ += fois;
+      return;
+    }
+    const std::uint64_t avant = courante_.fins.size() + cellules_vides_;
+    if (avant >= Colonnes_Max) return;
+    if (cellules_vides_ > 0) {
+      courante_.fins.insert(courante_.fins.end(), cellules_vides_, static_cast<std::uint32_t>(courante_.octets.size()));
+      cellules_vides_ = 0;
+    }
+    fois = std::min(fois, Colonnes_Max - avant);
+    for (std::uint64_t i = 0; i < fois; ++i) {
+      courante_.octets.append(texte);
+      courante_.fins.push_back(static_cast<std::uint32_t>(courante_.octets.size()));
+    }
+  }
+  void Fin(std::uint64_t fois) {
+    vues_ += fois - 1;
+    if (courante_.fins.empty()) {
+      vides_ += fois;
+      return;
+    }
+    if (vides_ > 0) pretes.push_back({{}, {}, vides_});
+    vides_ = 0;
+    courante_.fois = fois;
+    pretes.push_back(std::move(courante_));
+    courante_ = {};
+  }
+  // The front row is read: its buffers go back to use.
+  void Rend_Premiere() {
+    if (libres_.size() < 4) libres_.push_back(std::move(pretes.front()));
+    pretes.pop_front();
+  }
+
+  std::deque<Rangee> pretes;
+
+ private:
+  Rangee courante_;
+  std::vector<Rangee> libres_;
+  std::uint64_t cellules_vides_ = 0;
+  std::uint64_t vides_ = 0;  // empty rows held back
+  std::uint64_t vues_ = 0;   // rows met so far
+};
+
+std::uint64_t Nombre(const char* texte, std::uint64_t defaut) {
+  if (texte == nullptr) return defaut;
+  std::uint64_t n = 0;
+  const std::string_view t(texte);
+  const auto [fin, erreur] = std::from_chars(t.data(), t.data() + t.size(), n);
+  return erreur == std::errc() && fin == t.data() + t.size() ? n : defaut;
+}
+
+std::string Deux(unsigned n) { return {static_cast<char>('0' + n / 10 % 10), static_cast<char>('0' + n % 10)}; }
+
+std::string Date_Courte(long long annee, unsigned mois, unsigned jour) {
+  std::string a = std::to_string(annee < 0 ? -annee : annee);
+  if (a.size() < 4) a.insert(0, 4 - a.size(), '0');
+  return Deux(jour) + '/' + Deux(mois) + '/' + (annee < 0 ? "-" : "") + a;
+}
+
+// "AAAA-MM-JJ" with anything after it (a time): JJ/MM/AAAA, or nothing.
+std::optional<std::string> Date_Iso(std::string_view iso) {
+  const bool negative = !iso.empty() && iso[0] == '-';
+  if (negative) iso.remove_prefix(1);
+  long long annee = 0;
+  unsigned mois = 0, jour = 0;
+  auto [p, e] = std::from_chars(iso.data(), iso.data() + iso.size(), annee);
+  const char* fin = iso.data() + iso.size();
+  if (e != std::errc() || p == fin || *p != '-') return std::nullopt;
+  auto [q, e2] = std::from_chars(p + 1, fin, mois);
+  if (e2 != std::errc() || q == fin || *q != '-') return std::nullopt;
+  auto [r, e3] = std::from_chars(q + 1, fin, jour);
+  if (e3 != std::errc() || mois < 1 || mois > 12 || jour < 1 || jour > 31 || r - (q + 1) != 2) return std::nullopt;
+  return Date_Courte(negative ? -annee : annee, mois, jour);
+}
+
+// Days since 1970-01-01 to a civil date (proleptic Gregorian calendar).
+void Date_Civile(long long jours, long long& annee, unsigned& mois, unsigned& jour) {
+  jours += 719468;
+  const long long ere = (jours >= 0 ? jours : jours - 146096) / 146097;
+  const auto jde = static_cast<unsigned>(jours - ere * 146097);
+  const unsigned ade = (jde - jde / 1460 + jde / 36524 - jde / 146096) / 365;
+  const unsigned jda = jde - (365 * ade + ade / 4 - ade / 100);
+  const unsigned mp = (5 * jda + 2) / 153;
+  jour = jda - (153 * mp + 2) / 5 + 1;
+  mois = mp < 10 ? mp + 3 : mp - 9;
+  annee = static_cast<long long>(ade) + ere * 400 + (mois <= 2);
+}
+
+// A spreadsheet's day number as JJ/MM/AAAA. Day 1 is 01/01/1900 and day 60
+// the 29/02/1900 that spreadsheets count for compatibility; from day 61 on,
+// and for the days before 1900 some programs write as negative numbers,
+// the count runs from 30/12/1899.
+std::string Date_Serie(double valeur, bool depuis_1904) {
+  const auto jours = static_cast<long long>(std::floor(valeur));
+  constexpr long long Jour_1899_12_30 = -25569;
+  constexpr long long Jour_1904_01_01 = -24107;
+  if (!depuis_1904 && jours == 60) return "29/02/1900";
+  long long depuis_1970 = depuis_1904 ? Jour_1904_01_01 + jours : Jour_1899_12_30 + jours;
+  if (!depuis_1904 && jours >= 1 && jours < 60) ++depuis_1970;
+  long long annee = 0;
+  unsigned mois = 0, jour = 0;
+  Date_Civile(depuis_1970, annee, mois, jour);
+  return Date_Courte(annee, mois, jour);
+}
+
+// A number as a French spreadsheet shows it in the General format: no
+// trailing ".0", at most 15 significant digits, a decimal comma.
+std::string Nombre_Affiche(std::string_view texte) {
+  double v = 0;
+  const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), v);
+  if (erreur != std::errc() || fin != texte.data() + texte.size()) return std::string(texte);
+  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
+  char tampon[32];
+  const auto r = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::general, 15);
+  std::string s(tampon, r.ptr);
+  for (char& c : s) {
+    if (c == '.') c = ',';
+    if (c == 'e') c = 'E';
+  }
+  return s;
+}
+
+// Digits alone, without a leading zero: the number shows as written.
+bool Entier_Simple(std::string_view t) {
+  if (t.empty() || t.size() > 15 || (t.size() > 1 && t[0] == '0')) return false;
+  return std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// OOXML writes characters XML cannot hold as _xHHHH_.
+std::string Sans_Echappements(std::string texte) {
+  if (texte.find("_x") == std::string::npos) return texte;
+  std::string r;
+  for (std::size_t i = 0; i < texte.size();) {
+    unsigned code = 0;
+    if (texte.compare(i, 2, "_x") == 0 && i + 7 <= texte.size() && texte[i + 6] == '_' &&
+        std::from_chars(texte.data() + i + 2, texte.data() + i + 6, code, 16).ptr == texte.data() + i + 6) {
+      if (code < 0x80) {
+        r += static_cast<char>(code);
+      } else {
+        // Only control characters are escaped this way in practice; others
+        // are kept in UTF-8.
+        if (code < 0x800) {
+          r += static_cast<char>(0xC0 | (code >> 6));
+          r += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+          r += static_cast<char>(0xE0 | (code >> 12));
+          r += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+          r += static_cast<char>(0x80 | (code & 0x3F));
+        }
+      }
+      i += 7;
+    } else {
+      r += texte[i++];
+    }
+  }
+  return r;
+}
+
+// ---- Source over a sheet being parsed ---------------------------------------
+
+class Source_Classeur : public Source_Lignes {
+ public:
+  bool Fin() override {
+    while (rangees_.pretes.empty() && !fini_) fini_ = !Avance();
+    return rangees_.pretes.empty();
+  }
+
+  void Lit_Ligne(Etat& etat) override {
+    sans_equivalent_ = 0;
+    Ligne_De_Champs ligne(etat);
+    if (Fin()) {
+      ligne.Termine();
+      return;
+    }
+    Rangee& r = rangees_.pretes.front();
+    std::size_t n = 0;
+    std::uint32_t debut = 0;
+    for (const std::uint32_t fin : r.fins) {
+      const std::string_view cellule(r.octets.data() + debut, fin - debut);
+      debut = fin;
+      ++n;
+      if (std::all_of(cellule.begin(), cellule.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        ligne.Ajoute(cellule);
+        continue;
+      }
+      const Conversion c = Utf8_Vers_Cp1252(cellule);
+      sans_equivalent_ += c.sans_equivalent;
+      ligne.Ajoute(c.texte);
+    }
+    // A row keeps an empty field for each title after its last cell.
+    if (largeur_ == 0) largeur_ = std::max<std::size_t>(n, 1);
+    for (; n < largeur_; ++n) ligne.Ajoute({});
+    ligne.Termine();
+    if (--r.fois == 0) rangees_.Rend_Premiere();
+  }
+
+  std::uint64_t taille() const override { return taille_; }
+  std::size_t sans_equivalent() const override { return sans_equivalent_; }
+
+ protected:
+  Source_Classeur(const std::filesystem::path& chemin, std::string_view genre) : archive_(chemin, genre) {}
+
+  // Reads the sheet one block further; false once it is complete.
+  bool Avance() {
+    if (flux_ == nullptr || lecteur_ == nullptr) return false;
+    char tampon[1 << 16];
+    const std::size_t n = flux_->Lit(tampon, sizeof tampon);
+    lecteur_->Pousse(tampon, n, n == 0, archive_, partie_);
+    return n != 0 && !lecteur_->arrete();
+  }
+
+  // Starts streaming `partie` through `lecteur`, then checks there is a row.
+  void Commence(const std::string& partie, Lecteur_Xml& lecteur, std::uint64_t taille_partie) {
+    partie_ = partie;
+    flux_ = std::make_unique<Archive::Flux>(archive_, partie_);
+    lecteur_ = &lecteur;
+    // An XML cell takes some five times the bytes of a text field.
+    taille_ = taille_partie / 5;
+    if (Fin())
+      archive_.Echec(
+          "n'a aucune ligne dans sa première feuille : la ligne des titres puis une ligne par individu y sont "
+          "attendues."_t);
+  }
+
+  Archive archive_;
+  Rangees rangees_;
+
+ private:
+  std::unique_ptr<Archive::Flux> flux_;
+  Lecteur_Xml* lecteur_ = nullptr;
+  std::string partie_;
+  bool fini_ = false;
+  std::size_t largeur_ = 0;
+  std::uint64_t taille_ = 0;
+  std::size_t sans_equivalent_ = 0;
+};
+
+// ---- OpenDocument ------------------------------------------------------------
+
+// content.xml: the first table; each cell's text as shown (its paragraphs),
+// a date as JJ/MM/AAAA, repeated cells and rows expanded, notes left out.
+class Lecteur_Ods final : public Lecteur_Xml {
+ public:
+  explicit Lecteur_Ods(Rangees& rangees) : rangees_(rangees) {}
+
+  void Debut(std::string_view nom, const char** a) override {
+    if (nom == "table") {
+      ++tables_;
+      return;
+    }
+    if (tables_ != 1) return;
+    if (nom == "table-row") {
+      fois_rangee_ = std::max<std::uint64_t>(1, Nombre(Attribut(a, "number-rows-repeated"), 1));
+      rangees_.Debut(0);
+    } else if (nom == "table-cell" || nom == "covered-table-cell") {
+      dans_cellule_ = true;
+      texte_.clear();
+      paragraphes_ = 0;
+      fois_cellule_ = std::max<std::uint64_t>(1, Nombre(Attribut(a, "number-columns-repeated"), 1));
+      date_ = false;
+      const char* type = Attribut(a, "value-type");
+      const char* valeur = Attribut(a, "date-value");
+      if (type != nullptr && std::string_view(type) == "date" && valeur != nullptr) {
+        if (auto d = Date_Iso(valeur)) {
+          texte_ = std::move(*d);
+          date_ = true;
+        }
+      }
+    } else if (!dans_cellule_) {
+      return;
+    } else if (nom == "annotation") {
+      ++annotation_;
+    } else if (annotation_ > 0 || date_) {
+      return;
+    } else if (nom == "p" || nom == "h") {
+      if (paragraphes_++ > 0) texte_ += '\n';
+      ++p_;
+    } else if (p_ == 0) {
+      return;
+    } else if (nom == "s") {
+      texte_.append(static_cast<std::size_t>(std::min<std::uint64_t>(Nombre(Attribut(a, "c"), 1), 1024)), ' ');
+    } else if (nom == "tab") {
+      texte_ += '\t';
+    } else if (nom == "line-break") {
+      texte_ += '\n';
+    }
+  }
+
+  void Fin(std::string_view nom) override {
+    if (nom == "table") {
+      if (--tables_ == 0) Arrete();  // the first sheet is read
+      return;
+    }
+    if (tables_ != 1) return;
+    if (nom == "table-row") {
+      rangees_.Fin(fois_rangee_);
+    } else if (nom == "table-cell" || nom == "covered-table-cell") {
+      rangees_.Cellule(0, texte_, fois_cellule_);
+      texte_.clear();
+      dans_cellule_ = false;
+    } else if (nom == "annotation") {
+      --annotation_;
+    } else if ((nom == "p" || nom == "h") && p_ > 0 && annotation_ == 0 && !date_) {
+      --p_;
+    }
+  }
+
+  void Texte(std::string_view t) override {
+    if (dans_cellule_ && p_ > 0 && annotation_ == 0 && !date_) texte_.append(t);
+  }
+
+ private:
+  Rangees& rangees_;
+  int tables_ = 0;
+  bool dans_cellule_ = false;
+  bool date_ = false;
+  int annotation_ = 0;
+  int p_ = 0;
+  int paragraphes_ = 0;
+  std::uint64_t fois_rangee_ = 1, fois_cellule_ = 1;
+  std::string texte_;
+};
+
+class Source_Ods final : public Source_Classeur {
+ public:
+  explicit Source_Ods(const std::filesystem::path& chemin) : Source_Classeur(chemin, ".ods"), lecteur_(rangees_) {
+    const bool chiffre = archive_.Contient("encrypted-package") ||
+                         (archive_.Contient("META-INF/manifest.xml") &&
+                          archive_.Lit_Tout("META-INF/manifest.xml").find("encryption-data") != std::string::npos);
+    if (chiffre)
+      archive_.Echec(
+          "est protégé par un mot de passe : ouvrez-le dans votre tableur, enregistrez-le sans mot de "
+          "passe, puis recommencez."_t);
+    const std::string type = archive_.Contient("mimetype") ? archive_.Lit_Tout("mimetype") : std::string();
+    if (type.rfind("application/vnd.oasis.opendocument.spreadsheet", 0) != 0 || !archive_.Contient("content.xml"))
+      Refuse_Pas_Classeur(chemin, ".ods");
+    Commence("content.xml", lecteur_, archive_.Taille("content.xml"));
+  }
+
+ private:
+  Lecteur_Ods lecteur_;
+};
+
+// ---- Office Open XML -----------------------------------------------------------
+
+class Lecteur_Classeur_Xlsx final : public Lecteur_Xml {
+ public:
+  std::string relation;  // of the first sheet
+  bool depuis_1904 = false;
+  void Debut(std::string_view nom, const char** a) override {
+    if (nom == "workbookPr") {
+      const char* d = Attribut(a, "date1904");
+      depuis_1904 = d != nullptr && (std::string_view(d) == "1" || std::string_view(d) == "true");
+    } else if (nom == "sheet" && relation.empty()) {
+      if (const char* id = Attribut(a, "id")) relation = id;
+    }
+  }
+  void Fin(std::string_view) override {}
+  void Texte(std::string_view) override {}
+};
+
+class Lecteur_Relations final : public Lecteur_Xml {
+ public:
+  explicit Lecteur_Relations(std::string id) : id_(std::move(id)) {}
+  std::string cible;
+  void Debut(std::string_view nom, const char** a) override {
+    const char* id = Attribut(a, "Id");
+    const char* c = Attribut(a, "Target");
+    if (nom == "Relationship" && id != nullptr && c != nullptr && id_ == id) cible = c;
+  }
+  void Fin(std::string_view) override {}
+  void Texte(std::string_view) override {}
+
+ private:
+  std::string id_;
+};
+
+// styles.xml: which cell formats show a date.
+class Lecteur_Styles final : public Lecteur_Xml {
+ public:
+  std::vector<bool> dates;  // by cell format index
+  void Debut(std::string_view nom, const char** a) override {
+    if (nom == "numFmt") {
+      const char* code = Attribut(a, "formatCode");
+      formats_[Nombre(Attribut(a, "numFmtId"), 0)] = code != nullptr ? code : "";
+    } else if (nom == "cellXfs") {
+      dans_xfs_ = true;
+    } else if (nom == "xf" && dans_xfs_) {
+      dates.push_back(Est_Date(Nombre(Attribut(a, "numFmtId"), 0)));
+    }
+  }
+  void Fin(std::string_view nom) override {
+    if (nom == "cellXfs") dans_xfs_ = false;
+  }
+  void Texte(std::string_view) override {}
+
+ private:
+  bool Est_Date(std::uint64_t id) const {
+    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return true;
+    const auto it = formats_.find(id);
+    if (it == formats_.end()) return false;
+    // Days, months or years outside quoted texts and [colours]; a month
+    // alone next to hours or seconds is minutes.
+    bool jour_annee = false, mois = false, heure = false;
+    bool guillemet = false;
+    int crochet = 0;
+    const std::string& f = it->second;
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      const char c = static_cast<char>(Minuscule(static_cast<unsigned char>(f[i])));
+      if (c == '\\' || c == '_' || c == '*') {
+        ++i;
+      } else if (c == '"') {
+        guillemet = !guillemet;
+      } else if (guillemet) {
+      } else if (c == '[') {
+        ++crochet;
+      } else if (c == ']') {
+        crochet = std::max(0, crochet - 1);
+      } else if (crochet == 0) {
+        if (c == 'd' || c == 'y') jour_annee = true;
+        if (c == 'm') mois = true;
+        if (c == 'h' || c == 's') heure = true;
+      }
+    }
+    return jour_annee || (mois && !heure);
+  }
+  std::unordered_map<std::uint64_t, std::string> formats_;
+  bool dans_xfs_ = false;
+};
+
+// sharedStrings.xml: each string's plain text, its runs joined, phonetic
+// readings left out.
+class Lecteur_Chaines final : public Lecteur_Xml {
+ public:
+  std::vector<std::string> chaines;
+  void Debut(std::string_view nom, const char**) override {
+    if (nom == "si") {
+      texte_.clear();
+    } else if (nom == "t" && rph_ == 0) {
+      dans_t_ = true;
+    } else if (nom == "rPh") {
+      ++rph_;
+    }
+  }
+  void Fin(std::string_view nom) override {
+    if (nom == "si") {
+      chaines.push_back(Sans_Echappements(std::move(texte_)));
+      texte_.clear();
+    } else if (nom == "t") {
+      dans_t_ = false;
+    } else if (nom == "rPh") {
+      --rph_;
+    }
+  }
+  void Texte(std::string_view t) override {
+    if (dans_t_) texte_.append(t);
+  }
+
+ private:
+  std::string texte_;
+  bool dans_t_ = false;
+  int rph_ = 0;
+};
+
+std::uint64_t Colonne_De(const char* reference) {
+  if (reference == nullptr) return 0;
+  std::uint64_t n = 0;
+  for (const char* p = reference; *p >= 'A' && *p <= 'Z'; ++p) {
+    n = n * 26 + static_cast<std::uint64_t>(*p - 'A' + 1);
+    if (n > Colonnes_Max) return Colonnes_Max + 1;
+  }
+  return n;
+}
+
+// The sheet: rows and cells by their references, each cell's text from its
+// type and format.
+class Lecteur_Feuille final : public Lecteur_Xml {
+ public:
+  Lecteur_Feuille(Rangees& rangees, const std::vector<std::string>& chaines, const std::vector<bool>& dates,
+                  bool depuis_1904)
+      : rangees_(rangees), chaines_(chaines), dates_(dates), depuis_1904_(depuis_1904) {}
+
+  void Debut(std::string_view nom, const char** a) override {
+    if (nom == "row") {
+      rangees_.Debut(Nombre(Attribut(a, "r"), 0));
+    } else if (nom == "c") {
+      colonne_ = Colonne_De(Attribut(a, "r"));
+      const char* t = Attribut(a, "t");
+      type_.assign(t != nullptr ? t : "n");
+      style_ = Nombre(Attribut(a, "s"), 0);
+      valeur_.clear();
+      en_ligne_.clear();
+    } else if (nom == "v") {
+      dans_v_ = true;
+    } else if (nom == "is") {
+      dans_is_ = true;
+    } else if (nom == "t" && dans_is_ && rph_ == 0) {
+      dans_t_ = true;
+    } else if (nom == "rPh") {
+      ++rph_;
+    }
+  }
+
+  void Fin(std::string_view nom) override {
+    if (nom == "v") {
+      dans_v_ = false;
+    } else if (nom == "t") {
+      dans_t_ = false;
+    } else if (nom == "is") {
+      dans_is_ = false;
+    } else if (nom == "rPh") {
+      --rph_;
+    } else if (nom == "c") {
+      rangees_.Cellule(colonne_, Texte_Cellule(), 1);
+      valeur_.clear();
+      en_ligne_.clear();
+    } else if (nom == "row") {
+      rangees_.Fin(1);
+    } else if (nom == "sheetData") {
+      Arrete();
+    }
+  }
+
+  void Texte(std::string_view t) override {
+    if (dans_v_) valeur_.append(t);
+    if (dans_t_) en_ligne_.append(t);
+  }
+
+ private:
+  // A view of the shared string, or of sortie_.
+  std::string_view Texte_Cellule() {
+    if (type_ == "s") {
+      const std::uint64_t i = Nombre(valeur_.c_str(), chaines_.size());
+      return i < chaines_.size() ? std::string_view(chaines_[i]) : std::string_view();
+    }
+    if (type_ == "inlineStr") return sortie_ = Sans_Echappements(std::move(en_ligne_));
+    if (type_ == "str" || type_ == "e") return sortie_ = Sans_Echappements(std::move(valeur_));
+    if (type_ == "b") return valeur_.empty() ? "" : valeur_ == "1" ? "VRAI" : "FAUX";
+    if (type_ == "d") return sortie_ = Date_Iso(valeur_).value_or(valeur_);
+    if (valeur_.empty()) return {};
+    if (style_ < dates_.size() && dates_[style_]) {
+      double v = 0;
+      const auto [fin, e] = std::from_chars(valeur_.data(), valeur_.data() + valeur_.size(), v);
+      if (e == std::errc() && fin == valeur_.data() + valeur_.size() && std::fabs(v) < 3e6)
+        return sortie_ = Date_Serie(v, depuis_1904_);
+    }
+    if (Entier_Simple(valeur_)) return valeur_;
+    return sortie_ = Nombre_Affiche(valeur_);
+  }
+
+  Rangees& rangees_;
+  const std::vector<std::string>& chaines_;
+  const std::vector<bool>& dates_;
+  bool depuis_1904_;
+  std::uint64_t colonne_ = 0;
+  std::uint64_t style_ = 0;
+  std::string type_;
+  std::string valeur_;
+  std::string en_ligne_;
+  std::string sortie_;
+  bool dans_v_ = false, dans_is_ = false, dans_t_ = false;
+  int rph_ = 0;
+};
+
+class Source_Xlsx final : public Source_Classeur {
+ public:
+  explicit Source_Xlsx(const std::filesystem::path& chemin) : Source_Classeur(chemin, ".xlsx") {
+    if (!archive_.Contient("xl/workbook.xml")) Refuse_Pas_Classeur(chemin, ".xlsx");
+    Lecteur_Classeur_Xlsx classeur;
+    Analyse_Partie(archive_, "xl/workbook.xml", classeur);
+    std::string feuille = "xl/worksheets/sheet1.xml";
+    if (!classeur.relation.empty() && archive_.Contient("xl/_rels/workbook.xml.rels")) {
+      Lecteur_Relations relations(classeur.relation);
+      Analyse_Partie(archive_, "xl/_rels/workbook.xml.rels", relations);
+      if (!relations.cible.empty())
+        feuille = relations.cible[0] == '/' ? relations.cible.substr(1) : "xl/" + relations.cible;
+    }
+    if (archive_.Contient("xl/styles.xml")) {
+      Lecteur_Styles styles;
+      Analyse_Partie(archive_, "xl/styles.xml", styles);
+      dates_ = std::move(styles.dates);
+    }
+    if (archive_.Contient("xl/sharedStrings.xml")) {
+      Lecteur_Chaines chaines;
+      Analyse_Partie(archive_, "xl/sharedStrings.xml", chaines);
+      chaines_ = std::move(chaines.chaines);
+    }
+    lecteur_ = std::make_unique<Lecteur_Feuille>(rangees_, chaines_, dates_, classeur.depuis_1904);
+    Commence(feuille, *lecteur_, archive_.Taille(feuille));
+  }
+
+ private:
+  std::vector<std::string> chaines_;
+  std::vector<bool> dates_;
+  std::unique_ptr<Lecteur_Feuille> lecteur_;
+};
+
+}  // namespace
+
+}  // namespace classeur
+
+std::unique_ptr<Source_Lignes> Ouvre_Classeur(const std::filesystem::path& chemin, Genre_Source genre) {
+  switch (genre) {
+    case Genre_Source::Ods: return std::make_unique<classeur::Source_Ods>(chemin);
+    case Genre_Source::Xlsx: return std::make_unique<classeur::Source_Xlsx>(chemin);
+    case Genre_Source::Xls:
+    case Genre_Source::Texte: break;
+  }
+  classeur::Refuse_Xls(chemin);
+}
+
+}  // namespace arbrelio

@@ -1,0 +1,62 @@
+#pragma once
+
+// Where the lines of fields of an import come from: a text file split by its
+// separator, or the first sheet of a workbook. The mapping dialog reads the
+// first two lines, the source reader all of them, through the same interface.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace arbrelio {
+
+struct Etat;
+
+enum class Genre_Source { Texte, Ods, Xlsx, Xls };
+
+// From the extension, letter case ignored; any other extension is text.
+Genre_Source Genre_De(const std::filesystem::path& chemin);
+
+class Source_Lignes {
+ public:
+  virtual ~Source_Lignes() = default;
+  // True when no line is left.
+  virtual bool Fin() = 0;
+  // Reads the next line into Ligne_Source and Nb_Champs_Ligne, each field
+  // by the rules of a text field (see Decoupe_Ligne).
+  virtual void Lit_Ligne(Etat& etat) = 0;
+  // Bytes of the file, for the progress estimate.
+  virtual std::uint64_t taille() const = 0;
+  // Characters of the last line that had no Windows-1252 form.
+  virtual std::size_t sans_equivalent() const = 0;
+  // The last line as read, before splitting, until the next read; a
+  // workbook's rows have none.
+  virtual std::string_view Ligne_Brute() const { return {}; }
+};
+
+// Opens Chemin_Source by its kind. A workbook needs Lecteur_Classeurs.
+std::unique_ptr<Source_Lignes> Ouvre_Source(const Etat& etat);
+
+// The workbook reader lives in a library of its own, with its archive and
+// XML dependencies; the programs install it at start. Without it a workbook
+// is refused with a message.
+using Ouvreur_Classeur = std::unique_ptr<Source_Lignes> (*)(const std::filesystem::path& chemin, Genre_Source genre);
+inline Ouvreur_Classeur Lecteur_Classeurs = nullptr;
+
+// Builds a line field by field for a source that has no separator: each
+// text (Windows-1252) goes through the field rules, a line break included
+// (it becomes a blank).
+class Ligne_De_Champs {
+ public:
+  explicit Ligne_De_Champs(Etat& etat);
+  void Ajoute(std::string_view texte);
+  // Empties the entries past the last field; the line is then complete.
+  void Termine();
+
+ private:
+  Etat& etat_;
+  std::int32_t n_ = 0;
+};
+
+}  // namespace arbrelio

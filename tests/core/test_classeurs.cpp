@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "classeurs/Classeurs.h"
+#include "core/Erreur.h"
+#include "core/Etat.h"
+#include "core/Texte.h"
+#include "tests/core/Dossier_Temporaire.h"
+
+namespace arbrelio {
+namespace {
+
+const std::filesystem::path Donnees = ARBRELIO_TEST_DATA;
+
+using Lignes = std::vector<std::vector<std::string>>;
+
+// Every line of a source as its fields, through the interface both kinds share.
+Lignes Toutes_Les_Lignes(const std::filesystem::path& chemin, char separateur = ';') {
+  Installe_Lecteur_Classeurs();
+  Etat etat;
+  etat.Chemin_Source = chemin;
+  etat.Separateur = separateur;
+  Lignes r;
+  const auto source = Ouvre_Source(etat);
+  while (!source->Fin()) {
+    source->Lit_Ligne(etat);
+    std::vector<std::string> champs;
+    for (std::int32_t i = 1; i <= etat.Nb_Champs_Ligne; ++i) champs.push_back(etat.Ligne_Source[i]);
+    r.push_back(std::move(champs));
+  }
+  return r;
+}
+
+// The message a source refuses with, in UTF-8; empty when it opens.
+std::string Refus(const std::filesystem::path& chemin) {
+  try {
+    Toutes_Les_Lignes(chemin);
+  } catch (const Erreur& e) {
+    EXPECT_EQ(e.numero(), erreur::Classeur);
+    return Cp1252_Vers_Utf8(e.description());
+  }
+  return {};
+}
+
+// A workbook made here: its parts, as (name, content).
+void Ecrit_Zip(const std::filesystem::path& chemin, const std::vector<std::pair<std::string, std::string>>& parties) {
+  int erreur = 0;
+  zip_t* z = zip_open(chemin.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &erreur);
+  ASSERT_NE(z, nullptr);
+  for (const auto& [nom, contenu] : parties) {
+    zip_source_t* s = zip_source_buffer(z, contenu.data(), contenu.size(), 0);
+    ASSERT_GE(zip_file_add(z, nom.c_str(), s, ZIP_FL_OVERWRITE), 0);
+  }
+  ASSERT_EQ(zip_close(z), 0);
+}
+
+constexpr const char* Espace_Xlsx = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
+
+void Ecrit_Xlsx(const std::filesystem::path& chemin, const std::string& lignes, const std::string& styles = "",
+                const std::string& chaines = "") {
+  std::vector<std::pair<std::string, std::string>> parties = {
+      {"xl/workbook.xml", std::string("<workbook ") + Espace_Xlsx +
+                              " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+                              "<sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"},
+      {"xl/_rels/workbook.xml.rels",
+       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+       "<Relationship Id=\"rId7\" Target=\"worksheets/feuille.xml\"/></Relationships>"},
+      {"xl/worksheets/feuille.xml",
+       std::string("<worksheet ") + Espace_Xlsx + "><sheetData>" + lignes + "</sheetData></worksheet>"}};
+  if (!styles.empty())
+    parties.push_back({"xl/styles.xml", std::string("<styleSheet ") + Espace_Xlsx + ">" + styles + "</styleSheet>"});
+  if (!chaines.empty())
+    parties.push_back({"xl/sharedStrings.xml", std::string("<sst ") + Espace_Xlsx + ">" + chaines + "</sst>"});
+  Ecrit_Zip(chemin, parties);
+}
+
+void Ecrit_Ods(const std::filesystem::path& chemin, const std::string& table) {
+  Ecrit_Zip(
+      chemin,
+      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+       {"content.xml",
+        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+        "<table:table table:name=\"A\">" +
+            table +
+            "</table:table><table:table table:name=\"B\"><table:table-row>"
+            "<table:table-cell><text:p>seconde feuille</text:p></table:table-cell></table:table-row></table:table>"
+            "</office:spreadsheet></office:body></office:document-content>"}});
+}
+
+// Workbooks saved by LibreOffice Calc 7.4 from the text sources beside
+// them: the same lines, field for field.
+TEST(Classeurs, MemesLignesQueLeTexteEnregistre) {
+  const struct {
+    const char* classeur;
+    std::filesystem::path texte;
+    char separateur;
+  } cas[] = {
+      {"famille.ods", Donnees / "cas/famille/source.csv", ';'},
+      {"famille.xlsx", Donnees / "cas/famille/source.csv", ';'},
+      {"naissances.ods", Donnees / "classeurs/naissances.csv", ';'},
+      {"naissances.xlsx", Donnees / "classeurs/naissances.csv", ';'},
+  };
+  for (const auto& c : cas) {
+    const Lignes attendues = Toutes_Les_Lignes(c.texte, c.separateur);
+    ASSERT_GT(attendues.size(), 2u);
+    EXPECT_EQ(Toutes_Les_Lignes(Donnees / "classeurs" / c.classeur), attendues) << c.classeur;
+  }
+}
+
+TEST(Classeurs, CellulesXlsx) {
+  test::Dossier_Temporaire d;
+  const auto chemin = d.chemin() / "cellules.xlsx";
+  const std::string styles =
+      "<numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/><numFmt numFmtId=\"165\" formatCode=\"hh:mm\"/>"
+      "<numFmt numFmtId=\"166\" formatCode=\"[Red]0.0\"/></numFmts>"
+      "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
+      "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"14\"/><xf numFmtId=\"165\"/>"
+      "<xf numFmtId=\"166\"/></cellXfs>";
+  const std::string chaines =
+      "<si><t>Zoé</t></si><si><r><t>Cœ</t></r><r><t>ur</t></r><rPh><t>x</t></rPh></si><si><t>a_x000D_b</t></si>";
+  Ecrit_Xlsx(chemin,
+             // Titles, C1 missing: an empty field between two.
+             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c>"
+             "<c r=\"B1\" t=\"s\"><v>0</v></c><c r=\"D1\" t=\"inlineStr\"><is><t>D</t></is></c></row>"
+             // Shared string in runs, a date by a custom and a built-in format,
+             // a number, a decimal, a formula's text, a boolean.
+             "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c><c r=\"B2\" s=\"1\"><v>-3618</v></c>"
+             "<c r=\"C2\" s=\"2\"><v>4443</v></c><c r=\"D2\"><v>45123</v></c><c r=\"E2\"><v>1.5</v></c>"
+             "<c r=\"F2\" t=\"str\"><f>A1</f><v>calcul</v></c><c r=\"G2\" t=\"b\"><v>1</v></c></row>"
+             // Row 3 missing: an empty line. Then field rules and a line break.
+             "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>  \"Martin\", dit\nle Grand; ici</t></is></c>"
+             "<c r=\"B4\" t=\"s\"><v>2</v></c><c r=\"C4\" s=\"3\"><v>0.5</v></c><c r=\"D4\" s=\"4\"><v>60</v></c>"
+             "<c r=\"E4\" s=\"1\"><v>60</v></c><c r=\"F4\" s=\"1\"><v>61</v></c><c r=\"G4\" s=\"1\"><v>1</v></c></row>"
+             // Trailing blank rows make no line.
+             "<row r=\"5\"/><row r=\"9\"><c r=\"A9\" s=\"1\"/></row>",
+             styles, chaines);
+  const Lignes attendues = {
+      {"Nom", "Zoé", "", "D"},
+      {"Cœur", "02/02/1890", "29/02/1912", "45123", "1 5", "calcul", "VRAI"},
+      {"", "", "", ""},
+      {"Martin  dit le Grand; ici", "a b", "0 5", "60", "29/02/1900", "01/03/1900", "01/01/1900"},
+  };
+  Lignes lues = Toutes_Les_Lignes(chemin);
+  for (auto& l : lues)
+    for (auto& c : l) c = Cp1252_Vers_Utf8(c);
+  EXPECT_EQ(lues, attendues);
+}
+
+TEST(Classeurs, CellulesOds) {
+  test::Dossier_Temporaire d;
+  const auto chemin = d.chemin() / "cellules.ods";
+  Ecrit_Ods(chemin,
+            "<table:table-column/><table:table-row><table:table-cell><text:p>Nom</text:p></table:table-cell>"
+            "<table:table-cell table:number-columns-repeated=\"2\"><text:p>T</text:p></table:table-cell>"
+            "</table:table-row>"
+            // Paragraphs and spaces, a note left out, a date, an empty cell
+            // between two, the formatted empty cells at the end dropped.
+            "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell office:value-type=\"string\">"
+            "<text:p>Jean<text:s text:c=\"2\"/>Marie<text:tab/>x</text:p><text:p>suite <text:span>en</text:span>"
+            "<text:line-break/>gras</text:p><office:annotation><text:p>note</text:p></office:annotation>"
+            "</table:table-cell><table:table-cell/><table:table-cell office:value-type=\"date\" "
+            "office:date-value=\"1912-02-29T10:00:00\"><text:p>jeudi 29 février 1912</text:p></table:table-cell>"
+            "<table:table-cell table:number-columns-repeated=\"1020\"/></table:table-row>"
+            // Blank rows in between are lines; at the end they are none.
+            "<table:table-row table:number-rows-repeated=\"2\"><table:table-cell/></table:table-row>"
+            "<table:table-row><table:covered-table-cell/><table:table-cell office:value-type=\"float\" "
+            "office:value=\"3\"><text:p>3</text:p></table:table-cell></table:table-row>"
+            "<table:table-row table:number-rows-repeated=\"1048000\"><table:table-cell "
+            "table:number-columns-repeated=\"1024\"/></table:table-row>");
+  const std::vector<std::string> personne = {"Jean  Marie\tx suite en gras", "", "29/02/1912"};
+  const Lignes attendues = {{"Nom", "T", "T"}, personne, personne, {"", "", ""}, {"", "", ""}, {"", "3", ""}};
+  EXPECT_EQ(Toutes_Les_Lignes(chemin), attendues);
+}
+
+// What cannot be read is refused by name, with what to do.
+TEST(Classeurs, ClasseursRefuses) {
+  test::Dossier_Temporaire d;
+  const auto ici = d.chemin();
+  // A sheet that expands 1000 times: more than 100 times its archive.
+  Ecrit_Xlsx(ici / "bombe.xlsx", "<row>" + std::string(1 << 22, ' ') + "</row>");
+  // An archive that says it expands past 2 GB: its sizes written by hand.
+  Ecrit_Zip(ici / "geant.xlsx", {{"xl/workbook.xml", std::string(4000, 'a')}});
+  {
+    std::fstream f(ici / "geant.xlsx", std::ios::in | std::ios::out | std::ios::binary);
+    std::string octets((std::istreambuf_iterator<char>(f)), {});
+    for (const char* signature : {"PK\x03\x04", "PK\x01\x02"}) {
+      const std::size_t p = octets.find(signature);
+      ASSERT_NE(p, std::string::npos);
+      const std::size_t champ = p + (signature[2] == 3 ? 22 : 24);
+      const char taille[4] = {0, 0, 0, static_cast<char>(0xC0)};  // 3 GB
+      f.seekp(static_cast<std::streamoff>(champ));
+      f.write(taille, 4);
+    }
+  }
+  // An Excel workbook saved with a password: an OLE container.
+  {
+    std::ofstream f(ici / "chiffre.xlsx", std::ios::binary);
+    f << std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) << std::string(600, '\0');
+    for (const char c : std::string("EncryptedPackage")) f << c << '\0';
+  }
+  Ecrit_Zip(ici / "document.ods", {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<a/>"}});
+  Ecrit_Xlsx(ici / "mal_forme.xlsx", "<row><c><v>1</v></row>");
+  Ecrit_Zip(ici / "entites.xlsx",
+            {{"xl/workbook.xml", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook><sheets/></workbook>"}});
+
+  const std::filesystem::path f = Donnees / "classeurs";
+  const struct {
+    std::filesystem::path chemin;
+    const char* attendu;
+  } cas[] = {
+      {f / "tronque.xlsx", "est endommagé ou incomplet"},
+      {f / "protege.ods", "est protégé par un mot de passe"},
+      {ici / "chiffre.xlsx", "est protégé par un mot de passe"},
+      {f / "texte.ods", "n'est pas un classeur OpenDocument (.ods) malgré son nom"},
+      {ici / "document.ods", "n'est pas un classeur OpenDocument (.ods) malgré son nom"},
+      {f / "famille.xls",
+       "est un classeur Excel 97-2003 (.xls), un format qu'Arbrelio ne lit pas : ouvrez-le dans "
+       "votre tableur et enregistrez-le au format .xlsx, .ods ou .csv."},
+      {f / "vide.ods", "n'a aucune ligne dans sa première feuille"},
+      {f / "vide.xlsx", "n'a aucune ligne dans sa première feuille"},
+      {ici / "bombe.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
+      {ici / "geant.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
+      {ici / "mal_forme.xlsx", "est endommagé (xl/worksheets/feuille.xml, ligne 1"},
+      {ici / "entites.xlsx", "déclare un type de document"},
+  };
+  for (const auto& c : cas) {
+    const std::string message = Refus(c.chemin);
+    EXPECT_NE(message.find(c.attendu), std::string::npos) << c.chemin << " : " << message;
+    EXPECT_NE(message.find("\xC2\xAB " + c.chemin.string() + " \xC2\xBB"), std::string::npos) << message;
+  }
+}
+
+// A workbook's kind comes from its extension, whatever its letter case.
+TEST(Classeurs, GenreParExtension) {
+  EXPECT_EQ(Genre_De("/a/famille.ODS"), Genre_Source::Ods);
+  EXPECT_EQ(Genre_De("/a/famille.Xlsx"), Genre_Source::Xlsx);
+  EXPECT_EQ(Genre_De("/a/famille.xls"), Genre_Source::Xls);
+  EXPECT_EQ(Genre_De("/a.ods/famille.csv"), Genre_Source::Texte);
+  EXPECT_EQ(Genre_De("/a/famille"), Genre_Source::Texte);
+  EXPECT_EQ(Genre_De("/a/.ods"), Genre_Source::Texte);
+}
+
+}  // namespace
+}  // namespace arbrelio
