@@ -66,9 +66,12 @@ const char* Lecteur_Xml::Attribut(const char** attributs, std::string_view nom) 
 }
 
 std::string_view Lecteur_Xml::Local(const char* nom) {
-  const std::string_view n(nom);
-  const auto barre = n.rfind(':');
-  return barre == std::string_view::npos ? n : n.substr(barre + 1);
+  // One pass: this runs for every element and attribute of a sheet.
+  const char* debut = nom;
+  const char* p = nom;
+  for (; *p != '\0'; ++p)
+    if (*p == ':') debut = p + 1;
+  return std::string_view(debut, static_cast<std::size_t>(p - debut));
 }
 
 void Analyse_Partie(Archive& archive, std::string_view partie, Lecteur_Xml& lecteur) {
