@@ -21,9 +21,10 @@ namespace classeur {
 
 namespace {
 
-// A row holds at most the columns a spreadsheet has: a repeated cell
-// cannot make one longer.
+// A row holds at most the columns a spreadsheet has, and a sheet at most its
+// rows: a repeated cell or row cannot make more.
 constexpr std::uint64_t Colonnes_Max = 16384;
+constexpr std::uint64_t Lignes_Max = std::uint64_t{1} << 24;
 
 struct Rangee {
   std::string octets;               // the cells' texts one after the other, UTF-8
@@ -71,6 +72,8 @@ class Rangees {
     }
   }
   void Fin(std::uint64_t fois) {
+    if (vues_ > Lignes_Max) return;  // past the last row a sheet can have
+    fois = std::clamp<std::uint64_t>(fois, 1, Lignes_Max - vues_ + 1);
     vues_ += fois - 1;
     if (courante_.fins.empty()) {
       vides_ += fois;
