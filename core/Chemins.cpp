@@ -27,13 +27,12 @@ std::size_t Octets_Des_Derniers(std::string_view s, std::size_t n) {
   return s.size() - i;
 }
 
+std::string Nom_Sans_Extension(const std::filesystem::path& fichier) { return fichier.filename().stem().string(); }
+
 std::filesystem::path Chemin_Derive(const std::filesystem::path& source, std::string_view suffixe) {
-  // File names are UTF-8 here: "characters" are counted as such, so a name
-  // ending in an accented letter is not cut inside it.
-  std::string s = source.string();
-  s.erase(s.size() - Octets_Des_Derniers(s, 4));
-  s += suffixe;
-  return std::filesystem::path(s);
+  std::filesystem::path r = source;
+  r.replace_filename(Nom_Sans_Extension(source) + std::string(suffixe));
+  return r;
 }
 
 void Message_Abandon(Plateforme& plateforme, int numero, std::string_view description) {

@@ -17,8 +17,13 @@ void Decoupe_Chemin(const std::string& chemin, std::string& dossier, std::string
 // an accented letter is never cut in two.
 std::size_t Octets_Des_Derniers(std::string_view texte, std::size_t n);
 
-// The path less its last four characters (the dot and a three-letter
-// extension for the usual names), followed by `suffixe`.
+// The file name without its extension, whatever the extension's length:
+// "famille" for famille.csv and famille.xlsx, "abc" for abc, "a" for a.b; a
+// name whose only dot is its first character is kept whole (".famille").
+std::string Nom_Sans_Extension(const std::filesystem::path& fichier);
+
+// In the source's own folder, the source's name without its extension
+// followed by `suffixe` (famille.csv -> famille_Liens_AR.txt beside it).
 std::filesystem::path Chemin_Derive(const std::filesystem::path& source, std::string_view suffixe);
 
 // Offers to open the file with the program the desktop associates with its
