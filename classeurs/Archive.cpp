@@ -82,18 +82,18 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
   }
 
   int code = 0;
-  zip_ = zip_open(chemin.c_str(), ZIP_RDONLY, &code);
+  zip_.reset(zip_open(chemin.c_str(), ZIP_RDONLY, &code));
   if (zip_ == nullptr)
     Echec(
         "est endommagé ou incomplet (son archive est illisible) : ouvrez-le dans votre tableur, "
         "enregistrez-le de nouveau, puis recommencez."_t);
 
   std::uint64_t total = 0;
-  const zip_int64_t n = zip_get_num_entries(zip_, 0);
+  const zip_int64_t n = zip_get_num_entries(zip_.get(), 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(zip_, static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
+    if (zip_stat_index(zip_.get(), static_cast<zip_uint64_t>(i), 0, &st) != 0) continue;
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
       Echec(
           "est protégé par un mot de passe : ouvrez-le dans votre tableur, enregistrez-le sans mot de passe, "
@@ -109,16 +109,16 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
         "Enregistrez sa première feuille au format .csv et importez ce fichier."_t);
 }
 
-Archive::~Archive() {
-  if (zip_ != nullptr) zip_discard(zip_);
-}
+void Archive::Abandon_Zip::operator()(zip* z) const { zip_discard(z); }
 
-bool Archive::Contient(std::string_view nom) const { return zip_name_locate(zip_, std::string(nom).c_str(), 0) >= 0; }
+bool Archive::Contient(std::string_view nom) const {
+  return zip_name_locate(zip_.get(), std::string(nom).c_str(), 0) >= 0;
+}
 
 std::uint64_t Archive::Taille(std::string_view nom) const {
   zip_stat_t st;
   zip_stat_init(&st);
-  if (zip_stat(zip_, std::string(nom).c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
+  if (zip_stat(zip_.get(), std::string(nom).c_str(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE)) return 0;
   return st.size;
 }
 
@@ -131,8 +131,8 @@ std::string Archive::Lit_Tout(std::string_view nom) {
 }
 
 Archive::Flux::Flux(Archive& archive, std::string_view nom) : archive_(archive), nom_(nom) {
-  const zip_int64_t i = zip_name_locate(archive_.zip_, nom_.c_str(), 0);
-  if (i >= 0) fichier_ = zip_fopen_index(archive_.zip_, static_cast<zip_uint64_t>(i), 0);
+  const zip_int64_t i = zip_name_locate(archive_.zip_.get(), nom_.c_str(), 0);
+  if (i >= 0) fichier_ = zip_fopen_index(archive_.zip_.get(), static_cast<zip_uint64_t>(i), 0);
   if (fichier_ == nullptr)
     archive_.Echec(std::string("est endommagé ou incomplet (il y manque "_t) + Utf8_Vers_Cp1252(nom_).texte +
                    std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."));

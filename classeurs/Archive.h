@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,6 @@ class Archive {
  public:
   // `genre` names the kind of workbook in the messages (".ods", ".xlsx").
   Archive(const std::filesystem::path& chemin, std::string_view genre);
-  ~Archive();
   Archive(const Archive&) = delete;
   Archive& operator=(const Archive&) = delete;
 
@@ -53,8 +53,13 @@ class Archive {
   [[noreturn]] void Echec(std::string_view texte) const;
 
  private:
+  // Discarded (never written back) on every way out, a refusal thrown by
+  // the constructor included.
+  struct Abandon_Zip {
+    void operator()(zip* z) const;
+  };
   std::filesystem::path chemin_;
-  zip* zip_ = nullptr;
+  std::unique_ptr<zip, Abandon_Zip> zip_;
   std::uint64_t lus_ = 0;     // bytes expanded so far, all parts together
   std::uint64_t limite_ = 0;  // what lus_ may reach
 };
