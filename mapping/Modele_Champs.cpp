@@ -226,6 +226,12 @@ bool Modele_Champs::Effacer(Etat& etat, Plateforme& plateforme) {
 }
 
 int Modele_Champs::Synchroniser(Plateforme& plateforme) {
+  const int n = Synchronise();
+  Annonce_Synchronisation(plateforme, n);
+  return n;
+}
+
+int Modele_Champs::Synchronise() {
   // A column captured by an earlier press may be taken here: no drop may use it after.
   capture_ = false;
   int n = 0;
@@ -240,6 +246,10 @@ int Modele_Champs::Synchroniser(Plateforme& plateforme) {
       break;
     }
   }
+  return n;
+}
+
+void Modele_Champs::Annonce_Synchronisation(Plateforme& plateforme, int n) {
   std::string texte;
   if (n == 0)
     texte = "Aucun champ de même nom n'a été trouvé."_t;
@@ -248,7 +258,6 @@ int Modele_Champs::Synchroniser(Plateforme& plateforme) {
   else
     texte = std::to_string(n) + std::string(" champs ayant les mêmes noms ont été synchronisés."_t);
   plateforme.Message(texte, Icone::Information, Boutons::Ok, "Synchronisation automatique des champs");
-  return n;
 }
 
 void Modele_Champs::Appliquer(Etat& etat) const {

@@ -76,6 +76,10 @@ class Modele_Champs {
   bool Effacer(Etat& etat, Plateforme& plateforme);
   // Assigns by identical names and shows the count message; returns the count.
   int Synchroniser(Plateforme& plateforme);
+  // Its two halves, for a window that shows the assignments before the
+  // message opens.
+  int Synchronise();
+  static void Annonce_Synchronisation(Plateforme& plateforme, int n);
   // Fills Correspondance and Titre_Source, writes Fichier_Liens, raises
   // Affectation_Appliquee. When the file cannot be written, throws Erreur
   // and leaves Correspondance, Titre_Source and the flag as they were.

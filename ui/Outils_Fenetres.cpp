@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QStorageInfo>
+#include <QStyledItemDelegate>
 #include <algorithm>
 
 #include "core/Texte.h"
@@ -125,9 +126,44 @@ QString Lecteur_De(const QString& chemin, const QStringList& racines) {
   return meilleur;
 }
 
-void Delegue_Grille::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
-  QStyledItemDelegate::initStyleOption(option, index);
-  option->state &= ~QStyle::State_HasFocus;
+namespace {
+
+class Delegue_Grille : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->state &= ~QStyle::State_HasFocus;
+    const auto* grille = qobject_cast<const QAbstractItemView*>(option->widget);
+    if (grille != nullptr && grille->hasFocus() && index.row() == grille->currentIndex().row())
+      option->state |= QStyle::State_Selected;
+  }
+};
+
+// The whole viewport is drawn again when the focus or the current row
+// changes: the view itself would redraw the current cell only.
+class Suivi_Focus : public QObject {
+ public:
+  explicit Suivi_Focus(QAbstractItemView* grille) : QObject(grille), grille_(grille) {}
+  bool eventFilter(QObject* objet, QEvent* evenement) override {
+    if (evenement->type() == QEvent::FocusIn || evenement->type() == QEvent::FocusOut)
+      grille_->viewport()->update();
+    return QObject::eventFilter(objet, evenement);
+  }
+
+ private:
+  QAbstractItemView* grille_;
+};
+
+}  // namespace
+
+void Marque_Focus(QAbstractItemView* grille) {
+  grille->setItemDelegate(new Delegue_Grille(grille));
+  grille->installEventFilter(new Suivi_Focus(grille));
+  QObject::connect(grille->selectionModel(), &QItemSelectionModel::currentChanged, grille,
+                   [grille] { grille->viewport()->update(); });
 }
 
 void Montre_Preferences(QWidget* parent, Etat& etat) {

@@ -6,11 +6,11 @@
 #include <QGroupBox>
 #include <QStringList>
 #include <QString>
-#include <QStyledItemDelegate>
 #include <span>
 #include <string>
 #include <string_view>
 
+class QAbstractItemView;
 class QComboBox;
 
 namespace arbrelio {
@@ -63,14 +63,11 @@ QStringList Remplit_Lecteurs(QComboBox* liste);
 // that begins it), among these roots; "" for a relative path.
 QString Lecteur_De(const QString& chemin, const QStringList& racines);
 
-// Cells of the grids: no focus rectangle around the current cell.
-class Delegue_Grille : public QStyledItemDelegate {
- public:
-  using QStyledItemDelegate::QStyledItemDelegate;
-
- protected:
-  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-};
+// A grid as a keyboard user needs it: no focus rectangle ever, but while
+// it holds the focus its current row shows in the highlight colour, so the
+// grid being worked in is seen at once; a mouse user sees the grid as
+// designed once the focus is elsewhere.
+void Marque_Focus(QAbstractItemView* grille);
 
 // The auxiliary windows of the Outils and ? menus, shown modally; each
 // opening builds a fresh window from the settings store.

@@ -47,7 +47,7 @@ void Regle_Grille(QTableWidget* g, const QString& titre_colonne_1, int largeur_0
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
   g->setTabKeyNavigation(false);
   g->setWordWrap(false);
-  g->setItemDelegate(new Delegue_Grille(g));
+  Marque_Focus(g);
   for (QWidget* w : {g->viewport(), titres->viewport()}) {
     w->setAcceptDrops(true);
     w->installEventFilter(filtre);
@@ -150,8 +150,11 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   gListeDe_->setAccessibleName(QStringLiteral("Source"));
   Regle_Grille(gListeA_, QStringLiteral("Affectation"), 1800, this);
   gListeA_->setAccessibleName(QStringLiteral("Destination"));
-  // Around its designed centre, no smaller than its text needs.
+  // Around its designed centre, no smaller than its text needs. None is
+  // the default: a button looks focused only when it has the focus, and
+  // Return in a grid never presses one.
   for (QPushButton* b : {bPrecedent_, bSuivant_, bEffacer_, bSynchroniser_, bAppliquer_}) {
+    b->setAutoDefault(false);
     QRect r(QPoint(), b->size().expandedTo(b->sizeHint()));
     r.moveCenter(b->geometry().center());
     b->setGeometry(r);
@@ -279,8 +282,10 @@ void fChamps::Effacer() {
 }
 
 void fChamps::Synchroniser() {
-  modele_.Synchroniser(plateforme_);
+  // The lists show the assignments before the message speaks of them.
+  const int n = modele_.Synchronise();
   Affiche();
+  Modele_Champs::Annonce_Synchronisation(plateforme_, n);
 }
 
 void fChamps::Appliquer() {

@@ -1,6 +1,7 @@
 #include "ui/fOptions.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
@@ -49,6 +50,7 @@ fOptions::fOptions(Etat& etat, Plateforme& plateforme, QWidget* parent)
 
   connect(bModifier, &QPushButton::clicked, this, &fOptions::Modifier);
   connect(msGrille_, &QTableWidget::cellDoubleClicked, this, &fOptions::Modifier);
+  msGrille_->installEventFilter(this);
   connect(bOk, &QPushButton::clicked, this, [this] {
     Sauve_Dossiers();
     accept();
@@ -72,7 +74,8 @@ void fOptions::Prepare_Grille() {
   g->setSelectionBehavior(QAbstractItemView::SelectRows);
   g->setSelectionMode(QAbstractItemView::SingleSelection);
   g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  g->setItemDelegate(new Delegue_Grille(g));
+  g->setTabKeyNavigation(false);
+  Marque_Focus(g);
   g->setStyleSheet(
       QStringLiteral("QTableWidget { selection-background-color: rgb(255,255,204); selection-color: rgb(255,0,0); }"
                      "QHeaderView::section { background-color: rgb(0,255,255); color: rgb(0,0,255);"
@@ -125,6 +128,36 @@ void fOptions::Sauve_Dossiers() {
   Ecrit_Dossiers({Dossiers_Edites[0], Dossiers_Edites[1]});
   etat_.Dossier_Source = Dossiers_Edites[0].toStdString();
   etat_.Dossier_Gedcom = Dossiers_Edites[1].toStdString();
+}
+
+bool fOptions::eventFilter(QObject* objet, QEvent* evenement) {
+  // The keys of the grid: Return or Space acts as Modifier... on the
+  // current row; Ctrl+Tab leaves the grid as Tab does.
+  // Reached by the keyboard, the grid makes its first row current so that
+  // the keys have a row to act on; a click makes the clicked row current.
+  if (objet == msGrille_ && evenement->type() == QEvent::FocusIn && msGrille_->currentRow() < 0 &&
+      static_cast<QFocusEvent*>(evenement)->reason() != Qt::MouseFocusReason)
+    msGrille_->setCurrentCell(0, 0);
+  if (objet == msGrille_ && evenement->type() == QEvent::KeyPress) {
+    const auto* touche = static_cast<QKeyEvent*>(evenement);
+    switch (touche->key()) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+      case Qt::Key_Space:
+        Modifier();
+        return true;
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+        if (touche->modifiers() & Qt::ControlModifier) {
+          focusNextPrevChild(touche->key() == Qt::Key_Tab && !(touche->modifiers() & Qt::ShiftModifier));
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return QDialog::eventFilter(objet, evenement);
 }
 
 void fOptions::showEvent(QShowEvent* evenement) {

@@ -30,6 +30,7 @@ class fOptions : public QDialog {
   std::function<QString(QWidget* parent, const QString& depart)> Choix_Dossier;
 
  protected:
+  bool eventFilter(QObject* objet, QEvent* evenement) override;
   void showEvent(QShowEvent* evenement) override;
 
  private:

@@ -28,8 +28,10 @@ namespace {
 class Plateforme_Test : public Plateforme_Muette {
  public:
   std::vector<std::string> messages;  // UTF-8
+  std::function<void()> pendant_message;  // looks at the window while a box is open
   Reponse Message(std::string_view texte, Icone, Boutons, std::string_view) override {
     messages.push_back(Cp1252_Vers_Utf8(texte));
+    if (pendant_message) pendant_message();
     return Reponse::Ok;
   }
   std::string Saisie(std::string_view, std::string_view, std::string_view) override { return {}; }
@@ -146,8 +148,13 @@ class tst_fChamps : public QObject {
     d.show();
     auto* de = d.findChild<QTableWidget*>(QStringLiteral("gListeDe"));
     auto* a = d.findChild<QTableWidget*>(QStringLiteral("gListeA"));
+    // When the message opens, the lists already show what it speaks of.
+    QStringList vu_pendant;
+    plateforme_.pendant_message = [&] { vu_pendant << Texte(a, 1, 1) << Texte(a, 2, 1) << Texte(de, 0, 0); };
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bSynchroniser")), Qt::LeftButton);
+    plateforme_.pendant_message = nullptr;
     QCOMPARE(plateforme_.messages, std::vector<std::string>{"2 champs ayant les mêmes noms ont été synchronisés."});
+    QCOMPARE(vu_pendant, (QStringList{QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("No")}));
     QCOMPARE(Texte(a, 1, 1), QStringLiteral("Nom"));
     QCOMPARE(a->item(2, 1)->data(Qt::UserRole).toInt(), 3);
     QCOMPARE(de->rowCount(), 2);
@@ -279,6 +286,57 @@ class tst_fChamps : public QObject {
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bEffacer")), Qt::LeftButton);
     QCOMPARE(d.findChild<QTableWidget*>(QStringLiteral("gListeDe"))->rowCount(), 4);
     QCOMPARE(Texte(d.findChild<QTableWidget*>(QStringLiteral("gListeA")), 1, 1), QString());
+  }
+
+  // The grid holding the keyboard focus shows its current row in the
+  // highlight colour; no button looks focused but the one that has the
+  // focus, and Return in a grid presses none.
+  void focus_visible_au_clavier() {
+    Source_Type();
+    fChamps d(etat_, plateforme_);
+    QVERIFY(d.Charge());
+    d.show();
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    auto* de = d.findChild<QTableWidget*>(QStringLiteral("gListeDe"));
+    auto* a = d.findChild<QTableWidget*>(QStringLiteral("gListeA"));
+    const QColor surlignage = a->palette().color(QPalette::Active, QPalette::Highlight);
+    // The colour of a cell near its right edge, where no text is drawn.
+    const auto couleur = [](QTableWidget* g, int ligne, int colonne) {
+      const QRect r = g->visualRect(g->model()->index(ligne, colonne));
+      return g->viewport()->grab().toImage().pixelColor(r.right() - 3, r.center().y());
+    };
+    a->setCurrentCell(3, 1);
+    for (QTableWidget* g : {a, de}) {
+      g->setFocus(Qt::TabFocusReason);
+      QTRY_VERIFY(g->hasFocus());
+      QTest::keyClick(g, Qt::Key_Down);
+      const int ligne = g->currentRow();
+      for (int colonne : {0, 1}) QCOMPARE(couleur(g, ligne, colonne), surlignage);
+      QTableWidget* autre = g == a ? de : a;
+      QVERIFY(couleur(autre, autre->currentRow(), autre->currentColumn() == 0 ? 1 : 0) != surlignage);
+      for (auto* b : d.findChildren<QPushButton*>()) {
+        QVERIFY2(!b->isDefault() && !b->hasFocus(), qPrintable(b->objectName()));
+        QVERIFY(!b->autoDefault());
+      }
+    }
+    // Return in the destination list moves nothing and assigns nothing.
+    const int source = de->currentRow();
+    a->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(a, Qt::Key_Return);
+    QCOMPARE(de->currentRow(), source);
+    QCOMPARE(Texte(a, a->currentRow(), 1), QString());
+    QVERIFY(d.isVisible());
+    // Tab goes from the source list to its buttons, then to the destination.
+    de->setFocus(Qt::TabFocusReason);
+    QStringList ordre;
+    for (int i = 0; i < 7; ++i) {
+      ordre << QApplication::focusWidget()->objectName();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(ordre, (QStringList{QStringLiteral("gListeDe"), QStringLiteral("bPrecedent"), QStringLiteral("bSuivant"),
+                                 QStringLiteral("gListeA"), QStringLiteral("bEffacer"), QStringLiteral("bSynchroniser"),
+                                 QStringLiteral("bAppliquer")}));
   }
 
   // The window as the user sees it, for the documentation.

@@ -271,6 +271,61 @@ class TestOutils : public QObject {
     }
   }
 
+  // Without a mouse: Tab enters and leaves the grid, Return or Space on a
+  // row acts as Modifier... on it, Ctrl+Tab leaves the grid too.
+  void options_au_clavier() {
+    Stocke("Dossier/Source", QStringLiteral("/src"));
+    Stocke("Dossier/Gedcom", QStringLiteral("/ged"));
+    fOptions f(etat_, plateforme_);
+    QStringList departs;
+    f.Choix_Dossier = [&departs](QWidget*, const QString& d) {
+      departs << d;
+      return QStringLiteral("/clavier");
+    };
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* g = Controle<QTableWidget>(&f, "msGrille");
+    const auto focus = [] { return QApplication::focusWidget()->objectName(); };
+    QCOMPARE(focus(), QStringLiteral("bOk"));
+    QStringList ordre;
+    for (int i = 0; i < 4; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ordre << focus();
+    }
+    QCOMPARE(ordre, (QStringList{QStringLiteral("bAnnuler"), QStringLiteral("msGrille"), QStringLiteral("bModifier"),
+                                 QStringLiteral("bOk")}));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+    QCOMPARE(focus(), QStringLiteral("msGrille"));
+    QCOMPARE(g->currentRow(), 0);  // the first row is current once the grid has the focus
+
+    struct Cas {
+      Qt::Key touche;
+      int ligne;
+      const char* depart;
+    };
+    for (const Cas& c : {Cas{Qt::Key_Return, 0, "/src"}, Cas{Qt::Key_Space, 1, "/ged"}, Cas{Qt::Key_Enter, 1, "/clavier"}}) {
+      g->setCurrentCell(c.ligne, 0);
+      departs.clear();
+      QTest::keyClick(g, c.touche);
+      QCOMPARE(departs, QStringList{QString::fromLatin1(c.depart)});
+      QCOMPARE(g->item(c.ligne, 1)->text(), QStringLiteral("/clavier"));
+      QVERIFY(g->hasFocus());
+    }
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(focus(), QStringLiteral("bModifier"));
+    g->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(g, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(focus(), QStringLiteral("bAnnuler"));
+    // Space on OK stores both folders.
+    Controle<QPushButton>(&f, "bOk")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCOMPARE(f.result(), int(QDialog::Accepted));
+    QCOMPARE(Stocke("Dossier/Source"), QStringLiteral("/clavier"));
+    QCOMPARE(Stocke("Dossier/Gedcom"), QStringLiteral("/clavier"));
+  }
+
   void options_double_clic_et_abandon_du_picker() {
     fOptions f(etat_, plateforme_);
     QStringList reponses{QString(), QStringLiteral("/choisi")};
