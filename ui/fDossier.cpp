@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -101,7 +102,15 @@ fDossier::fDossier(const QString& dossier_choisi, Plateforme& plateforme, QWidge
     if (dlDossier_->hasFocus() && i.isValid()) Choisit(modele_->filePath(i));
   });
   connect(dlDrive_, &QComboBox::activated, this, [this](int i) { Change_Lecteur(dlDrive_->itemData(i).toString()); });
+  // The tree fills in the background: each folder read and each sort may
+  // move the current folder out of sight, until the user takes the tree in
+  // hand.
+  connect(modele_, &QFileSystemModel::directoryLoaded, this, &fDossier::Montre_Courant);
+  connect(modele_, &QAbstractItemModel::layoutChanged, this, &fDossier::Montre_Courant);
+  dlDossier_->installEventFilter(this);
+  dlDossier_->viewport()->installEventFilter(this);
   Ouvre(Remplit_Lecteurs(dlDrive_));
+  dlDossier_->setFocus();
 }
 
 void fDossier::Ouvre(const QStringList& racines) {
@@ -153,7 +162,8 @@ void fDossier::Va_Au_Dossier(const QString& chemin) {
   dlDossier_->setRootIndex(modele_->index(racine_courante_).parent());
   dlDossier_->setCurrentIndex(i);
   dlDossier_->expand(i);
-  dlDossier_->scrollTo(i);
+  suit_courant_ = true;
+  Montre_Courant();
 }
 
 void fDossier::Choisit(const QString& chemin) {
@@ -162,9 +172,29 @@ void fDossier::Choisit(const QString& chemin) {
   if (!racine.isEmpty()) dossier_du_lecteur_[racine] = chemin;
 }
 
+void fDossier::Montre_Courant() {
+  if (!suit_courant_) return;
+  const QModelIndex i = dlDossier_->currentIndex();
+  if (i.isValid()) dlDossier_->scrollTo(i, QAbstractItemView::PositionAtCenter);
+}
+
+bool fDossier::eventFilter(QObject* objet, QEvent* evenement) {
+  switch (evenement->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::Wheel:
+      if (objet == dlDossier_ || objet == dlDossier_->viewport()) suit_courant_ = false;
+      break;
+    default:
+      break;
+  }
+  return QDialog::eventFilter(objet, evenement);
+}
+
 void fDossier::showEvent(QShowEvent* evenement) {
   QDialog::showEvent(evenement);
   Centre_Ecran(this);
+  Montre_Courant();
 }
 
 }  // namespace arbrelio

@@ -33,11 +33,14 @@ class fDossier : public QDialog {
   void Choisit(const QString& chemin);
 
  protected:
+  bool eventFilter(QObject* objet, QEvent* evenement) override;
   void showEvent(QShowEvent* evenement) override;
 
  private:
   void Ouvre(const QStringList& racines);
   void Va_Au_Dossier(const QString& chemin);
+  // Scrolls the current folder into the middle of the tree.
+  void Montre_Courant();
 
   QString dossier_choisi_;
   Plateforme& plateforme_;
@@ -46,6 +49,7 @@ class fDossier : public QDialog {
   QFileSystemModel* modele_;
   QLabel* lDossierLu_;
   QString racine_courante_;
+  bool suit_courant_ = true;  // the view follows the current folder
   QMap<QString, QString> dossier_du_lecteur_;  // each drive's current folder
 };
 

@@ -2,6 +2,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -393,6 +395,33 @@ class TestOutils : public QObject {
     QCOMPARE(g.Dossier_Choisi(), absent);
     g.Choisit(dossier);
     QCOMPARE(lu->text(), QDir::toNativeSeparators(dossier));
+  }
+
+  // The start folder is in sight and has the keyboard focus at opening,
+  // however far down the tree it lies.
+  void dossier_montre_le_dossier_de_depart() {
+    QTemporaryDir racine;
+    for (int i = 0; i < 80; ++i) QVERIFY(QDir(racine.path()).mkdir(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'))));
+    const QString depart = racine.path() + QStringLiteral("/d70");
+    fDossier f(depart, plateforme_);
+    f.show();
+    f.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&f));
+    auto* arbre = Controle<QTreeView>(&f, "dlDossier");
+    QCOMPARE(QApplication::focusWidget(), arbre);
+    const auto* modele = qobject_cast<const QFileSystemModel*>(arbre->model());
+    QVERIFY(modele != nullptr);
+    QCOMPARE(modele->filePath(arbre->currentIndex()), depart);
+    // Once every folder is read (and sorted), the start folder is in sight.
+    QTRY_COMPARE_WITH_TIMEOUT(modele->rowCount(arbre->currentIndex().parent()), 80, 5000);
+    const auto en_vue = [arbre] {
+      return arbre->verticalScrollBar()->value() > 0 &&
+             arbre->viewport()->rect().contains(arbre->visualRect(arbre->currentIndex()));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(en_vue(), 5000);
+    // Down moves to the next folder and chooses it, as a click does.
+    QTest::keyClick(arbre, Qt::Key_Down);
+    QCOMPARE(Controle<QLabel>(&f, "lDossierLu")->text(), QDir::toNativeSeparators(racine.path() + QStringLiteral("/d71")));
   }
 
   void dossier_lecteur_illisible() {
