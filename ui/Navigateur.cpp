@@ -98,7 +98,8 @@ Navigateur::Navigateur(Etat& etat, Plateforme& plateforme, QWidget* parent)
   lInfos_->setWordWrap(true);
   lInfos_->setTextFormat(Qt::PlainText);
   lInfos_->setToolTip(QStringLiteral("Détail de l'individu sélectionné"));
-  lInfos_->setAccessibleName(lIndividu_->text());
+  // A screen reader reads the detail itself as the label's name; the
+  // heading "Individu :" labels it (its buddy) and the tip describes it.
   lInfos_->setAccessibleDescription(lInfos_->toolTip());
   // Reachable and readable from the keyboard, as the lists are.
   lInfos_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

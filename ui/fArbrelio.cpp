@@ -124,8 +124,9 @@ void fArbrelio::Cree_Barre_Etat() {
     auto* panneau = new QLabel(barre);
     panneau->setObjectName(QLatin1String(d.cle));
     panneau->setToolTip(d.bulle);
-    // The value changes; what it is stays the name a screen reader gives.
-    panneau->setAccessibleName(d.bulle);
+    // A screen reader reads the value as the panel's name (it follows the
+    // text) and the tip as its description.
+    panneau->setAccessibleDescription(d.bulle);
     panneau->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panneau->setContentsMargins(2, 0, 2, 0);
     if (d.largeur > 0) panneau->setMinimumWidth(Twips_X(d.largeur));

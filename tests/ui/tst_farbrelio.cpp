@@ -1,6 +1,7 @@
 // The main window and its Qt platform, offscreen, with a settings store of
 // the test's own.
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDate>
 #include <QFile>
@@ -135,7 +136,11 @@ class Tst_fArbrelio : public QObject {
       QVERIFY2(p != nullptr, qPrintable(cle));
       QCOMPARE(f.panneau(cle), p);
       QCOMPARE(p->toolTip(), bulle);
-      QCOMPARE(p->accessibleName(), bulle);
+      // What a screen reader gets: the value as name, the tip as description.
+      QAccessibleInterface* lu = QAccessible::queryAccessibleInterface(p);
+      QVERIFY(lu != nullptr);
+      QCOMPARE(lu->text(QAccessible::Name), p->text());
+      QCOMPARE(lu->text(QAccessible::Description), bulle);
       QVERIFY2(p->isVisible(), qPrintable(cle));
       QVERIFY2(p->x() > gauche, qPrintable(cle));  // in this order, left to right
       gauche = p->x();
@@ -155,6 +160,8 @@ class Tst_fArbrelio : public QObject {
     // Panels addressed by key take Windows-1252 texts; an unknown key is ignored.
     f.plateforme().Panneau("Nom", "DUPONT Hélène"_t);
     QCOMPARE(f.panneau(QStringLiteral("Nom"))->text(), QStringLiteral("DUPONT Hélène"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(f.panneau(QStringLiteral("Nom")))->text(QAccessible::Name),
+             QStringLiteral("DUPONT Hélène"));
     f.plateforme().Panneau("Inconnu", "x");
   }
 

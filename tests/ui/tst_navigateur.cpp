@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QLabel>
 #include <QListWidget>
 #include <QMainWindow>
@@ -117,6 +118,19 @@ class TestNavigateur : public QObject {
     // The program's selection ran the handlers down to the detail.
     QCOMPARE(Textes(lbPrenoms), QStringList{QStringLiteral("Anne ")});
     QCOMPARE(Controle<QLabel>("lInfos")->text(), QStringLiteral("Dubois\nAnne "));
+    // A screen reader reads the detail as the label's name, the tip as its
+    // description, the heading as its label; the lists by their rows.
+    QAccessibleInterface* detail = QAccessible::queryAccessibleInterface(Controle<QLabel>("lInfos"));
+    QCOMPARE(detail->text(QAccessible::Name), QStringLiteral("Dubois\nAnne "));
+    QCOMPARE(detail->text(QAccessible::Description), QStringLiteral("Détail de l'individu sélectionné"));
+    bool titre = false;
+    for (const auto& [autre, relation] : detail->relations(QAccessible::Label))
+      titre = titre || autre->object() == Controle<QLabel>("lIndividu");
+    QVERIFY(titre);
+    QAccessibleInterface* noms = QAccessible::queryAccessibleInterface(lbNoms);
+    QCOMPARE(noms->text(QAccessible::Name), QStringLiteral("Patronymes :"));
+    QCOMPARE(noms->childCount(), 3);
+    QCOMPARE(noms->child(1)->text(QAccessible::Name), QStringLiteral("DUPONT"));
     QCOMPARE(panneaux_["Numero"], QStringLiteral("4"));
     QCOMPARE(panneaux_["Nom"], QStringLiteral("Dubois Anne "));
     QVERIFY(nav_->isVisible() || !nav_->isHidden());
