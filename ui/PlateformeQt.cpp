@@ -1,6 +1,7 @@
 #include "ui/PlateformeQt.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -120,8 +121,11 @@ class fSaisie : public QDialog {
     connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* plan = new QVBoxLayout(this);
+    ckZero_ = new QCheckBox(QStringLiteral("Répondre 0 (inconnu) aux questions suivantes de cet import"));
+    ckZero_->setObjectName(QStringLiteral("ckZero"));
     plan->addWidget(zone, 1);
     plan->addWidget(tSaisie_);
+    plan->addWidget(ckZero_);
     plan->addWidget(boutons);
 
     // Wide and tall enough for the whole prompt (ten candidates with long
@@ -145,19 +149,35 @@ class fSaisie : public QDialog {
     tSaisie_->setFocus();
   }
   QString texte() const { return tSaisie_->text(); }
+  // Ticked with the answer 0: the rest of the import answers 0 unasked.
+  bool zero_pour_la_suite() const { return ckZero_->isChecked() && texte().trimmed() == QStringLiteral("0"); }
 
  private:
   QLineEdit* tSaisie_;
+  QCheckBox* ckZero_;
 };
 
 }  // namespace
 
 PlateformeQt::PlateformeQt(fArbrelio& fenetre) : fenetre_(fenetre) {}
 
+QWidget* PlateformeQt::Parent_Boite() const {
+  // Over the main window once it shows; before that (the message of a
+  // second copy), centred on the screen rather than at its corner.
+  return fenetre_.isVisible() ? &fenetre_ : nullptr;
+}
+
+void PlateformeQt::Nouvel_Import() {
+  zero_pour_la_suite_ = false;
+  silence_ = false;
+}
+
 Reponse PlateformeQt::Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) {
+  // The user closing the program has answered the last question there was.
+  if (silence_) return boutons == Boutons::Ok ? Reponse::Ok : Reponse::Non;
   if (boite_) return boite_(texte, icone, boutons);
   QMessageBox boite(Icone_Qt(icone), titre.empty() ? QStringLiteral("Arbrelio") : Vers_Qt(titre), Vers_Qt(texte),
-                    QMessageBox::NoButton, &fenetre_);
+                    QMessageBox::NoButton, Parent_Boite());
   boite.setObjectName(QStringLiteral("fMessage"));
   if (boutons == Boutons::Oui_Non) {
     QAbstractButton* oui = boite.addButton(QMessageBox::Yes);
@@ -176,8 +196,10 @@ Reponse PlateformeQt::Message(std::string_view texte, Icone icone, Boutons bouto
 }
 
 std::string PlateformeQt::Saisie(std::string_view invite, std::string_view titre, std::string_view defaut) {
-  fSaisie boite(Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), &fenetre_);
+  if (zero_pour_la_suite_ || silence_) return "0";
+  fSaisie boite(Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), Parent_Boite());
   if (boite.exec() != QDialog::Accepted) return {};
+  zero_pour_la_suite_ = boite.zero_pour_la_suite();
   return Depuis_Qt(boite.texte());
 }
 

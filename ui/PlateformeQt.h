@@ -49,6 +49,13 @@ class PlateformeQt : public Plateforme {
   static constexpr int Intervalle_Evenements_Ms = 30;
   long tours_evenements() const { return tours_; }
 
+  // Each import starts asking again: the "0 for the rest" of the input box
+  // and the silence below last for one import.
+  void Nouvel_Import();
+  // Once the user has chosen to close the program during an import, its
+  // last boxes are answered unseen: OK, Non, and 0 to a question.
+  void Silence() { silence_ = true; }
+
   // Tests answer the message boxes without a modal loop.
   using Boite_Message = std::function<Reponse(std::string_view texte, Icone, Boutons)>;
   void Remplace_Messages(Boite_Message boite) { boite_ = std::move(boite); }
@@ -63,6 +70,10 @@ class PlateformeQt : public Plateforme {
   QElapsedTimer minuteur_;
   long tours_ = 0;
   Boite_Message boite_;
+  bool zero_pour_la_suite_ = false;
+  bool silence_ = false;
+
+  QWidget* Parent_Boite() const;
 };
 
 }  // namespace arbrelio

@@ -188,6 +188,7 @@ void fArbrelio::Importer() {
   // again: a second import must not start on the state of the running one.
   if (import_en_cours_) return;
   import_en_cours_ = true;
+  plateforme_->Nouvel_Import();
   mFichierImporter_->setEnabled(false);
   // The chart reads the tables that the import releases first.
   Ferme_Fiche();
@@ -248,7 +249,11 @@ void fArbrelio::closeEvent(QCloseEvent* evenement) {
     // Closing now would release the tables under the running phase: the
     // user is asked to cancel, and the window closes once the import stops.
     evenement->ignore();
-    if (Demande_Abandon()) fermeture_demandee_ = true;
+    if (Demande_Abandon()) {
+      // The import stops as a cancel does, and nothing more is asked.
+      fermeture_demandee_ = true;
+      plateforme_->Silence();
+    }
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -66,6 +66,12 @@ fPreferences::fPreferences(Etat& etat, QWidget* parent) : QDialog(parent), etat_
   Place_Apres(lCode, cbCode_);
   Place_Apres(lNom, ckNomMajuscules_);
   Place_Apres(lVille, ckVilleMajuscules_);
+  // The three controls share one left edge, as designed, whichever label
+  // pushed its own control further.
+  const int gauche = std::max({cbCode_->x(), ckNomMajuscules_->x(), ckVilleMajuscules_->x()});
+  for (QWidget* w : {static_cast<QWidget*>(cbCode_), static_cast<QWidget*>(ckNomMajuscules_),
+                     static_cast<QWidget*>(ckVilleMajuscules_)})
+    w->setGeometry(gauche, w->y(), std::max(0, w->geometry().right() + 1 - gauche), w->height());
   // Frames widen (within the window) for check boxes that wider fonts make
   // longer than the design.
   const int largeur_max = width() - 2 * frCasse->x();

@@ -3,6 +3,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QScreen>
 #include <QDate>
 #include <QFile>
 #include <QLabel>
@@ -256,6 +257,26 @@ class Tst_fArbrelio : public QObject {
     QVERIFY(fArbrelio::Verrou_Instance(chemin) != nullptr);
   }
 
+  // The main window is not shown yet: the box stands in the middle of the
+  // screen, not at its corner.
+  void deuxieme_copie_boite_centree() {
+    const QString chemin = Verrou("centre.lock");
+    auto premier = fArbrelio::Verrou_Instance(chemin);
+    QVERIFY(premier != nullptr);
+    fArbrelio f;
+    QPoint centre_boite;
+    QTimer::singleShot(0, this, [&] {
+      auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(boite != nullptr);
+      centre_boite = boite->frameGeometry().center();
+      boite->button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(!f.Charge(chemin));
+    const QPoint centre_ecran = QGuiApplication::primaryScreen()->availableGeometry().center();
+    QVERIFY2((centre_boite - centre_ecran).manhattanLength() <= 4,
+             qPrintable(QStringLiteral("%1,%2").arg(centre_boite.x()).arg(centre_boite.y())));
+  }
+
   void verrou_d_une_copie_disparue() {
     // A copy that crashed left its lock: the next start takes it over.
     const QString chemin = Verrou("perime.lock");
@@ -317,7 +338,9 @@ class Tst_fArbrelio : public QObject {
     QAction* importer = f.findChild<QAction*>(QStringLiteral("mFichierImporter"));
     int imports = 0;
     bool ferme_pendant = false, grise = false;
-    f.Remplace_Import([&](Etat& etat, Plateforme&) {
+    Reponse fin_ok = Reponse::Oui, fin_question = Reponse::Oui;
+    std::string fin_saisie;
+    f.Remplace_Import([&](Etat& etat, Plateforme& plateforme) {
       ++imports;
       grise = !importer->isEnabled();
       importer->trigger();  // a second import is ignored
@@ -328,6 +351,12 @@ class Tst_fArbrelio : public QObject {
       f.close();  // Oui: cancel now, close once the import has stopped
       QVERIFY(etat.Abandon_Demande);
       ferme_pendant = !f.isVisible();
+      // The end of the stopped import asks nothing more: its boxes are
+      // answered unseen.
+      fin_ok = plateforme.Message("L'import a été abandonné."_t, Icone::Information);
+      fin_question = plateforme.Message("Voulez-vous visualiser le fichier \"Log\" : \nx"_t, Icone::Question,
+                                        Boutons::Oui_Non);
+      fin_saisie = plateforme.Saisie("Le père est-il :", "Recherche du père"_t, "0");
     });
     importer->trigger();
     QCOMPARE(imports, 1);
@@ -335,6 +364,9 @@ class Tst_fArbrelio : public QObject {
     QVERIFY(!ferme_pendant);
     QCOMPARE(boites.vues.size(), 2);
     QCOMPARE(boites.vues[1].texte, QStringLiteral("Voulez-vous abandonner l'import en cours ?"));
+    QCOMPARE(fin_ok, Reponse::Ok);
+    QCOMPARE(fin_question, Reponse::Non);
+    QCOMPARE(fin_saisie, std::string("0"));
     QVERIFY(!f.isVisible());
     QVERIFY(importer->isEnabled());
   }

@@ -215,6 +215,19 @@ class TestOutils : public QObject {
     fPreferences f(etat_);
     QCOMPARE(f.windowTitle(), QStringLiteral("Préférences"));
     QCOMPARE(Controle<QComboBox>(&f, "cbCode")->accessibleName(), QStringLiteral("Jeux de caractères :"));
+    // The list and both boxes share one left edge, right of every label.
+    struct Paire {
+      const char* etiquette;
+      const char* controle;
+    };
+    const Paire paires[] = {{"lCode", "cbCode"}, {"lNomPatronymique", "ckNomMajuscules"}, {"lNomCommune", "ckVilleMajuscules"}};
+    const int gauche = Controle<QWidget>(&f, "cbCode")->x();
+    for (const auto& p : paires) {
+      auto* controle = Controle<QWidget>(&f, p.controle);
+      QCOMPARE(controle->x(), gauche);
+      QVERIFY2(Controle<QLabel>(&f, p.etiquette)->geometry().right() < gauche, p.etiquette);
+      QVERIFY2(controle->width() >= controle->sizeHint().width(), p.controle);
+    }
     Montre_Et_Capture(&f, "fPreferences");
   }
 

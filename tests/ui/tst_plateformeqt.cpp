@@ -2,6 +2,7 @@
 // start of a program, offscreen, in a desktop environment of the test's own.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -142,6 +143,60 @@ class Tst_PlateformeQt : public QObject {
       boite->findChild<QPushButton*>(QStringLiteral("bAnnuler"))->click();
     });
     QCOMPARE(f.plateforme().Saisie("x", "Recherche de la mère"_t, "0"), std::string());
+  }
+
+  // "Répondre 0 (inconnu) aux questions suivantes de cet import": ticked
+  // with the answer 0, the rest of this import answers 0 unasked; ticked
+  // with another answer, or cancelled, it changes nothing.
+  void saisie_zero_pour_la_suite() {
+    fArbrelio f;
+    f.plateforme().Nouvel_Import();
+    int boites = 0;
+    // Answers the next box, if one opens, with this text and this tick.
+    const auto repond = [&](const QString& texte, bool coche, bool annule = false) {
+      QTimer::singleShot(0, this, [&boites, texte, coche, annule] {
+        auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (boite == nullptr) return;
+        ++boites;
+        auto* ck = boite->findChild<QCheckBox*>(QStringLiteral("ckZero"));
+        QVERIFY(ck != nullptr);
+        QCOMPARE(ck->text(), QStringLiteral("Répondre 0 (inconnu) aux questions suivantes de cet import"));
+        QVERIFY(!ck->isChecked());
+        ck->setChecked(coche);
+        boite->findChild<QLineEdit*>(QStringLiteral("tSaisie"))->setText(texte);
+        boite->findChild<QPushButton*>(annule ? QStringLiteral("bAnnuler") : QStringLiteral("bOK"))->click();
+      });
+    };
+    const auto question = [&f] { return f.plateforme().Saisie("Le père est-il :", "Recherche du père"_t, "0"); };
+    struct Cas {
+      const char* texte;
+      bool coche, annule;
+      std::string reponse;
+      int boites;  // boxes shown by this question and the next one
+    };
+    const Cas cas[] = {
+        {"2", true, false, "2", 2},   // ticked, but not 0
+        {"0", true, true, "", 2},     // ticked, then cancelled
+        {"0", false, false, "0", 2},  // 0, not ticked
+        {"0", true, false, "0", 1},   // the next question is not asked
+    };
+    for (const Cas& c : cas) {
+      f.plateforme().Nouvel_Import();
+      boites = 0;
+      repond(QString::fromLatin1(c.texte), c.coche, c.annule);
+      QCOMPARE(question(), c.reponse);
+      repond(QStringLiteral("1"), false);
+      const std::string suivante = question();
+      QCOMPARE(boites, c.boites);
+      QCOMPARE(suivante, c.boites == 1 ? std::string("0") : std::string("1"));
+      QTest::qWait(0);  // the answer of a box that never opened is dropped
+    }
+    // The next import asks again.
+    f.plateforme().Nouvel_Import();
+    boites = 0;
+    repond(QStringLiteral("3"), false);
+    QCOMPARE(question(), std::string("3"));
+    QCOMPARE(boites, 1);
   }
 
   void programme_de_l_entree_de_bureau_data() {
