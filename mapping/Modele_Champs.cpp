@@ -251,12 +251,9 @@ int Modele_Champs::Synchronise() {
 
 void Modele_Champs::Annonce_Synchronisation(Plateforme& plateforme, int n) {
   std::string texte;
-  if (n == 0)
-    texte = "Aucun champ de même nom n'a été trouvé."_t;
-  else if (n == 1)
-    texte = "Un seul champ ayant le même nom a été synchronisé."_t;
-  else
-    texte = std::to_string(n) + std::string(" champs ayant les mêmes noms ont été synchronisés."_t);
+  if (n == 0) texte = "Aucun champ de même nom n'a été trouvé."_t;
+  else if (n == 1) texte = "Un seul champ ayant le même nom a été synchronisé."_t;
+  else texte = std::to_string(n) + std::string(" champs ayant les mêmes noms ont été synchronisés."_t);
   plateforme.Message(texte, Icone::Information, Boutons::Ok, "Synchronisation automatique des champs");
 }
 

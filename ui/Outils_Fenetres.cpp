@@ -148,8 +148,7 @@ class Suivi_Focus : public QObject {
  public:
   explicit Suivi_Focus(QAbstractItemView* grille) : QObject(grille), grille_(grille) {}
   bool eventFilter(QObject* objet, QEvent* evenement) override {
-    if (evenement->type() == QEvent::FocusIn || evenement->type() == QEvent::FocusOut)
-      grille_->viewport()->update();
+    if (evenement->type() == QEvent::FocusIn || evenement->type() == QEvent::FocusOut) grille_->viewport()->update();
     return QObject::eventFilter(objet, evenement);
   }
 

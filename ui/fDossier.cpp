@@ -185,8 +185,7 @@ bool fDossier::eventFilter(QObject* objet, QEvent* evenement) {
     case QEvent::Wheel:
       if (objet == dlDossier_ || objet == dlDossier_->viewport()) suit_courant_ = false;
       break;
-    default:
-      break;
+    default: break;
   }
   return QDialog::eventFilter(objet, evenement);
 }

@@ -49,7 +49,7 @@ class fDossier : public QDialog {
   QFileSystemModel* modele_;
   QLabel* lDossierLu_;
   QString racine_courante_;
-  bool suit_courant_ = true;  // the view follows the current folder
+  bool suit_courant_ = true;                   // the view follows the current folder
   QMap<QString, QString> dossier_du_lecteur_;  // each drive's current folder
 };
 

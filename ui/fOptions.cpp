@@ -143,9 +143,7 @@ bool fOptions::eventFilter(QObject* objet, QEvent* evenement) {
     switch (touche->key()) {
       case Qt::Key_Return:
       case Qt::Key_Enter:
-      case Qt::Key_Space:
-        Modifier();
-        return true;
+      case Qt::Key_Space: Modifier(); return true;
       case Qt::Key_Tab:
       case Qt::Key_Backtab:
         if (touche->modifiers() & Qt::ControlModifier) {
@@ -153,8 +151,7 @@ bool fOptions::eventFilter(QObject* objet, QEvent* evenement) {
           return true;
         }
         break;
-      default:
-        break;
+      default: break;
     }
   }
   return QDialog::eventFilter(objet, evenement);

@@ -354,8 +354,8 @@ class Tst_fArbrelio : public QObject {
       // The end of the stopped import asks nothing more: its boxes are
       // answered unseen.
       fin_ok = plateforme.Message("L'import a été abandonné."_t, Icone::Information);
-      fin_question = plateforme.Message("Voulez-vous visualiser le fichier \"Log\" : \nx"_t, Icone::Question,
-                                        Boutons::Oui_Non);
+      fin_question =
+          plateforme.Message("Voulez-vous visualiser le fichier \"Log\" : \nx"_t, Icone::Question, Boutons::Oui_Non);
       fin_saisie = plateforme.Saisie("Le père est-il :", "Recherche du père"_t, "0");
     });
     importer->trigger();

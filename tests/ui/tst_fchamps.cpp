@@ -27,7 +27,7 @@ namespace {
 // Records the messages; nothing else is asked of it here.
 class Plateforme_Test : public Plateforme_Muette {
  public:
-  std::vector<std::string> messages;  // UTF-8
+  std::vector<std::string> messages;      // UTF-8
   std::function<void()> pendant_message;  // looks at the window while a box is open
   Reponse Message(std::string_view texte, Icone, Boutons, std::string_view) override {
     messages.push_back(Cp1252_Vers_Utf8(texte));

@@ -220,7 +220,8 @@ class TestOutils : public QObject {
       const char* etiquette;
       const char* controle;
     };
-    const Paire paires[] = {{"lCode", "cbCode"}, {"lNomPatronymique", "ckNomMajuscules"}, {"lNomCommune", "ckVilleMajuscules"}};
+    const Paire paires[] = {
+        {"lCode", "cbCode"}, {"lNomPatronymique", "ckNomMajuscules"}, {"lNomCommune", "ckVilleMajuscules"}};
     const int gauche = Controle<QWidget>(&f, "cbCode")->x();
     for (const auto& p : paires) {
       auto* controle = Controle<QWidget>(&f, p.controle);
@@ -320,7 +321,8 @@ class TestOutils : public QObject {
       int ligne;
       const char* depart;
     };
-    for (const Cas& c : {Cas{Qt::Key_Return, 0, "/src"}, Cas{Qt::Key_Space, 1, "/ged"}, Cas{Qt::Key_Enter, 1, "/clavier"}}) {
+    for (const Cas& c :
+         {Cas{Qt::Key_Return, 0, "/src"}, Cas{Qt::Key_Space, 1, "/ged"}, Cas{Qt::Key_Enter, 1, "/clavier"}}) {
       g->setCurrentCell(c.ligne, 0);
       departs.clear();
       QTest::keyClick(g, c.touche);
@@ -414,7 +416,8 @@ class TestOutils : public QObject {
   // however far down the tree it lies.
   void dossier_montre_le_dossier_de_depart() {
     QTemporaryDir racine;
-    for (int i = 0; i < 80; ++i) QVERIFY(QDir(racine.path()).mkdir(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'))));
+    for (int i = 0; i < 80; ++i)
+      QVERIFY(QDir(racine.path()).mkdir(QStringLiteral("d%1").arg(i, 2, 10, QLatin1Char('0'))));
     const QString depart = racine.path() + QStringLiteral("/d70");
     fDossier f(depart, plateforme_);
     f.show();
@@ -434,7 +437,8 @@ class TestOutils : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(en_vue(), 5000);
     // Down moves to the next folder and chooses it, as a click does.
     QTest::keyClick(arbre, Qt::Key_Down);
-    QCOMPARE(Controle<QLabel>(&f, "lDossierLu")->text(), QDir::toNativeSeparators(racine.path() + QStringLiteral("/d71")));
+    QCOMPARE(Controle<QLabel>(&f, "lDossierLu")->text(),
+             QDir::toNativeSeparators(racine.path() + QStringLiteral("/d71")));
   }
 
   void dossier_lecteur_illisible() {
