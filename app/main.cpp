@@ -2,10 +2,51 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ui/fArbrelio.h"
 
+namespace {
+
+const char Sans_Ecran[] =
+    "Arbrelio a besoin d'une session graphique : aucun \xC3\xA9"
+    "cran n'est accessible ici.\n"
+    "Pour convertir sans fen\xC3\xAAtres : ./run convert SOURCE (ou arbrelio-convert SOURCE).\n";
+
+// Whether the platform Qt will take can reach a display; a platform named
+// in QT_QPA_PLATFORM other than X11 or Wayland (offscreen...) is believed.
+bool Ecran_Annonce() {
+  const QByteArray plateforme = qgetenv("QT_QPA_PLATFORM");
+  const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+  const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+  if (plateforme.isEmpty()) return x11 || wayland;
+  if (plateforme.startsWith("xcb")) return x11;
+  if (plateforme.startsWith("wayland")) return wayland;
+  return true;
+}
+
+// A display named but out of reach: Qt would abort with an English advice
+// to reinstall; the user is told in French instead, with status 1.
+QtMessageHandler message_qt = nullptr;
+void Message_Demarrage(QtMsgType type, const QMessageLogContext& contexte, const QString& texte) {
+  if (type == QtFatalMsg) {
+    std::fputs(Sans_Ecran, stderr);
+    std::_Exit(1);
+  }
+  if (message_qt != nullptr) message_qt(type, contexte, texte);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  if (!Ecran_Annonce()) {
+    std::fputs(Sans_Ecran, stderr);
+    return 1;
+  }
+  message_qt = qInstallMessageHandler(Message_Demarrage);
   QApplication application(argc, argv);
+  qInstallMessageHandler(message_qt);
   QApplication::setOrganizationName(QStringLiteral("Arbrelio"));
   QApplication::setApplicationName(QStringLiteral("Arbrelio"));
 
