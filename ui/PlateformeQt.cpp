@@ -71,23 +71,32 @@ QString Sortie(const QString& programme, const QStringList& arguments) {
   return QString::fromUtf8(processus.readAllStandardOutput()).trimmed();
 }
 
-// The Exec line of a desktop entry (group [Desktop Entry]).
-QString Exec_Du_Bureau(const QString& entree) {
+// The Exec line of a desktop entry (group [Desktop Entry]), and whether
+// the program needs a terminal (Terminal=true).
+struct Entree_Bureau {
+  QString exec;
+  bool terminal = false;
+};
+Entree_Bureau Lit_Entree_Bureau(const QString& entree) {
+  Entree_Bureau r;
   const QString chemin = QStandardPaths::locate(QStandardPaths::ApplicationsLocation, entree);
   QFile fichier(chemin);
-  if (chemin.isEmpty() || !fichier.open(QIODevice::ReadOnly | QIODevice::Text)) return {};
+  if (chemin.isEmpty() || !fichier.open(QIODevice::ReadOnly | QIODevice::Text)) return r;
   QTextStream flux(&fichier);
   bool dans_entree = false;
   while (!flux.atEnd()) {
     const QString ligne = flux.readLine().trimmed();
     if (ligne.startsWith(QLatin1Char('['))) {
       dans_entree = ligne == QStringLiteral("[Desktop Entry]");
-    } else if (dans_entree && ligne.startsWith(QStringLiteral("Exec"))) {
-      const qsizetype egal = ligne.indexOf(QLatin1Char('='));
-      if (egal > 0 && ligne.left(egal).trimmed() == QStringLiteral("Exec")) return ligne.mid(egal + 1).trimmed();
+      continue;
     }
+    const qsizetype egal = ligne.indexOf(QLatin1Char('='));
+    if (!dans_entree || egal <= 0) continue;
+    const QString cle = ligne.left(egal).trimmed(), valeur = ligne.mid(egal + 1).trimmed();
+    if (cle == QStringLiteral("Exec")) r.exec = valeur;
+    if (cle == QStringLiteral("Terminal")) r.terminal = valeur == QStringLiteral("true");
   }
-  return {};
+  return r;
 }
 
 // The input box: a prompt of several lines with tabs, in a scroll area when
@@ -309,8 +318,15 @@ std::optional<fs::path> PlateformeQt::Programme_Associe(const fs::path& fichier)
     entree = entree.section(QLatin1Char(';'), 0, 0).trimmed();
     if (entree.isEmpty()) entree = Application_De_Gio(Sortie(QStringLiteral("gio"), {QStringLiteral("mime"), t}));
     if (entree.isEmpty()) continue;
-    const QString programme = Programme_De_Exec(Exec_Du_Bureau(entree));
-    if (!programme.isEmpty()) return fs::path(programme.toStdString());
+    const Entree_Bureau lue = Lit_Entree_Bureau(entree);
+    const QString programme = Programme_De_Exec(lue.exec);
+    if (programme.isEmpty()) continue;
+    // A program that needs a terminal runs in the user's terminal emulator;
+    // without one, a broader type's program may need none.
+    if (lue.terminal && Terminal().isEmpty()) continue;
+    if (lue.terminal) en_terminal_.insert(programme);
+    else en_terminal_.remove(programme);
+    return fs::path(programme.toStdString());
   }
   return std::nullopt;
 }
@@ -324,7 +340,10 @@ std::int64_t PlateformeQt::Lance_Programme(const fs::path& programme, const fs::
   std::string mot = argument.string();
   if (mot.starts_with('-')) mot = "./" + mot;
   std::string nom = programme.string();
-  char* arguments[] = {nom.data(), mot.data(), nullptr};
+  std::string terminal = Terminal().toStdString(), option = "-e";
+  char* seul[] = {nom.data(), mot.data(), nullptr};
+  char* dans_terminal[] = {terminal.data(), option.data(), nom.data(), mot.data(), nullptr};
+  char** arguments = en_terminal_.contains(QString::fromStdString(nom)) && !terminal.empty() ? dans_terminal : seul;
 
   // Detached as QProcess::startDetached does it: a child starts the program
   // in a session of its own and exits at once, so the program is adopted by
@@ -373,6 +392,12 @@ std::int64_t PlateformeQt::Lance_Programme(const fs::path& programme, const fs::
   }
   ::close(tube[0]);
   return pid;
+}
+
+QString PlateformeQt::Terminal() const {
+  for (const QString& t : terminaux_)
+    if (const QString chemin = QStandardPaths::findExecutable(t); !chemin.isEmpty()) return chemin;
+  return {};
 }
 
 Horodatage PlateformeQt::Maintenant() { return Horodatage::Maintenant(); }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 #include "core/Plateforme.h"
@@ -60,6 +62,11 @@ class PlateformeQt : public Plateforme {
   using Boite_Message = std::function<Reponse(std::string_view texte, Icone, Boutons)>;
   void Remplace_Messages(Boite_Message boite) { boite_ = std::move(boite); }
 
+  // Terminal emulators tried in this order, each taking "-e PROGRAM ARG"
+  // (Debian's x-terminal-emulator is the user's choice); tests replace them.
+  void Remplace_Terminaux(QStringList terminaux) { terminaux_ = std::move(terminaux); }
+  QString Terminal() const;
+
   // The program a desktop entry's Exec line starts ("" when none of PATH).
   static QString Programme_De_Exec(const QString& exec);
   // The default desktop entry named by `gio mime TYPE` (run under LC_ALL=C).
@@ -72,6 +79,8 @@ class PlateformeQt : public Plateforme {
   Boite_Message boite_;
   bool zero_pour_la_suite_ = false;
   bool silence_ = false;
+  QStringList terminaux_{QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")};
+  QSet<QString> en_terminal_;  // associated programs that need a terminal
 
   QWidget* Parent_Boite() const;
 };

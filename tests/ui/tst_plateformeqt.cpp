@@ -248,6 +248,36 @@ class Tst_PlateformeQt : public QObject {
     QVERIFY(!f.plateforme().Programme_Associe(inconnu.toStdString()).has_value());
   }
 
+  // An associated program that needs a terminal (Terminal=true) runs in the
+  // terminal emulator; without one, nothing shows the file.
+  void programme_associe_en_terminal() {
+    Ecrit(bureau->filePath(QStringLiteral("donnees/applications/termediteur.desktop")),
+          "[Desktop Entry]\nType=Application\nName=Terme\nExec=sh %f\nTerminal=true\n");
+    Ecrit(bureau->filePath(QStringLiteral("config/mimeapps.list")),
+          "[Default Applications]\ntext/plain=termediteur.desktop\n");
+    const QString trace = bureau->filePath(QStringLiteral("terminal/famille_Trace_AR.txt"));
+    Ecrit(trace, "Import\r\n");
+    const QString terminal = bureau->filePath(QStringLiteral("faux-terminal.sh"));
+    Ecrit(terminal, "#!/bin/sh\nprintf '%s|' \"$@\" > \"$(dirname \"$0\")/terminal.txt\"\n");
+    QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    fArbrelio f;
+    f.plateforme().Remplace_Terminaux({QStringLiteral("terminal-absent-arbrelio")});
+    QVERIFY(!f.plateforme().Programme_Associe(trace.toStdString()).has_value());
+    f.plateforme().Remplace_Terminaux({terminal});
+    const auto programme = f.plateforme().Programme_Associe(trace.toStdString());
+    QVERIFY(programme.has_value());
+    QVERIFY(f.plateforme().Lance_Programme(*programme, trace.toStdString()) > 0);
+    const auto recu = [] {
+      QFile lu(bureau->filePath(QStringLiteral("terminal.txt")));
+      return lu.open(QIODevice::ReadOnly) ? QString::fromUtf8(lu.readAll()) : QString();
+    };
+    const QString attendu = QStringLiteral("-e|") + QString::fromStdString(programme->string()) + QLatin1Char('|') +
+                            trace + QLatin1Char('|');
+    QTRY_COMPARE_WITH_TIMEOUT(recu(), attendu, 5000);
+    Ecrit(bureau->filePath(QStringLiteral("config/mimeapps.list")),
+          "[Default Applications]\ntext/plain=monediteur.desktop\n");
+  }
+
   void lance_avec_un_seul_argument() {
     // The path reaches the program whole, spaces and quotes included, and
     // nothing in it is read as a command.
