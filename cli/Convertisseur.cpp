@@ -6,6 +6,7 @@
 
 #include "classeurs/Classeurs.h"
 #include "cli/PlateformeConsole.h"
+#include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Jeux_Caracteres.h"
 #include "core/Texte.h"
@@ -49,7 +50,11 @@ constexpr std::string_view Usage =
     "                              par un tiret\n"
     "\n"
     "Code de sortie : 0 terminé, 1 échec signalé, 2 erreur d'utilisation,\n"
-    "3 import abandonné.\n";
+    "3 import abandonné.\n"_t;
+
+std::string Une_Seule_Source(const std::string& en_plus) {
+  return std::string("une seule source à la fois (« "_t) + en_plus + std::string(" » en plus)."_t);
+}
 
 bool Oui_Non(const std::string& v, bool& r) {
   if (v == "oui") {
@@ -73,16 +78,20 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
   options.demander = ::isatty(::fileno(entree)) != 0;
   options.progression = ::isatty(::fileno(erreurs)) != 0;
 
-  auto usage_erreur = [&](const std::string& texte) {
-    std::fprintf(erreurs, "arbrelio-convert : %s\nEssayez « arbrelio-convert --help ».\n", texte.c_str());
+  // Texts are Windows-1252 like every message of the program; an argument
+  // is taken as the console typed it (UTF-8, or bytes kept as they are).
+  auto usage_erreur = [&](std::string_view texte) {
+    Ecrit_Console(erreurs, "arbrelio-convert : " + std::string(texte) +
+                               std::string("\nEssayez « arbrelio-convert --help ».\n"_t));
     return Sortie_Usage;
   };
+  auto texte = [](const std::string& argument) { return Utf8_Vers_Cp1252(argument).texte; };
 
   bool options_finies = false;  // after "--", a name starting with '-' is the source
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
     if (options_finies) {
-      if (!options.source.empty()) return usage_erreur("une seule source à la fois (« " + a + " » en plus).");
+      if (!options.source.empty()) return usage_erreur(Une_Seule_Source(texte(a)));
       options.source = a;
       continue;
     }
@@ -98,7 +107,7 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
       std::string texte(Usage);
       const std::string jeux = Noms_Des_Jeux("|", "|");
       texte.replace(texte.find("@JEUX@"), 6, jeux);
-      std::fputs(texte.c_str(), sortie);
+      Ecrit_Console(sortie, texte);
       return Sortie_Ok;
     } else if (a == "--synchroniser") {
       options.synchroniser = true;
@@ -109,7 +118,7 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
       const std::string attendus = "--codage attend " + Noms_Des_Jeux(", ", " ou ");
       if (!valeur(v)) return usage_erreur(attendus + ".");
       const Jeu_Caracteres* jeu = Jeu_Du_Nom(v);
-      if (jeu == nullptr) return usage_erreur(attendus + ", pas « " + v + " ».");
+      if (jeu == nullptr) return usage_erreur(attendus + std::string(", pas « "_t) + texte(v) + std::string(" »."_t));
       etat.Code_Caracteres = jeu->code;
     } else if (a == "--noms-majuscules") {
       if (!valeur(v) || !Oui_Non(v, etat.Nom_Majuscules)) return usage_erreur("--noms-majuscules attend oui ou non.");
@@ -126,20 +135,20 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
         return usage_erreur("--choix-parent attend demander ou inconnu.");
       options.demander = v == "demander";
     } else if (a.size() > 1 && a[0] == '-' && a != "-") {
-      return usage_erreur("option inconnue : " + a);
+      return usage_erreur("option inconnue : " + texte(a));
     } else if (options.source.empty()) {
       options.source = a;
     } else {
-      return usage_erreur("une seule source à la fois (« " + a + " » en plus).");
+      return usage_erreur(Une_Seule_Source(texte(a)));
     }
   }
-  if (options.source.empty()) return usage_erreur("indiquez le fichier source à convertir.");
+  if (options.source.empty()) return usage_erreur("indiquez le fichier source à convertir."_t);
 
   std::error_code ec;
   options.source = std::filesystem::absolute(options.source, ec);
   if (!std::filesystem::is_regular_file(options.source, ec)) {
-    std::fprintf(erreurs, "Erreur : le fichier source « %s » n'existe pas ou n'est pas un fichier.\n",
-                 options.source.c_str());
+    Ecrit_Console(erreurs, std::string("Erreur : le fichier source « "_t) + Texte_Chemin(options.source) +
+                               std::string(" » n'existe pas ou n'est pas un fichier.\n"_t));
     return Sortie_Echec;
   }
   etat.Dossier_Gedcom = std::filesystem::absolute(etat.Dossier_Gedcom, ec);

@@ -3,16 +3,14 @@
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Texte.h"
-#include "mapping/Modele_Champs.h"
+#include "mapping/Affectation_Auto.h"
 
 namespace arbrelio {
 
-namespace {
-void Ecrit(std::FILE* f, std::string_view cp1252) {
+void Ecrit_Console(std::FILE* f, std::string_view cp1252) {
   const std::string t = Cp1252_Vers_Utf8(cp1252);
   std::fwrite(t.data(), 1, t.size(), f);
 }
-}  // namespace
 
 Reponse PlateformeConsole::Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) {
   if (options_.progression && !action_.empty()) std::fputc('\n', erreurs_);
@@ -23,10 +21,10 @@ Reponse PlateformeConsole::Message(std::string_view texte, Icone icone, Boutons 
     default: break;
   }
   if (!titre.empty()) {
-    Ecrit(erreurs_, titre);
+    Ecrit_Console(erreurs_, titre);
     std::fputs(" : ", erreurs_);
   }
-  Ecrit(erreurs_, texte);
+  Ecrit_Console(erreurs_, texte);
   std::fputc('\n', erreurs_);
   std::fflush(erreurs_);
   // The only yes/no question of an import offers to open the trace; a
@@ -38,9 +36,9 @@ std::string PlateformeConsole::Saisie(std::string_view invite, std::string_view 
   if (!options_.demander) return "0";
   if (options_.progression && !action_.empty()) std::fputc('\n', erreurs_);
   affiche_ = -1;
-  Ecrit(sortie_, titre);
+  Ecrit_Console(sortie_, titre);
   std::fputc('\n', sortie_);
-  Ecrit(sortie_, invite);
+  Ecrit_Console(sortie_, invite);
   std::fputs("\nVotre choix : ", sortie_);
   std::fflush(sortie_);
   std::string ligne;
@@ -88,28 +86,7 @@ void PlateformeConsole::Affiche_Progression(bool) {
 void PlateformeConsole::Choix_Source(Etat& etat) { etat.Chemin_Source = options_.source; }
 
 void PlateformeConsole::Correspondance_Champs(Etat& etat) {
-  Modele_Champs modele;
-  if (!modele.Charge(etat, *this)) return;
-  if (options_.synchroniser) {
-    modele.Synchroniser(*this);
-  } else {
-    std::error_code ec;
-    if (!std::filesystem::exists(etat.Chemin_Liens, ec)) {
-      Message("Aucune correspondance des champs n'est enregistrée pour " + Texte_Chemin(etat.Chemin_Source) +
-                  std::string(" : faites l'affectation dans Arbrelio, ou relancez avec --synchroniser."_t),
-              Icone::Erreur, Boutons::Ok, {});
-      return;
-    }
-    bool affecte = false;
-    for (int c = 1; c <= Nb_Champs && !affecte; ++c) affecte = modele.destination(c).rang != 0;
-    if (!affecte) {
-      Message("La correspondance enregistrée pour " + Texte_Chemin(etat.Chemin_Source) +
-                  std::string(" n'a pas pu être reprise : faites l'affectation dans Arbrelio, ou relancez avec --synchroniser."_t),
-              Icone::Erreur, Boutons::Ok, {});
-      return;
-    }
-  }
-  modele.Appliquer(etat);
+  Affectation_Sans_Dialogue(etat, *this, options_.synchroniser);
 }
 
 }  // namespace arbrelio

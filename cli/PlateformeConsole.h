@@ -11,6 +11,10 @@
 
 namespace arbrelio {
 
+// Every text the converter prints is Windows-1252 inside the program and
+// goes out as UTF-8 through here.
+void Ecrit_Console(std::FILE* f, std::string_view cp1252);
+
 struct Options_Console {
   std::filesystem::path source;
   bool synchroniser = false;

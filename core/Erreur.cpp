@@ -26,6 +26,10 @@ std::string_view Cause(int numero) {
     case ENFILE: return "trop de fichiers ouverts"_t;
     case EIO: return "erreur d'entrée-sortie du disque"_t;
     case EFBIG: return "le fichier est trop grand"_t;
+    case ELOOP:
+      return "c'est un lien symbolique, à travers lequel Arbrelio n'écrit pas ; supprimez le lien ou choisissez un autre dossier"_t;
+    case erreur::Pas_Un_Fichier:
+      return "ce n'est pas un fichier ordinaire (tube, périphérique ou socket) ; choisissez un vrai fichier ou un autre dossier"_t;
     default: return "erreur du système"_t;
   }
 }

@@ -29,6 +29,9 @@ inline constexpr int Format_Liens = 1001;      // mapping file short or not nume
 inline constexpr int Rang_Inconnu = 1002;      // a stored rank names no source column
 inline constexpr int Source_Courte = 1003;     // source without its second line
 inline constexpr int Classeur = 1004;          // a workbook that cannot be read
+inline constexpr int Pas_Un_Fichier = 1005;    // a pipe, a device or a socket where a file is expected
+inline constexpr int Source_En_Sortie = 1006;  // an output of the import is the source itself
+inline constexpr int Import_En_Cours = 1007;   // the source is being imported by another run
 inline constexpr int Interne = 1099;
 }  // namespace erreur
 

@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <random>
+#include <csignal>
 
 #include "core/Erreur.h"
 #include "core/Texte.h"
@@ -37,16 +37,25 @@ void Lecteur_Texte::Ouvre(const std::filesystem::path& chemin) {
   Ferme();
   chemin_ = chemin;
   if (const int e = Panne(Operation_Disque::Ouverture, chemin)) throw Erreur_Fichier(e, "d'ouvrir", chemin);
+  // Opened without waiting, and kept only when it is a plain file: a pipe
+  // would wait for a writer forever, a device (/dev/zero) never ends.
   errno = 0;
-  fichier_ = std::fopen(chemin.c_str(), "rb");
-  if (fichier_ == nullptr) throw Erreur_Fichier(errno ? errno : ENOENT, "d'ouvrir", chemin);
-  std::error_code ec;
-  if (std::filesystem::is_directory(chemin, ec)) {
-    Ferme();
-    throw Erreur_Fichier(EISDIR, "d'ouvrir", chemin);
+  const int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw Erreur_Fichier(errno ? errno : ENOENT, "d'ouvrir", chemin);
+  struct stat etat {};
+  int e = ::fstat(fd, &etat) != 0 ? (errno ? errno : EIO) : 0;
+  if (e == 0 && S_ISDIR(etat.st_mode)) e = EISDIR;
+  if (e == 0 && !S_ISREG(etat.st_mode)) e = erreur::Pas_Un_Fichier;
+  if (e == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) e = errno ? errno : EIO;
+  if (e == 0) {
+    fichier_ = ::fdopen(fd, "rb");
+    if (fichier_ == nullptr) e = errno ? errno : EIO;
   }
-  const auto t = std::filesystem::file_size(chemin, ec);
-  taille_ = ec ? 0 : t;
+  if (e != 0) {
+    ::close(fd);
+    throw Erreur_Fichier(e, "d'ouvrir", chemin);
+  }
+  taille_ = static_cast<std::uint64_t>(etat.st_size);
   // No bigger than the file needs: a two-line mapping file does not cost a
   // megabyte of zeroed memory. The buffer still grows for a longer line.
   tampon_.resize(static_cast<std::size_t>(std::clamp<std::uint64_t>(taille_ + 1, Tampon_Minimum, Taille_Tampon)));
@@ -145,71 +154,181 @@ std::string_view Lecteur_Texte::Ligne() {
   return ligne_;
 }
 
-std::vector<std::string> Lit_Lignes(const std::filesystem::path& chemin, std::size_t maximum) {
+std::vector<std::string> Lit_Lignes(const std::filesystem::path& chemin, std::size_t maximum,
+                                    std::uint64_t octets_maximum) {
   Lecteur_Texte l(chemin);
+  if (l.taille() > octets_maximum) throw Erreur_Fichier(EFBIG, "de lire", chemin);
   std::vector<std::string> r;
   while (r.size() < maximum && !l.Fin()) r.emplace_back(l.Ligne());
   return r;
 }
 
+// ---- Temporary files -----------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view Marque_Temporaire = ".tmp-arbrelio-";
+
+// The temporaries alive in this process, as plain bytes a signal handler
+// may read: a slot is filled before its file exists and emptied after it
+// is gone.
+constexpr std::size_t Nb_Emplacements = 8;
+constexpr std::size_t Longueur_Emplacement = 4096;
+char emplacements[Nb_Emplacements][Longueur_Emplacement];
+volatile std::sig_atomic_t occupe[Nb_Emplacements];
+
+int Retient(const std::string& chemin) {
+  if (chemin.size() >= Longueur_Emplacement) return -1;
+  for (std::size_t i = 0; i < Nb_Emplacements; ++i) {
+    if (occupe[i]) continue;
+    std::memcpy(emplacements[i], chemin.c_str(), chemin.size() + 1);
+    occupe[i] = 1;
+    return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void Oublie(int emplacement) {
+  if (emplacement >= 0) occupe[emplacement] = 0;
+}
+
+// A temporary of ours for `cible` left by a run that no longer exists:
+// "<name>.tmp-arbrelio-<pid>-XXXXXX", a plain file of this user, whose
+// process is gone.
+bool Temporaire_Abandonne(const std::filesystem::directory_entry& entree, const std::string& prefixe) {
+  const std::string nom = entree.path().filename().string();
+  if (!nom.starts_with(prefixe)) return false;
+  const std::string_view reste = std::string_view(nom).substr(prefixe.size());
+  const auto tiret = reste.find('-');
+  if (tiret == std::string_view::npos || tiret == 0 || tiret > 9 || reste.size() - tiret - 1 != 6) return false;
+  pid_t pid = 0;
+  for (const char c : reste.substr(0, tiret)) {
+    if (c < '0' || c > '9') return false;
+    pid = pid * 10 + (c - '0');
+  }
+  struct stat etat {};
+  if (::lstat(entree.path().c_str(), &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid())
+    return false;
+  if (pid == ::getpid()) return false;  // a writer of this process still at work
+  return ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}  // namespace
+
+void Supprime_Temporaires_Vivants() noexcept {
+  for (std::size_t i = 0; i < Nb_Emplacements; ++i)
+    if (occupe[i]) ::unlink(emplacements[i]);
+}
+
+void Supprime_Temporaires_Abandonnes(const std::filesystem::path& cible) noexcept {
+  std::error_code ec;
+  const std::filesystem::path dossier = cible.has_parent_path() ? cible.parent_path() : ".";
+  const std::string prefixe = cible.filename().string() + std::string(Marque_Temporaire);
+  std::filesystem::directory_iterator it(dossier, ec), fin;
+  for (; !ec && it != fin; it.increment(ec))
+    if (Temporaire_Abandonne(*it, prefixe)) ::unlink(it->path().c_str());
+}
+
 // ---- Ecrivain_Texte ---------------------------------------------------------
 
+namespace {
+// An output is written only into a plain file or a new one: never through a
+// symbolic link into another file, never into a pipe, a device or a folder.
+void Verifie_Sortie(const std::filesystem::path& chemin, const struct stat& etat) {
+  if (S_ISLNK(etat.st_mode)) throw Erreur_Fichier(ELOOP, "de créer"_t, chemin);
+  if (S_ISDIR(etat.st_mode)) throw Erreur_Fichier(EISDIR, "de créer"_t, chemin);
+  if (!S_ISREG(etat.st_mode)) throw Erreur_Fichier(erreur::Pas_Un_Fichier, "de créer"_t, chemin);
+  // Permissions are checked by their bits, not by access(): a read-only
+  // file stays protected for root too, whom the rename would not stop.
+  if ((etat.st_mode & 0222) == 0) throw Erreur_Fichier(EACCES, "de remplacer", chemin);
+}
+}  // namespace
+
 Ecrivain_Texte::~Ecrivain_Texte() {
-  if (fichier_ != nullptr) {
-    std::fclose(fichier_);
-    fichier_ = nullptr;
-    if (!temporaire_.empty()) {
-      std::error_code ec;
-      std::filesystem::remove(temporaire_, ec);
-    }
-  }
+  if (fichier_ != nullptr) std::fclose(fichier_);
+  fichier_ = nullptr;
+  Abandonne_Temporaire();
+}
+
+void Ecrivain_Texte::Abandonne_Temporaire() noexcept {
+  if (temporaire_.empty()) return;
+  ::unlink(temporaire_.c_str());
+  Oublie(emplacement_);
+  emplacement_ = -1;
+  temporaire_.clear();
 }
 
 void Ecrivain_Texte::Ouvre(const std::filesystem::path& chemin) {
   Ferme();
+  Abandonne_Temporaire();
   chemin_ = chemin;
-  temporaire_.clear();
   if (const int e = Panne(Operation_Disque::Ouverture, chemin)) throw Erreur_Fichier(e, "de créer"_t, chemin);
+  // The earlier file is removed and a new one created in its place: a
+  // second name of it (a hard link) keeps its bytes, a symbolic link or a
+  // special file is refused before anything is touched.
+  struct stat ancien {};
+  if (::lstat(chemin.c_str(), &ancien) == 0) {
+    Verifie_Sortie(chemin, ancien);
+    if (::unlink(chemin.c_str()) != 0 && errno != ENOENT) throw Erreur_Fichier(errno, "de remplacer", chemin);
+  }
   errno = 0;
-  fichier_ = std::fopen(chemin.c_str(), "wb");
-  if (fichier_ == nullptr) throw Erreur_Fichier(errno ? errno : EACCES, "de créer"_t, chemin);
+  const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) throw Erreur_Fichier(errno ? errno : EACCES, "de créer"_t, chemin);
+  fichier_ = ::fdopen(fd, "wb");
+  if (fichier_ == nullptr) {
+    const int e = errno ? errno : EIO;
+    ::close(fd);
+    throw Erreur_Fichier(e, "de créer"_t, chemin);
+  }
   tampon_.clear();
   tampon_.reserve(Taille_Tampon);
 }
 
 void Ecrivain_Texte::Ouvre_Remplacement(const std::filesystem::path& chemin) {
   Ferme();
+  Abandonne_Temporaire();
   chemin_ = chemin;
   deja_envoye_ = 0;
-  temporaire_.clear();
   if (const int e = Panne(Operation_Disque::Ouverture, chemin)) throw Erreur_Fichier(e, "de créer"_t, chemin);
-  // Permissions are checked by their bits, not by access(): a read-only
-  // file stays protected for root too, whom the rename would not stop.
   struct stat ancien {};
-  const bool existe = ::stat(chemin.c_str(), &ancien) == 0 && S_ISREG(ancien.st_mode);
-  if (existe && (ancien.st_mode & 0222) == 0) throw Erreur_Fichier(EACCES, "de remplacer", chemin);
-  // A unique name beside the target, so the rename stays on one file system.
-  std::random_device alea;
-  for (int essai = 0; essai < 100 && fichier_ == nullptr; ++essai) {
-    temporaire_ = chemin;
-    temporaire_ += ".tmp" + std::to_string(alea() % 1000000);
-    errno = 0;
-    const int fd = ::open(temporaire_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) {
-      if (existe) (void)::fchmod(fd, ancien.st_mode & 07777);
-      fichier_ = ::fdopen(fd, "wb");
-      if (fichier_ == nullptr) {
-        ::close(fd);
-        ::unlink(temporaire_.c_str());
-        break;
-      }
-    } else if (errno != EEXIST) {
-      break;
-    }
-  }
-  if (fichier_ == nullptr) {
+  const bool existe = ::lstat(chemin.c_str(), &ancien) == 0 && !S_ISDIR(ancien.st_mode);
+  if (existe) Verifie_Sortie(chemin, ancien);
+  Supprime_Temporaires_Abandonnes(chemin);
+  // A unique name beside the target, so the rename stays on one file
+  // system; the name says whose it is, so that a later run can remove it
+  // if this process dies before the rename.
+  std::string modele = chemin.string();
+  modele += Marque_Temporaire;
+  modele += std::to_string(::getpid()) + "-XXXXXX";
+  // The slot is taken before the file exists, so a signal between the two
+  // still finds it (unlinking a name not yet created is harmless).
+  emplacement_ = Retient(modele);
+  errno = 0;
+  const int fd = ::mkostemp(modele.data(), O_CLOEXEC);
+  if (fd < 0) {
     const int e = errno ? errno : EACCES;
-    temporaire_.clear();
+    Oublie(emplacement_);
+    emplacement_ = -1;
+    throw Erreur_Fichier(e, "de créer"_t, chemin);
+  }
+  if (emplacement_ >= 0) std::memcpy(emplacements[emplacement_], modele.c_str(), modele.size() + 1);
+  temporaire_ = modele;
+  // mkostemp makes the file private; the new file gets the old one's
+  // permissions, or the usual ones of a new file.
+  mode_t droits = 0;
+  if (existe) {
+    droits = ancien.st_mode & 07777;
+  } else {
+    const mode_t masque = ::umask(0);
+    ::umask(masque);
+    droits = 0666 & ~masque;
+  }
+  (void)::fchmod(fd, droits);
+  fichier_ = ::fdopen(fd, "wb");
+  if (fichier_ == nullptr) {
+    const int e = errno ? errno : EIO;
+    ::close(fd);
+    Abandonne_Temporaire();
     throw Erreur_Fichier(e, "de créer"_t, chemin);
   }
   tampon_.clear();
@@ -249,7 +368,7 @@ void Ecrivain_Texte::Ecrit(std::string_view texte) {
   if (tampon_.size() >= Taille_Tampon) Vide_Tampon();
 }
 
-void Ecrivain_Texte::Valide() {
+void Ecrivain_Texte::Termine() {
   if (fichier_ == nullptr) return;
   int e = Ecrit_Tampon();
   tampon_.clear();
@@ -264,22 +383,24 @@ void Ecrivain_Texte::Valide() {
   fichier_ = nullptr;
   errno = 0;
   if (std::fclose(f) != 0 && e == 0) e = errno ? errno : EIO;
-  std::error_code ec;
   if (e != 0) {
-    if (!temporaire_.empty()) std::filesystem::remove(temporaire_, ec);
-    temporaire_.clear();
+    Abandonne_Temporaire();
     throw Erreur_Fichier(e, "d'écrire dans"_t, chemin_);
   }
-  if (!temporaire_.empty()) {
-    e = Panne(Operation_Disque::Remplacement, chemin_);
-    if (e == 0 && std::rename(temporaire_.c_str(), chemin_.c_str()) != 0) e = errno ? errno : EIO;
-    if (e != 0) {
-      std::filesystem::remove(temporaire_, ec);
-      temporaire_.clear();
-      throw Erreur_Fichier(e, "de remplacer", chemin_);
-    }
-    temporaire_.clear();
+}
+
+void Ecrivain_Texte::Valide() {
+  Termine();
+  if (temporaire_.empty()) return;
+  int e = Panne(Operation_Disque::Remplacement, chemin_);
+  if (e == 0 && std::rename(temporaire_.c_str(), chemin_.c_str()) != 0) e = errno ? errno : EIO;
+  if (e != 0) {
+    Abandonne_Temporaire();
+    throw Erreur_Fichier(e, "de remplacer", chemin_);
   }
+  Oublie(emplacement_);
+  emplacement_ = -1;
+  temporaire_.clear();
 }
 
 void Ecrivain_Texte::Ferme() {
@@ -288,9 +409,7 @@ void Ecrivain_Texte::Ferme() {
     // An unfinished replacement is abandoned: the old file stays.
     std::fclose(fichier_);
     fichier_ = nullptr;
-    std::error_code ec;
-    std::filesystem::remove(temporaire_, ec);
-    temporaire_.clear();
+    Abandonne_Temporaire();
     return;
   }
   Valide();

@@ -69,7 +69,8 @@ class Ecrivain_Texte {
   Ecrivain_Texte(const Ecrivain_Texte&) = delete;
   Ecrivain_Texte& operator=(const Ecrivain_Texte&) = delete;
 
-  // Creates or truncates the file and writes into it directly.
+  // Creates the file afresh (an earlier one is removed first) and writes
+  // into it directly.
   void Ouvre(const std::filesystem::path& chemin);
   // Writes beside the file; Valide() renames over it when complete, and a
   // writer dropped without Valide() removes its temporary file, so a good
@@ -81,6 +82,10 @@ class Ecrivain_Texte {
   // place. On failure the file is closed all the same (and a temporary
   // removed) before Erreur is thrown.
   void Valide();
+  // The first half of Valide: everything written, on disk and closed, but a
+  // replacement does not take the file's place yet; Valide() then only
+  // renames. Lets a caller finish other files before the old one goes.
+  void Termine();
   // Closes a file opened by Ouvre (flushing it); abandons a replacement.
   void Ferme();
   bool ouvert() const { return fichier_ != nullptr; }
@@ -94,15 +99,29 @@ class Ecrivain_Texte {
 
  private:
   void Vide_Tampon();
-  int Ecrit_Tampon() noexcept;  // 0 or the system error number
+  int Ecrit_Tampon() noexcept;
+  void Abandonne_Temporaire() noexcept;  // 0 or the system error number
   std::FILE* fichier_ = nullptr;
   std::filesystem::path chemin_;
-  std::filesystem::path temporaire_;
+  std::filesystem::path temporaire_;  // a replacement not yet renamed
+  int emplacement_ = -1;              // its slot among the live temporaries
   std::string tampon_;
   long deja_envoye_ = 0;  // bytes already handed to the disk
 };
 
-// Reads a whole text file as its lines (Windows-1252), for small files.
-std::vector<std::string> Lit_Lignes(const std::filesystem::path& chemin, std::size_t maximum);
+// Reads at most `maximum` lines of a text file (Windows-1252); a file
+// longer than `octets_maximum` bytes is refused (EFBIG).
+std::vector<std::string> Lit_Lignes(const std::filesystem::path& chemin, std::size_t maximum,
+                                    std::uint64_t octets_maximum = UINT64_MAX);
+
+// Every output is refused when it is a symbolic link, a pipe, a device or a
+// socket (Erreur), or a file without any write permission. A replacement is
+// written as "<name>.tmp-arbrelio-<pid>-XXXXXX" beside its target.
+
+// Removes the temporaries this process is writing. Safe in a signal handler.
+void Supprime_Temporaires_Vivants() noexcept;
+// Removes the temporaries of `cible` left by runs of the program that died
+// before their rename (their process no longer exists); nothing else.
+void Supprime_Temporaires_Abandonnes(const std::filesystem::path& cible) noexcept;
 
 }  // namespace arbrelio

@@ -33,9 +33,10 @@ bool Horodatage::Lit(const std::string& texte, Horodatage& r) {
     return v;
   };
   Horodatage h{n(6, 4), n(3, 2), n(0, 2), n(11, 2), n(14, 2), n(17, 2)};
-  if (h.mois < 1 || h.mois > 12 || h.jour < 1 || h.jour > 31 || h.heure > 23 || h.minute > 59 ||
-      h.seconde > 59)
-    return false;
+  if (h.mois < 1 || h.mois > 12 || h.jour < 1 || h.heure > 23 || h.minute > 59 || h.seconde > 59) return false;
+  const bool bissextile = (h.annee % 4 == 0 && h.annee % 100 != 0) || h.annee % 400 == 0;
+  const int jours[] = {31, bissextile ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (h.jour > jours[h.mois - 1]) return false;
   r = h;
   return true;
 }

@@ -84,7 +84,8 @@ enum class Forme { Cp1252, Ansel, Utf8 };
 
 class Sortie {
  public:
-  Sortie(const std::filesystem::path& chemin, Forme forme) : forme_(forme), bloc_(new char[Capacite]) {
+  Sortie(Ecrivain_Texte& fichier, const std::filesystem::path& chemin, Forme forme)
+      : fichier_(fichier), forme_(forme), bloc_(new char[Capacite]) {
     fichier_.Ouvre_Remplacement(chemin);
     // The byte-order mark tells readers the file is UTF-8 before its header does.
     if (forme_ == Forme::Utf8) fichier_.Ecrit("\xEF\xBB\xBF");
@@ -115,9 +116,9 @@ class Sortie {
   // Ends the line being built.
   void Fin() { Ajoute("\r\n", 2); }
 
-  void Valide() {
+  void Termine() {
     Vide();
-    fichier_.Valide();
+    fichier_.Termine();
   }
   std::size_t approximations() const { return approximations_; }
 
@@ -150,7 +151,7 @@ class Sortie {
     fichier_.Ecrit(converti_);
   }
 
-  Ecrivain_Texte fichier_;
+  Ecrivain_Texte& fichier_;
   Forme forme_;
   std::unique_ptr<char[]> bloc_;
   std::size_t taille_ = 0;
@@ -166,10 +167,10 @@ Forme Forme_De(std::string_view codage) {
 
 class Redacteur {
  public:
-  Redacteur(Etat& etat, Plateforme& plateforme)
+  Redacteur(Etat& etat, Plateforme& plateforme, Ecrivain_Texte& fichier)
       : etat_(etat),
         plateforme_(plateforme),
-        sortie_(etat.Chemin_Gedcom, Forme_De(etat.Codage_Gedcom)) {
+        sortie_(fichier, etat.Chemin_Gedcom, Forme_De(etat.Codage_Gedcom)) {
     for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
       bool presente = etat_.Mappe(Mariage.lieux[j]);
       for (const auto& e : Evenements_Individu) presente = presente || etat_.Mappe(e.lieux[j]);
@@ -231,7 +232,7 @@ void Redacteur::Ecrit_Tout() {
   Ecrit_Sources();
   sortie_ << "0 TRLR";
   sortie_.Fin();
-  sortie_.Valide();
+  sortie_.Termine();
 
   if (sortie_.approximations() > 0) {
     std::string ligne = "- ";
@@ -239,10 +240,6 @@ void Redacteur::Ecrit_Tout() {
     ligne += " caractère(s) sans équivalent ANSEL écrit(s) sous une forme approchée."_t;
     etat_.Trace.Ecrit_Ligne(ligne);
   }
-  std::string message = "Le fichier Gedcom : ";
-  message += Texte_Chemin(etat_.Chemin_Gedcom);
-  message += " a été créé."_t;
-  plateforme_.Message(message, Icone::Information, Boutons::Ok);
 }
 
 void Redacteur::Ecrit_Entete() {
@@ -546,9 +543,23 @@ void Redacteur::Ecrit_Sources() {
 
 }  // namespace
 
-void Ecriture_GedCom(Etat& etat, Plateforme& plateforme) {
-  Redacteur redacteur(etat, plateforme);
+void Ecrit_GedCom(Etat& etat, Plateforme& plateforme, Ecrivain_Texte& fichier) {
+  Redacteur redacteur(etat, plateforme, fichier);
   redacteur.Ecrit_Tout();
+}
+
+void Annonce_GedCom(const Etat& etat, Plateforme& plateforme) {
+  std::string message = "Le fichier Gedcom : ";
+  message += Texte_Chemin(etat.Chemin_Gedcom);
+  message += " a été créé."_t;
+  plateforme.Message(message, Icone::Information, Boutons::Ok);
+}
+
+void Ecriture_GedCom(Etat& etat, Plateforme& plateforme) {
+  Ecrivain_Texte fichier;
+  Ecrit_GedCom(etat, plateforme, fichier);
+  fichier.Valide();
+  Annonce_GedCom(etat, plateforme);
 }
 
 }  // namespace arbrelio

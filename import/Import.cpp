@@ -1,10 +1,15 @@
 #include "import/Import.h"
 
+#include <fstream>
 #include <new>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "core/Chemins.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
+#include "core/Fichiers.h"
 #include "core/Lecture.h"
 #include "core/Plateforme.h"
 #include "core/Source.h"
@@ -16,6 +21,44 @@ namespace arbrelio {
 
 namespace {
 
+// The mapping file as it was before the dialog, put back when the import
+// fails after Appliquer replaced it: a failed run leaves the user's files
+// as they were. Only a plain file of a mapping file's size is kept.
+class Liens_Precedents {
+ public:
+  explicit Liens_Precedents(const std::filesystem::path& chemin) : chemin_(chemin) {
+    struct stat etat {};
+    if (::lstat(chemin.c_str(), &etat) != 0) {
+      connus_ = errno == ENOENT;
+      return;
+    }
+    if (!S_ISREG(etat.st_mode) || etat.st_size > 64 * 1024) return;
+    std::ifstream f(chemin, std::ios::binary);
+    contenu_.emplace((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    connus_ = !f.bad();
+  }
+  void Remet() const {
+    if (!connus_) return;
+    struct stat etat {};
+    const bool present = ::lstat(chemin_.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
+    if (!contenu_) {
+      if (present) ::unlink(chemin_.c_str());
+      return;
+    }
+    std::ifstream f(chemin_, std::ios::binary);
+    if (present && std::string((std::istreambuf_iterator<char>(f)), {}) == *contenu_) return;
+    Ecrivain_Texte fichier;
+    fichier.Ouvre_Remplacement(chemin_);
+    fichier.Ecrit(*contenu_);
+    fichier.Valide();
+  }
+
+ private:
+  std::filesystem::path chemin_;
+  std::optional<std::string> contenu_;  // none: there was no file
+  bool connus_ = false;
+};
+
 // What an import opens on the screen and on disk, closed on every way out:
 // the normal end, a cancel, the mapping dialog closed, a failure. Each is
 // closed only when it was opened, in one order: Annuler, progress, trace.
@@ -24,9 +67,14 @@ class Fermeture_Import {
   Fermeture_Import(Etat& etat, Plateforme& plateforme) : etat_(etat), plateforme_(plateforme) {}
   ~Fermeture_Import() {
     // A stop on a failure: the failure has been reported, and a trace that
-    // cannot be written out now must not hide it.
+    // cannot be written out, or a mapping file that cannot be put back,
+    // must not hide it.
     try {
       Ferme();
+    } catch (...) {
+    }
+    try {
+      if (liens_ && !reussi_ && etat_.Affectation_Appliquee) liens_->Remet();
     } catch (...) {
     }
   }
@@ -41,6 +89,9 @@ class Fermeture_Import {
     sablier_ = true;
     plateforme_.Sablier_Affiche();
   }
+  void Retient_Liens() { liens_.emplace(etat_.Chemin_Liens); }
+  // The import ran to its end or was cancelled: the mapping applied stays.
+  void Reussi() { reussi_ = true; }
   // Throws when the trace cannot be written out: on the normal end that is
   // a failure of the import.
   void Ferme() {
@@ -60,6 +111,8 @@ class Fermeture_Import {
   Plateforme& plateforme_;
   bool annuler_ = false;
   bool sablier_ = false;
+  bool reussi_ = false;
+  std::optional<Liens_Precedents> liens_;
 };
 
 void Choisit_Separateur(Etat& etat, Plateforme& plateforme) {
@@ -88,6 +141,21 @@ void Derive_Chemins(Etat& etat) {
   etat.Chemin_Gedcom = (etat.Dossier_Gedcom / Chemin_Derive(fichier, ".ged")).lexically_normal();
 }
 
+// Before anything is written: an output that is the source itself (the
+// same file, also through a link or a second name) would destroy it.
+void Verifie_Sorties(const Etat& etat) {
+  for (const std::filesystem::path* sortie : {&etat.Chemin_Gedcom, &etat.Chemin_Trace, &etat.Chemin_Liens}) {
+    std::error_code ec;
+    if (!std::filesystem::equivalent(etat.Chemin_Source, *sortie, ec) || ec) continue;
+    std::string texte(" que l'import devrait écrire est le fichier source "_t);
+    throw Erreur(erreur::Source_En_Sortie,
+                 std::string("Le fichier « "_t) + Texte_Chemin(*sortie) + std::string(" »"_t) + texte + std::string("« "_t) +
+                     Texte_Chemin(etat.Chemin_Source) +
+                     std::string(" » lui-même : rien n'a été écrit. Renommez la source ou choisissez un autre "
+                                 "dossier GEDCOM."_t));
+  }
+}
+
 void Rapport_Erreur(Plateforme& plateforme, int numero, std::string_view description) {
   plateforme.Message("Erreur n\xB0" + std::to_string(numero) + " <" + std::string(description) + "\n" +
                          std::string("Attention, ce traitement va être abandonné !"_t),
@@ -102,7 +170,9 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
 
   Choisit_Separateur(etat, plateforme);
   Derive_Chemins(etat);
+  Verifie_Sorties(etat);
 
+  fermeture.Retient_Liens();
   fermeture.Montre_Annuler();
   etat.Affectation_Appliquee = false;
   etat.Abandon_Demande = false;
@@ -119,15 +189,20 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   etat.Trace.Ecrit_Ligne("Nombre de lignes : " + std::to_string(etat.NbIndividus));
   if (etat.Abandon_Demande) {
     fermeture.Ferme();
+    fermeture.Reussi();
     return Fin_Import::Abandon;
   }
 
   etat.Trace.Titre_Trace("Liens des parents");
   Recherche_Parents(etat, plateforme);
 
-  if (!etat.Abandon_Demande) {
+  // The new GEDCOM file takes the old one's place only once the trace is
+  // written out: a failed run never leaves a new GEDCOM file behind.
+  Ecrivain_Texte gedcom;
+  const bool ecrit = !etat.Abandon_Demande;
+  if (ecrit) {
     etat.Trace.Titre_Trace("Erreurs");
-    Ecriture_GedCom(etat, plateforme);
+    Ecrit_GedCom(etat, plateforme, gedcom);
     etat.Trace.Titre_Trace("Ecriture GedCom");
     etat.Trace.Ecrit_Ligne("Nombre d'individus : " + std::to_string(etat.NbIndividus));
     etat.Trace.Ecrit_Ligne("Nombre d'unions : " + std::to_string(etat.NbUnions));
@@ -136,6 +211,11 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   }
   const bool abandon = etat.Abandon_Demande;
   fermeture.Ferme();
+  if (ecrit) {
+    gedcom.Valide();
+    Annonce_GedCom(etat, plateforme);
+  }
+  fermeture.Reussi();
 
   Visualise_Fichier(plateforme, etat.Chemin_Trace, "Log");
 

@@ -50,7 +50,8 @@ Erreur Erreur_Liens(const std::filesystem::path& chemin, std::string_view quoi) 
 std::optional<Correspondances> Lit_Liens(const Etat& etat, Plateforme& plateforme) {
   std::error_code ec;
   if (!std::filesystem::exists(etat.Chemin_Liens, ec)) return std::nullopt;
-  const std::vector<std::string> lignes = Lit_Lignes(etat.Chemin_Liens, 2);
+  // Two short lines: anything bigger is no mapping file of ours.
+  const std::vector<std::string> lignes = Lit_Lignes(etat.Chemin_Liens, 2, 64 * 1024);
   const std::size_t nb_libelles = lignes.empty() ? 1 : Coupe(lignes[0]).size();
   if (!lignes.empty() && nb_libelles != Nb_Champs) {
     plateforme.Message("La description du fichier \"Source\" : " + Texte_Chemin(etat.Chemin_Source) +

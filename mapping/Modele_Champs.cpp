@@ -257,7 +257,7 @@ void Modele_Champs::Annonce_Synchronisation(Plateforme& plateforme, int n) {
   plateforme.Message(texte, Icone::Information, Boutons::Ok, "Synchronisation automatique des champs");
 }
 
-void Modele_Champs::Appliquer(Etat& etat) const {
+void Modele_Champs::Appliquer(Etat& etat, bool ecrit_liens) const {
   const Correspondances ancienne = etat.Correspondance;
   auto anciens_titres = etat.Titre_Source;
   for (int c = 1; c <= Nb_Champs; ++c) {
@@ -266,7 +266,7 @@ void Modele_Champs::Appliquer(Etat& etat) const {
     etat.Titre_Source[static_cast<std::size_t>(c)] = d.affectation;
   }
   try {
-    Ecrit_Liens(etat);
+    if (ecrit_liens) Ecrit_Liens(etat);
   } catch (...) {
     etat.Correspondance = ancienne;
     etat.Titre_Source = std::move(anciens_titres);

@@ -80,10 +80,11 @@ class Modele_Champs {
   // message opens.
   int Synchronise();
   static void Annonce_Synchronisation(Plateforme& plateforme, int n);
-  // Fills Correspondance and Titre_Source, writes Fichier_Liens, raises
-  // Affectation_Appliquee. When the file cannot be written, throws Erreur
-  // and leaves Correspondance, Titre_Source and the flag as they were.
-  void Appliquer(Etat& etat) const;
+  // Fills Correspondance and Titre_Source, writes Fichier_Liens (unless
+  // `ecrit_liens` is false: the mapping was just read from it unchanged),
+  // raises Affectation_Appliquee. When the file cannot be written, throws
+  // Erreur and leaves Correspondance, Titre_Source and the flag as they were.
+  void Appliquer(Etat& etat, bool ecrit_liens = true) const;
 
   // Drag state.
   const std::string& champ_glisse() const { return champ_glisse_; }

@@ -72,6 +72,41 @@ TEST_F(Import, CheminsSeparateurEtFichiersProduits) {
   EXPECT_EQ(plateforme.journal.back(), "navigateur D");
 }
 
+// Derived files come from the source's own name in its own folder, whatever
+// its extension; the GEDCOM file goes to the GEDCOM folder.
+TEST_F(Import, FichiersDerivesACoteDeLaSource) {
+  struct Cas {
+    const char* source;  // under the test folder
+    const char* liens;
+    const char* trace;
+    const char* gedcom;  // under ged/
+  };
+  const Cas cas[] = {
+      {"sous/abc", "sous/abc_Liens_AR.txt", "sous/abc_Trace_AR.txt", "abc.ged"},
+      {"sous/a.b", "sous/a_Liens_AR.txt", "sous/a_Trace_AR.txt", "a.ged"},
+      {"sous/arbre.xlsx.txt", "sous/arbre.xlsx_Liens_AR.txt", "sous/arbre.xlsx_Trace_AR.txt", "arbre.xlsx.ged"},
+      {"sous/famille.csv", "sous/famille_Liens_AR.txt", "sous/famille_Trace_AR.txt", "famille.ged"},
+  };
+  std::filesystem::create_directories(dossier.chemin() / "sous");
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.source);
+    const bool csv = std::string_view(c.source).ends_with(".csv");
+    Source(c.source, csv ? "Nom;Prénom\r\nDupont;Pierre\r\n" : "Nom\tPrénom\r\nDupont\tPierre\r\n");
+    plateforme.reponses = {Reponse::Non};
+    plateforme.messages.clear();
+    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee) << ::testing::PrintToString(Textes());
+    EXPECT_EQ(etat.Chemin_Liens, dossier.chemin() / c.liens);
+    EXPECT_EQ(etat.Chemin_Trace, dossier.chemin() / c.trace);
+    EXPECT_EQ(etat.Chemin_Gedcom, dossier.chemin() / "ged" / c.gedcom);
+    EXPECT_TRUE(std::filesystem::is_regular_file(etat.Chemin_Liens));
+    EXPECT_TRUE(std::filesystem::is_regular_file(etat.Chemin_Trace));
+    EXPECT_TRUE(std::filesystem::is_regular_file(etat.Chemin_Gedcom));
+  }
+  // Nothing strayed into the parent folder or got an empty name.
+  EXPECT_FALSE(std::filesystem::exists(dossier.chemin() / "ged" / ".ged"));
+  EXPECT_FALSE(std::filesystem::exists(dossier.chemin() / "sou_Liens_AR.txt"));
+}
+
 TEST_F(Import, SuffixeInconnuAvertiPuisTabulations) {
   Source("famille.dat", "Nom\tPrénom\nA\tB\n");
   plateforme.reponses = {Reponse::Non};

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
 
 #include "core/Etat.h"
@@ -258,20 +261,172 @@ TEST_F(Pannes, TraceImpossibleACreer) {
   Verifie_Nouvel_Import();
 }
 
-// The trace on a full disk (/dev/full: every write fails with ENOSPC). The
-// trace is small, so the failure comes when it is closed, after the GEDCOM
-// file was complete. The failed trace must not stay open: it used to keep
-// its descriptor and its unwritten lines for the next import.
+// The trace on a full disk. The trace is small, so the failure comes when
+// it is closed, after the GEDCOM file was complete: the run failed, so the
+// new GEDCOM file must not take the old one's place, and the new mapping
+// file applied in the dialog is put back as it was. The failed trace must
+// not stay open either.
 TEST_F(Pannes, TraceSurDisquePlein) {
-  fs::remove(trace);
-  fs::create_symlink("/dev/full", trace);
-  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+  Dialogue_Efface();
+  Regle regle{Operation_Disque::Ecriture, "famille_Trace_AR.txt", ENOSPC};
+  {
+    Panne_Active panne(regle);
+    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+  }
   Verifie_Rapport(trace, "le disque est plein");
+  for (const std::string& t : plateforme.textes()) EXPECT_EQ(t.find("a été créé"), std::string::npos) << t;
   Verifie_Rien_Ne_Traine();
-  EXPECT_TRUE(test::Verifie_Gedcom(Lit(ged)).empty());  // written before the trace failed
-  EXPECT_EQ(Lit(liens), anciens_liens);
-  fs::remove(trace);
+  Verifie_Anciens_Intacts();
+  Dialogue_Synchronise();
   Verifie_Nouvel_Import();
+}
+
+// Any failure after Appliquer puts the earlier mapping file back, or removes
+// the one this run created.
+TEST_F(Pannes, EchecApresAppliquerRemetLesCorrespondances) {
+  Dialogue_Efface();
+  Regle regle{Operation_Disque::Ecriture, "famille.ged", ENOSPC};
+  {
+    Panne_Active panne(regle);
+    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+  }
+  Verifie_Rapport(ged, "le disque est plein");
+  Verifie_Anciens_Intacts();
+  fs::remove(liens);
+  {
+    Panne_Active panne(regle);
+    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+  }
+  EXPECT_FALSE(fs::exists(liens));
+  Verifie_Rien_Ne_Traine();
+  Dialogue_Synchronise();
+  Verifie_Nouvel_Import();
+}
+
+// ---- Outputs that must not be written ------------------------------------------
+
+// An output that is the source itself, by its name, a second name or a
+// link: the import stops before anything is written, naming both paths.
+TEST_F(Pannes, SortieQuiEstLaSource) {
+  const fs::path source_ged = dossier.chemin() / "famille.ged";
+  struct Cas {
+    const char* nom;
+    std::function<fs::path()> prepare;  // the source to import
+    fs::path sortie;
+  };
+  const Cas cas[] = {
+      {"source .ged dans le dossier GEDCOM",
+       [&] {
+         Ecrit(source_ged, Utf8_Vers_Cp1252(Famille).texte);
+         etat.Dossier_Gedcom = dossier.chemin();
+         return source_ged;
+       },
+       source_ged},
+      {"trace second nom de la source",
+       [&] {
+         fs::remove(trace);
+         fs::create_hard_link(source, trace);
+         return source;
+       },
+       trace},
+      {"correspondances lien vers la source",
+       [&] {
+         fs::remove(liens);
+         fs::create_symlink(source, liens);
+         return source;
+       },
+       liens},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    plateforme.messages.clear();
+    plateforme.journal.clear();
+    const fs::path importee = c.prepare();
+    const std::string avant = Lit(importee);
+    plateforme.choix_source = [importee](Etat& e) { e.Chemin_Source = importee; };
+    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+    ASSERT_FALSE(plateforme.messages.empty());
+    const std::string texte = Cp1252_Vers_Utf8(plateforme.messages.back().texte);
+    EXPECT_NE(texte.find("« " + c.sortie.string() + " » que l'import devrait écrire est le fichier source « " +
+                         importee.string() + " » lui-même"),
+              std::string::npos)
+        << texte;
+    EXPECT_EQ(Lit(importee), avant);
+    EXPECT_EQ(std::count(plateforme.journal.begin(), plateforme.journal.end(), "correspondance"), 0);
+    EXPECT_FALSE(plateforme.annuler_visible);
+    Verifie_Rien_Ne_Traine();
+    // Put things back for the next case.
+    etat.Dossier_Gedcom = dossier.chemin() / "ged";
+    fs::remove(c.sortie);
+    if (!fs::exists(liens)) Ecrit(liens, anciens_liens);
+  }
+  EXPECT_EQ(Lit(ged), ancien_ged);
+  plateforme.choix_source = [this](Etat& e) { e.Chemin_Source = source; };
+  Verifie_Nouvel_Import();
+}
+
+// No output is written through a symbolic link or into a pipe; no mapping
+// file is read from a pipe or a device (which would never end).
+TEST_F(Pannes, SortiesEtCorrespondancesQuiNeSontPasDesFichiers) {
+  const fs::path autre = dossier.chemin() / "autre.txt";
+  const char* lien = "c'est un lien symbolique, à travers lequel Arbrelio n'écrit pas ; supprimez le lien ou "
+                     "choisissez un autre dossier";
+  const char* special = "ce n'est pas un fichier ordinaire (tube, périphérique ou socket) ; choisissez un vrai "
+                        "fichier ou un autre dossier";
+  struct Cas {
+    const char* nom;
+    fs::path fichier;
+    std::function<void()> prepare;
+    const char* cause;
+  };
+  const auto vers = [](const fs::path& cible, const fs::path& chemin) {
+    return [cible, chemin] {
+      fs::remove(chemin);
+      fs::create_symlink(cible, chemin);
+    };
+  };
+  const auto tube = [](const fs::path& chemin) {
+    return [chemin] {
+      fs::remove(chemin);
+      ASSERT_EQ(::mkfifo(chemin.c_str(), 0644), 0);
+    };
+  };
+  const Cas cas[] = {
+      {"trace lien vers un autre fichier", trace, vers(autre, trace), lien},
+      {"trace lien vers /dev/full", trace, vers("/dev/full", trace), lien},
+      {"trace tube", trace, tube(trace), special},
+      {"GEDCOM lien vers un autre fichier", ged, vers(autre, ged), lien},
+      {"GEDCOM tube", ged, tube(ged), special},
+      {"correspondances tube", liens, tube(liens), special},
+      {"correspondances lien vers /dev/zero", liens, vers("/dev/zero", liens), special},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    Ecrit(autre, "à garder");
+    plateforme.messages.clear();
+    c.prepare();
+    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+    Verifie_Rapport(c.fichier, c.cause);
+    EXPECT_EQ(Lit(autre), "à garder");
+    Verifie_Rien_Ne_Traine();
+    fs::remove(c.fichier);
+    if (c.fichier == ged) Ecrit(ged, ancien_ged);
+    if (c.fichier == liens) Ecrit(liens, anciens_liens);
+    Verifie_Anciens_Intacts();
+  }
+  Verifie_Nouvel_Import();
+}
+
+// A trace that is a second name of another file is replaced, not written
+// through: the other file keeps its bytes.
+TEST_F(Pannes, TraceSecondNomDUnAutreFichier) {
+  const fs::path autre = dossier.chemin() / "autre.txt";
+  Ecrit(autre, "à garder");
+  fs::remove(trace);
+  fs::create_hard_link(autre, trace);
+  Verifie_Nouvel_Import();
+  EXPECT_EQ(Lit(autre), "à garder");
+  EXPECT_NE(Lit(trace).find("Nombre de lignes : 3"), std::string::npos);
 }
 
 // ---- The source ----------------------------------------------------------------

@@ -126,6 +126,12 @@ TEST(Chemins, Derives) {
   EXPECT_EQ(Chemin_Derive("/g/famille.TXT", ".ged"), "/g/famille.ged");
   EXPECT_EQ(Chemin_Derive("/g/Généalogé.txt", "_Trace_AR.txt"), "/g/Généalogé_Trace_AR.txt");
   EXPECT_EQ(Chemin_Derive("/g/arbre.é12", ".ged"), "/g/arbre.ged");
+  // Any extension, or none: the name stays in its own folder.
+  EXPECT_EQ(Chemin_Derive("/g/sous/abc", "_Liens_AR.txt"), "/g/sous/abc_Liens_AR.txt");
+  EXPECT_EQ(Chemin_Derive("/g/a.b", ".ged"), "/g/a.ged");
+  EXPECT_EQ(Chemin_Derive("/g/arbre.xlsx", "_Trace_AR.txt"), "/g/arbre_Trace_AR.txt");
+  EXPECT_EQ(Chemin_Derive("/g/.arbre", ".ged"), "/g/.arbre.ged");
+  EXPECT_EQ(Chemin_Derive("famille.csv", ".ged"), "famille.ged");
 }
 
 TEST(Visualise, QuestionProgrammeEtArgumentUnique) {
@@ -186,16 +192,25 @@ TEST(Fichiers, RemplacementAtomique) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(d.chemin()), {}), 1);
 }
 
+// A full disk is reported when the buffer goes out, at the latest when the
+// file is closed; a device such as /dev/full is not even opened for writing.
 TEST(Fichiers, DisquePleinSignale) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "/dev/full absent";
+  test::Dossier_Temporaire d;
+  Panne_Disque = [](Operation_Disque operation, const std::filesystem::path&) {
+    return operation == Operation_Disque::Ecriture ? ENOSPC : 0;
+  };
   Ecrivain_Texte e;
-  e.Ouvre("/dev/full");
+  e.Ouvre(d.chemin() / "plein.txt");
   EXPECT_THROW(
       {
         for (int i = 0; i < 100000; ++i) e.Ecrit_Ligne("0123456789012345678901234567890123456789");
         e.Ferme();
       },
       Erreur);
+  Panne_Disque = nullptr;
+  if (std::filesystem::exists("/dev/full")) {
+    EXPECT_THROW(e.Ouvre("/dev/full"), Erreur);
+  }
 }
 
 }  // namespace

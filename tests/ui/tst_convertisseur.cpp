@@ -1,0 +1,213 @@
+// The converter's answers to what a user types: each bad option, each
+// --horodatage value and each failure gives its exit status and a French
+// message, printed as valid UTF-8 whatever the bytes of the arguments.
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "cli/Convertisseur.h"
+#include "core/Texte.h"
+
+using namespace arbrelio;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Lit(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), {});
+}
+
+void Ecrit(const fs::path& p, const std::string& contenu) { std::ofstream(p, std::ios::binary) << contenu; }
+
+struct Resultat {
+  int sortie = -1;
+  std::string erreurs;  // standard error, as printed
+};
+
+// Runs the converter in `dossier` (its working folder), standard input empty.
+Resultat Lance(const fs::path& dossier, const std::vector<std::string>& arguments) {
+  std::FILE* entree = std::tmpfile();
+  std::FILE* sortie = std::tmpfile();
+  std::FILE* erreurs = std::tmpfile();
+  const fs::path avant = fs::current_path();
+  fs::current_path(dossier);
+  Resultat r;
+  r.sortie = Convertit(arguments, entree, sortie, erreurs);
+  fs::current_path(avant);
+  std::rewind(erreurs);
+  for (int c; (c = std::fgetc(erreurs)) != EOF;) r.erreurs += static_cast<char>(c);
+  std::fclose(entree);
+  std::fclose(sortie);
+  std::fclose(erreurs);
+  return r;
+}
+
+// A source whose titles are the fields' names.
+const char* Famille = "No_Individu;Nom;Pr\xC3\xA9nom\r\n1;Dupont;Pierre\r\n";
+
+struct Cas {
+  const char* nom;
+  std::vector<std::string> arguments;
+  int sortie;
+  std::vector<std::string> mots;  // UTF-8, each found in standard error
+  std::function<void(const fs::path&)> prepare = {};
+};
+
+// Each case in a folder of its own holding famille.csv.
+void Verifie(const Cas& c) {
+  QTemporaryDir tmp;
+  const fs::path d = tmp.path().toStdString();
+  Ecrit(d / "famille.csv", Famille);
+  if (c.prepare) c.prepare(d);
+  const Resultat r = Lance(d, c.arguments);
+  QVERIFY2(r.sortie == c.sortie, (std::string(c.nom) + " : code " + std::to_string(r.sortie) + "\n" + r.erreurs).c_str());
+  QVERIFY2(Semble_Utf8(r.erreurs), c.nom);
+  for (const std::string& mot : c.mots)
+    QVERIFY2(r.erreurs.find(mot) != std::string::npos, (std::string(c.nom) + " : " + r.erreurs).c_str());
+}
+
+}  // namespace
+
+class Tst_Convertisseur : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void options_mal_formees() {
+    const std::string essayez = "Essayez « arbrelio-convert --help ».";
+    const Cas cas[] = {
+        {"sans source", {}, Sortie_Usage, {"indiquez le fichier source à convertir.", essayez}},
+        {"option inconnue", {"-x", "famille.csv"}, Sortie_Usage, {"option inconnue : -x\n"}},
+        {"option inconnue non UTF-8", {"--caf\xE9"}, Sortie_Usage, {"option inconnue : --café\n"}},
+        {"--codage sans valeur", {"--codage"}, Sortie_Usage, {"--codage attend ANSI, ANSEL, IBMPC ou MACINTOSH."}},
+        {"--codage inconnu", {"--codage", "UTF9", "famille.csv"}, Sortie_Usage, {"pas « UTF9 »."}},
+        {"--codage en minuscules", {"--codage", "ansel", "famille.csv"}, Sortie_Usage, {"pas « ansel »."}},
+        {"--codage non UTF-8", {"--codage", "\xE9t\xE9"}, Sortie_Usage, {"pas « été »."}},
+        {"--noms-majuscules", {"--noms-majuscules", "peut-être", "famille.csv"}, Sortie_Usage,
+         {"--noms-majuscules attend oui ou non."}},
+        {"--villes-majuscules sans valeur", {"famille.csv", "--villes-majuscules"}, Sortie_Usage,
+         {"--villes-majuscules attend oui ou non."}},
+        {"--choix-parent", {"--choix-parent", "jamais", "famille.csv"}, Sortie_Usage,
+         {"--choix-parent attend demander ou inconnu."}},
+        {"--dossier-gedcom sans valeur", {"famille.csv", "--dossier-gedcom"}, Sortie_Usage,
+         {"--dossier-gedcom attend un dossier."}},
+        {"deux sources", {"famille.csv", "autre.csv"}, Sortie_Usage, {"une seule source à la fois (« autre.csv » en plus)."}},
+        {"deux sources après --", {"--", "famille.csv", "caf\xE9.csv"}, Sortie_Usage,
+         {"une seule source à la fois (« café.csv » en plus)."}},
+    };
+    for (const Cas& c : cas) Verifie(c);
+  }
+
+  void horodatages() {
+    struct Valeur {
+      const char* texte;
+      bool accepte;
+    };
+    const Valeur valeurs[] = {
+        {"05/03/2025 14:07:09", true},  {"29/02/2024 23:59:59", true},  {"31/12/1999 00:00:00", true},
+        {"29/02/2025 12:00:00", false}, {"31/04/2025 12:00:00", false}, {"00/01/2025 12:00:00", false},
+        {"05/13/2025 12:00:00", false}, {"05/03/2025 24:00:00", false}, {"05/03/2025 12:60:00", false},
+        {"05/03/2025 12:00:60", false}, {"5/3/2025 14:07:09", false},   {"05/03/2025", false},
+        {"", false},                    {"2025-03-05 14:07:09", false}, {"05/03/2025 14:07:09 ", false},
+    };
+    for (const Valeur& v : valeurs) {
+      QTemporaryDir tmp;
+      const fs::path d = tmp.path().toStdString();
+      Ecrit(d / "famille.csv", Famille);
+      const Resultat r = Lance(d, {"--synchroniser", "--horodatage", v.texte, "famille.csv"});
+      QVERIFY2(Semble_Utf8(r.erreurs), v.texte);
+      if (v.accepte) {
+        QVERIFY2(r.sortie == Sortie_Ok, (std::string(v.texte) + "\n" + r.erreurs).c_str());
+        QVERIFY2(Lit(d / "famille_Trace_AR.txt").find(v.texte) != std::string::npos, v.texte);
+      } else {
+        QVERIFY2(r.sortie == Sortie_Usage, v.texte);
+        QVERIFY2(r.erreurs.find("--horodatage attend une date et une heure de la forme \"JJ/MM/AAAA HH:MM:SS\".") !=
+                     std::string::npos,
+                 r.erreurs.c_str());
+        QVERIFY(!fs::exists(d / "famille_Trace_AR.txt"));
+      }
+    }
+    Verifie({"--horodatage sans valeur", {"famille.csv", "--horodatage"}, Sortie_Usage, {"--horodatage attend"}});
+  }
+
+  // Every other message of the converter, on its way to standard error.
+  void messages_des_imports() {
+    const std::string liens_vides = [] {
+      std::string l = "No_Individu";
+      for (int i = 2; i <= 65; ++i) l += ";x";
+      l += "\r\n0";
+      for (int i = 2; i <= 65; ++i) l += ";0";
+      return l + "\r\n";
+    }();
+    const Cas cas[] = {
+        {"source absente", {"absente.csv"}, Sortie_Echec, {"Erreur : le fichier source « ", "/absente.csv » n'existe pas"}},
+        {"source absente non UTF-8", {"caf\xE9.csv"}, Sortie_Echec, {"/café.csv » n'existe pas ou n'est pas un fichier."}},
+        {"aucune correspondance enregistrée", {"famille.csv"}, Sortie_Echec,
+         {"Erreur : Aucune correspondance des champs n'est enregistrée pour ",
+          "/famille.csv : faites l'affectation dans Arbrelio, ou relancez avec --synchroniser."}},
+        {"correspondance sans colonne", {"famille.csv"}, Sortie_Echec,
+         {"La correspondance enregistrée pour ", " n'a pas pu être reprise"},
+         [liens_vides](const fs::path& d) { Ecrit(d / "famille_Liens_AR.txt", liens_vides); }},
+        {"dossier GEDCOM absent", {"--synchroniser", "--dossier-gedcom", "absent", "famille.csv"}, Sortie_Echec,
+         {"Erreur : Erreur n°2 <Impossible de créer le fichier « ", "/absent/famille.ged » : fichier ou dossier introuvable.",
+          "Attention, ce traitement va être abandonné !"}},
+        {"import terminé", {"--synchroniser", "famille.csv"}, Sortie_Ok,
+         {"3 champs ayant les mêmes noms ont été synchronisés.", "/famille.ged a été créé."}},
+    };
+    for (const Cas& c : cas) Verifie(c);
+  }
+
+  // --synchroniser that assigns nothing is a failure: no GEDCOM file, no
+  // trace, and the mapping file in place stays as it was.
+  void synchroniser_sans_aucune_colonne() {
+    QTemporaryDir tmp;
+    const fs::path d = tmp.path().toStdString();
+    Ecrit(d / "famille.csv", Famille);
+    const std::string liens = "un fichier de correspondances illisible, gardé tel quel\r\n";
+    Ecrit(d / "famille_Liens_AR.txt", liens);
+    Ecrit(d / "famille.csv", "Numero;Patronyme\r\n1;Dupont\r\n");
+    const Resultat r = Lance(d, {"--synchroniser", "famille.csv"});
+    QCOMPARE(r.sortie, Sortie_Echec);
+    QVERIFY2(r.erreurs.find("Erreur : Aucune colonne de ") != std::string::npos, r.erreurs.c_str());
+    QVERIFY2(r.erreurs.find("ne porte le nom d'un champ d'Arbrelio") != std::string::npos, r.erreurs.c_str());
+    QCOMPARE(Lit(d / "famille_Liens_AR.txt"), liens);
+    QVERIFY(!fs::exists(d / "famille.ged"));
+  }
+
+  // The stored mapping is only read: a read-only mapping file is enough,
+  // and it is not rewritten.
+  void correspondances_en_lecture_seule() {
+    QTemporaryDir tmp;
+    const fs::path d = tmp.path().toStdString();
+    Ecrit(d / "famille.csv", Famille);
+    QCOMPARE(Lance(d, {"--synchroniser", "famille.csv"}).sortie, Sortie_Ok);
+    const fs::path liens = d / "famille_Liens_AR.txt";
+    const std::string avant = Lit(liens);
+    struct stat ancien {};
+    QCOMPARE(::stat(liens.c_str(), &ancien), 0);
+    fs::permissions(liens, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const Resultat r = Lance(d, {"famille.csv"});
+    QVERIFY2(r.sortie == Sortie_Ok, r.erreurs.c_str());
+    struct stat apres {};
+    QCOMPARE(::stat(liens.c_str(), &apres), 0);
+    QCOMPARE(apres.st_ino, ancien.st_ino);  // not replaced
+    QCOMPARE(Lit(liens), avant);
+  }
+};
+
+int main(int argc, char** argv) {
+  QTemporaryDir dossier;
+  qputenv("XDG_CONFIG_HOME", dossier.filePath(QStringLiteral("config")).toLocal8Bit());
+  QCoreApplication application(argc, argv);
+  Tst_Convertisseur test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_convertisseur.moc"
