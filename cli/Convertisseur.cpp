@@ -104,10 +104,10 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
     if (a == "--") {
       options_finies = true;
     } else if (a == "--help" || a == "-h") {
-      std::string texte(Usage);
+      std::string aide(Usage);
       const std::string jeux = Noms_Des_Jeux("|", "|");
-      texte.replace(texte.find("@JEUX@"), 6, jeux);
-      Ecrit_Console(sortie, texte);
+      aide.replace(aide.find("@JEUX@"), 6, jeux);
+      Ecrit_Console(sortie, aide);
       return Sortie_Ok;
     } else if (a == "--synchroniser") {
       options.synchroniser = true;

@@ -86,7 +86,7 @@ class Tst_Convertisseur : public QObject {
         {"sans source", {}, Sortie_Usage, {"indiquez le fichier source à convertir.", essayez}},
         {"option inconnue", {"-x", "famille.csv"}, Sortie_Usage, {"option inconnue : -x\n"}},
         {"option inconnue non UTF-8", {"--caf\xE9"}, Sortie_Usage, {"option inconnue : --café\n"}},
-        {"--codage sans valeur", {"--codage"}, Sortie_Usage, {"--codage attend ANSI, ANSEL, IBMPC ou MACINTOSH."}},
+        {"--codage sans valeur", {"--codage"}, Sortie_Usage, {"--codage attend ANSI, ANSEL, IBMPC, MACINTOSH ou UTF-8."}},
         {"--codage inconnu", {"--codage", "UTF9", "famille.csv"}, Sortie_Usage, {"pas « UTF9 »."}},
         {"--codage en minuscules", {"--codage", "ansel", "famille.csv"}, Sortie_Usage, {"pas « ansel »."}},
         {"--codage non UTF-8", {"--codage", "\xE9t\xE9"}, Sortie_Usage, {"pas « été »."}},
