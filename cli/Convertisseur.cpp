@@ -8,6 +8,7 @@
 #include "cli/PlateformeConsole.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
+#include "core/Interruption.h"
 #include "core/Jeux_Caracteres.h"
 #include "core/Texte.h"
 #include "import/Import.h"
@@ -50,7 +51,8 @@ constexpr std::string_view Usage =
     "                              par un tiret\n"
     "\n"
     "Code de sortie : 0 terminé, 1 échec signalé, 2 erreur d'utilisation,\n"
-    "3 import abandonné.\n"_t;
+    "3 import abandonné, 128 + le numéro du signal (130 Ctrl-C, 143 SIGTERM,\n"
+    "129 SIGHUP) import interrompu, fichiers temporaires supprimés.\n"_t;
 
 std::string Une_Seule_Source(const std::string& en_plus) {
   return std::string("une seule source à la fois (« "_t) + en_plus + std::string(" » en plus)."_t);
@@ -154,9 +156,11 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
   etat.Dossier_Gedcom = std::filesystem::absolute(etat.Dossier_Gedcom, ec);
 
   PlateformeConsole plateforme(options, entree, sortie, erreurs);
+  const Interruptions_Surveillees signaux;
   switch (Lance_Import(etat, plateforme)) {
     case Fin_Import::Terminee: return Sortie_Ok;
     case Fin_Import::Abandon: return Sortie_Abandon;
+    case Fin_Import::Interrompu: return 128 + Signal_Recu();
     default: return Sortie_Echec;
   }
 }

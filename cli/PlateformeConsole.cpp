@@ -2,6 +2,7 @@
 
 #include "core/Erreur.h"
 #include "core/Etat.h"
+#include "core/Interruption.h"
 #include "core/Texte.h"
 #include "mapping/Affectation_Auto.h"
 
@@ -44,10 +45,14 @@ std::string PlateformeConsole::Saisie(std::string_view invite, std::string_view 
   std::string ligne;
   int c = 0;
   while ((c = std::fgetc(entree_)) != EOF && c != '\n') ligne += static_cast<char>(c);
+  // A signal ends the wait for an answer: it stops the import, it is no answer.
+  Verifie_Interruption();
   if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
   // End of input is an empty answer, which cancels the import.
   return Utf8_Vers_Cp1252(ligne).texte;
 }
+
+void PlateformeConsole::Evenements() { Verifie_Interruption(); }
 
 void PlateformeConsole::Sablier_Action(std::string_view action) {
   if (options_.progression && !action_.empty()) std::fputc('\n', erreurs_);

@@ -32,6 +32,8 @@ class PlateformeConsole : public Plateforme_Muette {
 
   Reponse Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) override;
   std::string Saisie(std::string_view invite, std::string_view titre, std::string_view defaut) override;
+  // Where a Ctrl-C, SIGTERM or SIGHUP stops the import (Interruption).
+  void Evenements() override;
   void Sablier_Ferme() override;
   void Sablier_Action(std::string_view action) override;
   void Sablier_Barre(std::int32_t minimum, std::int32_t maximum, std::int32_t valeur) override;

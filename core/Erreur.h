@@ -32,6 +32,7 @@ inline constexpr int Classeur = 1004;          // a workbook that cannot be read
 inline constexpr int Pas_Un_Fichier = 1005;    // a pipe, a device or a socket where a file is expected
 inline constexpr int Source_En_Sortie = 1006;  // an output of the import is the source itself
 inline constexpr int Import_En_Cours = 1007;   // the source is being imported by another run
+inline constexpr int Fichier_Binaire = 1008;   // a NUL byte in a text file
 inline constexpr int Interne = 1099;
 }  // namespace erreur
 

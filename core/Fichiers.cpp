@@ -62,7 +62,17 @@ void Lecteur_Texte::Ouvre(const std::filesystem::path& chemin) {
   debut_ = fin_ = 0;
   eof_ = false;
   premier_ = true;
-  mode_ = Mode::Inconnu;
+  numero_ = 0;
+  lignes_utf8_ = lignes_cp1252_ = 0;
+  brut_.clear();
+  haut_ = 0;
+  // A byte-order mark of UTF-16: the file is decoded as it is read.
+  unsigned char bom[2] = {0, 0};
+  utf16_ = Utf16::Non;
+  if (std::fread(bom, 1, 2, fichier_) == 2 && ((bom[0] == 0xFF && bom[1] == 0xFE) || (bom[0] == 0xFE && bom[1] == 0xFF)))
+    utf16_ = bom[0] == 0xFF ? Utf16::Le : Utf16::Be;
+  else
+    std::rewind(fichier_);
 }
 
 void Lecteur_Texte::Ferme() {
@@ -77,10 +87,11 @@ bool Lecteur_Texte::Remplit() {
     fin_ -= debut_;
     debut_ = 0;
   }
-  if (fin_ == tampon_.size()) tampon_.resize(tampon_.size() * 2);  // a line longer than the buffer
+  // A line longer than the buffer; a UTF-16 file needs room for a whole character.
+  if (tampon_.size() - fin_ < 8) tampon_.resize(tampon_.size() * 2);
   if (const int e = Panne(Operation_Disque::Lecture, chemin_)) throw Erreur_Fichier(e, "de lire", chemin_);
   errno = 0;
-  const std::size_t n = std::fread(tampon_.data() + fin_, 1, tampon_.size() - fin_, fichier_);
+  const std::size_t n = Lit_Octets(tampon_.data() + fin_, tampon_.size() - fin_);
   if (n == 0) {
     if (std::ferror(fichier_)) throw Erreur_Fichier(errno ? errno : EIO, "de lire", chemin_);
     eof_ = true;
@@ -88,6 +99,72 @@ bool Lecteur_Texte::Remplit() {
   }
   fin_ += n;
   return true;
+}
+
+std::size_t Lecteur_Texte::Lit_Octets(char* dest, std::size_t place) {
+  if (utf16_ == Utf16::Non) return std::fread(dest, 1, place, fichier_);
+  // Each UTF-16 unit gives at most 3 UTF-8 bytes (a pair of units, 4).
+  std::size_t produit = 0;
+  while (produit == 0) {
+    const std::size_t deja = brut_.size();
+    const std::size_t voulu = std::max<std::size_t>(2, (place / 3) & ~std::size_t{1});
+    brut_.resize(deja + voulu);
+    const std::size_t lu = std::fread(brut_.data() + deja, 1, voulu, fichier_);
+    brut_.resize(deja + lu);
+    if (lu == 0) {
+      if (std::ferror(fichier_)) return 0;
+      // A last odd byte or a lone high surrogate: one replacement character.
+      if (!brut_.empty() || haut_ != 0) {
+        brut_.clear();
+        haut_ = 0;
+        if (place < 3) return 0;
+        std::memcpy(dest, "\xEF\xBF\xBD", 3);
+        return 3;
+      }
+      return 0;
+    }
+    std::size_t i = 0;
+    auto ecrit = [&](char32_t p) {
+      if (p < 0x80) {
+        dest[produit++] = static_cast<char>(p);
+      } else if (p < 0x800) {
+        dest[produit++] = static_cast<char>(0xC0 | (p >> 6));
+        dest[produit++] = static_cast<char>(0x80 | (p & 0x3F));
+      } else if (p < 0x10000) {
+        dest[produit++] = static_cast<char>(0xE0 | (p >> 12));
+        dest[produit++] = static_cast<char>(0x80 | ((p >> 6) & 0x3F));
+        dest[produit++] = static_cast<char>(0x80 | (p & 0x3F));
+      } else {
+        dest[produit++] = static_cast<char>(0xF0 | (p >> 18));
+        dest[produit++] = static_cast<char>(0x80 | ((p >> 12) & 0x3F));
+        dest[produit++] = static_cast<char>(0x80 | ((p >> 6) & 0x3F));
+        dest[produit++] = static_cast<char>(0x80 | (p & 0x3F));
+      }
+    };
+    for (; i + 1 < brut_.size() && produit + 4 <= place; i += 2) {
+      const auto a = static_cast<unsigned char>(brut_[i]);
+      const auto b = static_cast<unsigned char>(brut_[i + 1]);
+      const auto u = static_cast<char16_t>(utf16_ == Utf16::Le ? a | (b << 8) : (a << 8) | b);
+      if (haut_ != 0) {
+        if (u >= 0xDC00 && u <= 0xDFFF) {
+          ecrit(0x10000 + ((static_cast<char32_t>(haut_) - 0xD800) << 10) + (u - 0xDC00));
+          haut_ = 0;
+          continue;
+        }
+        ecrit(0xFFFD);
+        haut_ = 0;
+      }
+      if (u >= 0xD800 && u <= 0xDBFF) {
+        haut_ = u;
+      } else if (u >= 0xDC00 && u <= 0xDFFF) {
+        ecrit(0xFFFD);
+      } else {
+        ecrit(u);
+      }
+    }
+    brut_.erase(brut_.begin(), brut_.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  return produit;
 }
 
 bool Lecteur_Texte::Fin() {
@@ -136,20 +213,28 @@ std::string_view Lecteur_Texte::Ligne() {
   ligne_.assign(brut);
   debut_ = suite;
 
+  ++numero_;
   if (premier_) {
     premier_ = false;
-    if (ligne_.size() >= 3 && ligne_.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-      ligne_.erase(0, 3);
-      mode_ = Mode::Utf8;
-    }
+    if (ligne_.size() >= 3 && ligne_.compare(0, 3, "\xEF\xBB\xBF") == 0) ligne_.erase(0, 3);
   }
-  // Decided at the first line that is not plain ASCII: valid UTF-8 there
-  // means the whole source is UTF-8.
-  if (mode_ == Mode::Inconnu && !Ascii(ligne_)) mode_ = Semble_Utf8(ligne_) ? Mode::Utf8 : Mode::Cp1252;
-  if (mode_ == Mode::Utf8 && !Ascii(ligne_)) {
-    Conversion c = Utf8_Vers_Cp1252(ligne_);
-    sans_equivalent_ = c.sans_equivalent;
-    ligne_ = std::move(c.texte);
+  if (std::memchr(ligne_.data(), '\0', ligne_.size()) != nullptr)
+    throw Erreur(erreur::Fichier_Binaire,
+                 std::string("Impossible de lire le fichier « "_t) + Texte_Chemin(chemin_) + " \xBB : la ligne " +
+                     std::to_string(numero_) +
+                     std::string(" contient un octet nul (fichier binaire ?). Enregistrez la feuille en texte (.txt "
+                                 "ou .csv) et recommencez."_t));
+  // Decided line by line: a line that is valid UTF-8 is UTF-8, any other
+  // is Windows-1252.
+  if (!Ascii(ligne_)) {
+    if (Semble_Utf8(ligne_)) {
+      ++lignes_utf8_;
+      Conversion c = Utf8_Vers_Cp1252(ligne_);
+      sans_equivalent_ = c.sans_equivalent;
+      ligne_ = std::move(c.texte);
+    } else {
+      ++lignes_cp1252_;
+    }
   }
   return ligne_;
 }

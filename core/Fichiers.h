@@ -38,17 +38,24 @@ class Lecteur_Texte {
 
   // True when no line is left.
   bool Fin();
-  // Next line without its end, in Windows-1252: a UTF-8 source (with or
-  // without byte-order mark) is converted; see sans_equivalent().
+  // Next line without its end, in Windows-1252. Each line that is valid
+  // UTF-8 is converted, any other is taken as Windows-1252 (a file appended
+  // to by two programs may mix them); a UTF-16 file with its byte-order
+  // mark (a spreadsheet's "Texte Unicode") is decoded. A line holding a NUL
+  // byte throws Erreur naming the file and the line: a binary file.
   std::string_view Ligne();
 
   // Characters of the last line that have no Windows-1252 form (each became '?').
   std::size_t sans_equivalent() const { return sans_equivalent_; }
-  bool utf8() const { return mode_ == Mode::Utf8; }
+  // Lines with non-ASCII characters read as UTF-8, and as Windows-1252.
+  std::size_t lignes_utf8() const { return lignes_utf8_; }
+  std::size_t lignes_cp1252() const { return lignes_cp1252_; }
 
  private:
-  enum class Mode { Inconnu, Utf8, Cp1252 };
+  enum class Utf16 { Non, Le, Be };
   bool Remplit();
+  // Reads into dest; a UTF-16 file arrives decoded to UTF-8.
+  std::size_t Lit_Octets(char* dest, std::size_t place);
   std::FILE* fichier_ = nullptr;
   std::filesystem::path chemin_;
   std::uint64_t taille_ = 0;
@@ -59,7 +66,11 @@ class Lecteur_Texte {
   std::string ligne_;
   std::string converti_;
   std::size_t sans_equivalent_ = 0;
-  Mode mode_ = Mode::Inconnu;
+  Utf16 utf16_ = Utf16::Non;
+  std::vector<char> brut_;      // UTF-16 bytes read, not yet decoded
+  char16_t haut_ = 0;           // a high surrogate waiting for its pair
+  std::uint64_t numero_ = 0;    // lines returned
+  std::size_t lignes_utf8_ = 0, lignes_cp1252_ = 0;
 };
 
 class Ecrivain_Texte {

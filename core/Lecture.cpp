@@ -140,6 +140,10 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
       return;
     }
   }
+  // A file appended to by two programs: say how each part was read.
+  if (source.lignes_utf8() > 0 && source.lignes_cp1252() > 0 && etat.Trace.ouvert())
+    etat.Trace.Ecrit_Ligne("- Lignes lues en UTF-8 : " + std::to_string(source.lignes_utf8()) +
+                           " ; lues en Windows-1252 : " + std::to_string(source.lignes_cp1252()) + ".");
 }
 
 }  // namespace arbrelio

@@ -59,38 +59,6 @@ class Plateforme_Import : public fuzz::Plateforme_Fuzz {
   }
 };
 
-// Values are written as stored, "@" included, so a source value such as
-// "@I1@" reads as a pointer to nothing. That is the one problem a source may
-// legitimately cause, and only on a line whose value comes from the source:
-// the lines that carry the file's own links (FAMC, FAMS, HUSB, WIFE, CHIL,
-// SOUR, SUBM) must always point to a record.
-std::vector<std::string> Problemes_Hors_Valeurs(const std::vector<std::string>& problemes, const std::string& ged) {
-  std::vector<std::string_view> lignes;
-  for (std::size_t debut = 0; debut < ged.size();) {
-    const auto fin = ged.find("\r\n", debut);
-    lignes.emplace_back(std::string_view(ged).substr(debut, fin == std::string::npos ? std::string::npos : fin - debut));
-    if (fin == std::string::npos) break;
-    debut = fin + 2;
-  }
-  std::vector<std::string> r;
-  for (const auto& p : problemes) {
-    std::size_t numero = 0;
-    const bool pointeur = p.find(" ne nomme aucun enregistrement") != std::string::npos &&
-                          std::sscanf(p.c_str(), "ligne %zu :", &numero) == 1 && numero >= 1 &&
-                          numero <= lignes.size();
-    if (pointeur) {
-      const std::string_view l = lignes[numero - 1];
-      const auto debut = l.find(' ') + 1;
-      const std::string_view etiquette = l.substr(debut, l.find(' ', debut) - debut);
-      if (etiquette != "FAMC" && etiquette != "FAMS" && etiquette != "HUSB" && etiquette != "WIFE" &&
-          etiquette != "CHIL" && etiquette != "SOUR" && etiquette != "SUBM")
-        continue;
-    }
-    r.push_back(p);
-  }
-  return r;
-}
-
 std::string Liste(const std::vector<std::string>& problemes) {
   std::string r;
   for (const auto& p : problemes) r += Cp1252_Vers_Utf8(p) + "\n";
@@ -122,6 +90,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   etat.Ville_Majuscules = (options & 16) != 0;
 
   const Fin_Import fin = Lance_Import(etat, plateforme);
+  // A NUL byte makes a binary file, refused with the error report.
+  if (fin == Fin_Import::Erreur && source.find('\0') != std::string_view::npos &&
+      plateforme.dernier_message.find("contient un octet nul") != std::string::npos) {
+    FUZZ_VERIFIE(!etat.Trace.ouvert(), "trace restée ouverte");
+    return 0;
+  }
   FUZZ_VERIFIE(fin == Fin_Import::Terminee || fin == Fin_Import::Abandon,
                "fin " + std::to_string(static_cast<int>(fin)) + " : " + Cp1252_Vers_Utf8(plateforme.dernier_message));
   FUZZ_VERIFIE(!etat.Trace.ouvert(), "trace restée ouverte");
@@ -130,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   if (fin == Fin_Import::Terminee) {
     FUZZ_VERIFIE(ecrit, "pas de fichier GEDCOM");
     const std::string contenu = fuzz::Lit_Fichier(etat.Chemin_Gedcom);
-    const auto problemes = Problemes_Hors_Valeurs(test::Verifie_Gedcom(contenu), contenu);
+    const auto problemes = test::Verifie_Gedcom(contenu);
     FUZZ_VERIFIE(problemes.empty(), Liste(problemes));
   } else {
     FUZZ_VERIFIE(!ecrit, "fichier GEDCOM après un abandon");

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/Catalogue.h"
+#include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Lecture.h"
 #include "core/Texte.h"
@@ -124,7 +125,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   etat.Chemin_Source = chemin;
   etat.Trace.Ouvre_Memoire();
   fuzz::Plateforme_Fuzz plateforme;
-  Lecture_Source(etat, plateforme);
+  try {
+    Lecture_Source(etat, plateforme);
+  } catch (const Erreur& e) {
+    // A NUL byte makes a binary file (decoded from UTF-16 or not).
+    FUZZ_VERIFIE(e.numero() == erreur::Fichier_Binaire, std::to_string(e.numero()));
+    return 0;
+  }
+  // A UTF-16 file is decoded: the byte references below do not apply.
+  if (fichier.starts_with("\xFF\xFE") || fichier.starts_with("\xFE\xFF")) return 0;
+  FUZZ_VERIFIE(contenu.find('\0') == std::string_view::npos, "octet nul accepté");
 
   const auto lignes = Lignes_Reference(contenu);
   const auto attendues = static_cast<std::int32_t>(lignes.empty() ? 0 : lignes.size() - 1);

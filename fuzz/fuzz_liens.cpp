@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
       for (const auto r : *rangs) FUZZ_VERIFIE(r >= -999999999 && r <= 999999999, std::to_string(r));
     }
   } catch (const Erreur& e) {
-    FUZZ_VERIFIE(e.numero() == erreur::Format_Liens, std::to_string(e.numero()));
+    FUZZ_VERIFIE(e.numero() == erreur::Format_Liens || e.numero() == erreur::Fichier_Binaire, std::to_string(e.numero()));
   }
 
   Modele_Champs m;
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     if (!m.Charge(etat, plateforme)) return 0;
   } catch (const Erreur& e) {
     FUZZ_VERIFIE(e.numero() == erreur::Format_Liens || e.numero() == erreur::Rang_Inconnu ||
-                     e.numero() == erreur::Source_Courte,
+                     e.numero() == erreur::Source_Courte || e.numero() == erreur::Fichier_Binaire,
                  std::to_string(e.numero()) + " " + e.description());
     return 0;
   }

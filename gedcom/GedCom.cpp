@@ -165,12 +165,35 @@ Forme Forme_De(std::string_view codage) {
   return Forme::Cp1252;
 }
 
+// GEDCOM 5.5: at most 255 characters to a line, its CR LF included.
+constexpr std::size_t Longueur_Ligne = 255 - 2;
+
+constexpr std::array<bool, 256> Speciaux = [] {
+  std::array<bool, 256> t{};
+  for (std::size_t c = 0; c < 0x20; ++c) t[c] = true;
+  t['@'] = true;
+  return t;
+}();
+
+void Ajoute_Echappe(std::string& ligne, std::string_view valeur) {
+  std::size_t debut = 0;
+  for (std::size_t i = 0; i < valeur.size(); ++i) {
+    const auto c = static_cast<unsigned char>(valeur[i]);
+    if (!Speciaux[c]) continue;
+    ligne.append(valeur.data() + debut, i - debut);
+    ligne += c == '@' ? std::string_view("@@") : std::string_view(" ");
+    debut = i + 1;
+  }
+  ligne.append(valeur.data() + debut, valeur.size() - debut);
+}
+
 class Redacteur {
  public:
   Redacteur(Etat& etat, Plateforme& plateforme, Ecrivain_Texte& fichier)
       : etat_(etat),
         plateforme_(plateforme),
-        sortie_(fichier, etat.Chemin_Gedcom, Forme_De(etat.Codage_Gedcom)) {
+        sortie_(fichier, etat.Chemin_Gedcom, Forme_De(etat.Codage_Gedcom)),
+        ansel_(Forme_De(etat.Codage_Gedcom) == Forme::Ansel) {
     for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
       bool presente = etat_.Mappe(Mariage.lieux[j]);
       for (const auto& e : Evenements_Individu) presente = presente || etat_.Mappe(e.lieux[j]);
@@ -196,10 +219,35 @@ class Redacteur {
   const std::string& Date_Du_Jour(const Horodatage& h);
   void Abandon(bool dans_la_trace);
 
+  // Lines that hold values of the source are built in ligne_: "@" doubled,
+  // control characters as blanks, then cut at the length GEDCOM allows.
+  void Debut(std::string_view prefixe) { ligne_.assign(prefixe); }
+  void Texte(std::string_view valeur) { Ajoute_Echappe(ligne_, valeur); }
+  // A DATE value: a leading calendar escape ("@#DFRENCH R@") is syntax.
+  void Valeur_Date(std::string_view date);
+  // Writes ligne_; when too long, cuts it and names `champ` of the record
+  // being written in the trace.
+  void Fin_Ligne(int champ);
+  // A pointer to an individual, left out (with a trace line) when that row
+  // is not written: a file must not point to a record it does not hold.
+  bool Individu_Ecrit(std::int32_t ligne) const;
+  void Pointeur_Omis(std::string_view lien, std::int32_t ligne);
+
   Etat& etat_;
   Plateforme& plateforme_;
   Sortie sortie_;
   std::array<bool, Nb_Juridictions> presentes_{};
+  // Room a character takes on its line once written: an accented letter
+  // becomes two bytes in ANSEL, a character without ANSEL form up to three.
+  std::size_t Poids(char c) const { return ansel_ && static_cast<unsigned char>(c) >= 0x80 ? 3 : 1; }
+  // The longest start of `texte` that fits in `place` once escaped, so that
+  // a cut never separates the two "@" of a pair.
+  std::size_t Debut_Qui_Tient(std::string_view texte, std::size_t place) const;
+
+  bool ansel_;
+  std::string ligne_;
+  char enregistrement_ = 'H';  // what is being written: H header, I individual, F family
+  std::int32_t numero_ = 0;
   // Today as normalised, kept while the calendar day does not change.
   Horodatage jour_{0, 0, 0, 0, 0, 0};
   std::string aujourdhui_;
@@ -279,8 +327,9 @@ void Redacteur::Ecrit_Entete() {
   std::string fichier = Texte_Chemin(etat_.Chemin_Gedcom);
   for (char& c : fichier)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
-  s << "1 FILE " << fichier;
-  s.Fin();
+  Debut("1 FILE ");
+  Texte(fichier);
+  Fin_Ligne(0);
   s << "1 LANG FRENCH";
   s.Fin();
   s << "1 PLAC";
@@ -330,34 +379,50 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   const std::string_view prenom = t.texte(n, champ::Prenom);
   const std::string_view autres = t.texte(n, champ::Autres_Prenoms);
 
+  enregistrement_ = 'I';
+  numero_ = n;
   s << "0 @I" << n << "@ INDI";
   s.Fin();
-  s << "1 NAME " << prenom << ' ' << autres << '/' << nom << '/';
-  s.Fin();
-  s << "2 GIVN " << prenom << ' ' << autres;
-  s.Fin();
-  s << "2 SURN " << nom;
-  s.Fin();
-  s << "1 SEX " << t.texte(n, champ::Sexe);
-  s.Fin();
+  Debut("1 NAME ");
+  Texte(prenom);
+  ligne_ += ' ';
+  Texte(autres);
+  ligne_ += '/';
+  Texte(nom);
+  ligne_ += '/';
+  Fin_Ligne(champ::Nom);
+  Debut("2 GIVN ");
+  Texte(prenom);
+  ligne_ += ' ';
+  Texte(autres);
+  Fin_Ligne(champ::Prenom);
+  Debut("2 SURN ");
+  Texte(nom);
+  Fin_Ligne(champ::Nom);
+  Debut("1 SEX ");
+  Texte(t.texte(n, champ::Sexe));
+  Fin_Ligne(champ::Sexe);
   if (etat_.Mappe(champ::Profession)) {
     const std::string_view v = t.texte(n, champ::Profession);
     if (!v.empty()) {
-      s << "1 OCCU " << v;
-      s.Fin();
+      Debut("1 OCCU ");
+      Texte(v);
+      Fin_Ligne(champ::Profession);
     }
   }
   if (etat_.Mappe(champ::Religion)) {
     const std::string_view v = t.texte(n, champ::Religion);
     if (!v.empty()) {
-      s << "1 RELI " << v;
-      s.Fin();
+      Debut("1 RELI ");
+      Texte(v);
+      Fin_Ligne(champ::Religion);
     }
   }
   const std::string_view sosa = t.texte(n, champ::No_Sosa);
   if (!sosa.empty()) {
-    s << "1 REFN " << sosa;
-    s.Fin();
+    Debut("1 REFN ");
+    Texte(sosa);
+    Fin_Ligne(champ::No_Sosa);
   }
   if (etat_.Mappe(champ::Note_Individu)) {
     const std::string_view v = t.texte(n, champ::Note_Individu);
@@ -411,21 +476,36 @@ void Redacteur::Ecrit_Union(std::int32_t u) {
   Sortie& s = sortie_;
   const Table_Unions& t = etat_.Unions;
 
+  enregistrement_ = 'F';
+  numero_ = u;
   s << "0 @F" << u << "@ FAM";
   s.Fin();
   if (t.Mari(u) != 0) {
-    s << "1 HUSB @I" << t.Mari(u) << '@';
-    s.Fin();
+    if (Individu_Ecrit(t.Mari(u))) {
+      s << "1 HUSB @I" << t.Mari(u) << '@';
+      s.Fin();
+    } else {
+      Pointeur_Omis("HUSB", t.Mari(u));
+    }
   }
   if (t.Femme(u) != 0) {
-    s << "1 WIFE @I" << t.Femme(u) << '@';
-    s.Fin();
+    if (Individu_Ecrit(t.Femme(u))) {
+      s << "1 WIFE @I" << t.Femme(u) << '@';
+      s.Fin();
+    } else {
+      Pointeur_Omis("WIFE", t.Femme(u));
+    }
   }
   const std::int32_t nb_enfants = t.Nb_Enfants_Union(u);
   s << "1 NCHI " << nb_enfants;
   s.Fin();
   for (std::int32_t k = 0; k < std::min<std::int32_t>(nb_enfants, Table_Unions::Max_Enfants); ++k) {
-    s << "1 CHIL @I" << t.Enfants_Union(u)[static_cast<std::size_t>(k)] << '@';
+    const std::int32_t enfant = t.Enfants_Union(u)[static_cast<std::size_t>(k)];
+    if (!Individu_Ecrit(enfant)) {
+      Pointeur_Omis("CHIL", enfant);
+      continue;
+    }
+    s << "1 CHIL @I" << enfant << '@';
     s.Fin();
   }
   Ecrit_Evenement(
@@ -438,8 +518,9 @@ void Redacteur::Ecrit_Union(std::int32_t u) {
       s.Fin();
       s << "2 TYPE Divorce";
       s.Fin();
-      s << "2 DATE " << Utilise(dates_unions_->Date(u, 1));
-      s.Fin();
+      Debut("2 DATE ");
+      Valeur_Date(Utilise(dates_unions_->Date(u, 1)));
+      Fin_Ligne(champ::Date_Divorce);
     }
   }
   Ecrit_Changement();
@@ -456,19 +537,21 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
   s << e.type;
   s.Fin();
   if (!date.empty()) {
-    s << "2 DATE " << Utilise(date_de());
-    s.Fin();
+    Debut("2 DATE ");
+    Valeur_Date(Utilise(date_de()));
+    Fin_Ligne(e.date);
   }
   if (!ville.empty()) {
     // Every place line has one comma per jurisdiction present in the file,
     // so a reader can tell the columns apart.
-    s << "2 PLAC " << ville;
+    Debut("2 PLAC ");
+    Texte(ville);
     for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
       if (!presentes_[j]) continue;
-      s << ',';
-      if (etat_.Mappe(e.lieux[j])) s << valeur(e.lieux[j]);
+      ligne_ += ',';
+      if (etat_.Mappe(e.lieux[j])) Texte(valeur(e.lieux[j]));
     }
-    s.Fin();
+    Fin_Ligne(e.ville);
   }
   if (etat_.Mappe(e.note)) {
     const std::string_view note = valeur(e.note);
@@ -482,11 +565,13 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
 void Redacteur::Ecrit_Note(std::int32_t niveau, std::string_view texte) {
   // Pieces of 80 characters joined by CONC, which adds nothing at the cut.
   constexpr std::size_t Piece = 80;
-  sortie_ << niveau << " NOTE " << texte.substr(0, Piece);
-  sortie_.Fin();
+  ligne_.assign(std::to_string(niveau) + " NOTE ");
+  Texte(texte.substr(0, Piece));
+  Fin_Ligne(0);
   for (std::size_t debut = Piece; debut < texte.size(); debut += Piece) {
-    sortie_ << niveau + 1 << " CONC " << texte.substr(debut, Piece);
-    sortie_.Fin();
+    ligne_.assign(std::to_string(niveau + 1) + " CONC ");
+    Texte(texte.substr(debut, Piece));
+    Fin_Ligne(0);
   }
 }
 
@@ -502,11 +587,81 @@ void Redacteur::Ecrit_Changement() {
   sortie_.Fin();
 }
 
+void Redacteur::Valeur_Date(std::string_view date) {
+  if (date.starts_with("@#D")) {
+    const auto fin = date.find('@', 3);
+    if (fin != std::string_view::npos) {
+      ligne_.append(date.substr(0, fin + 1));
+      date.remove_prefix(fin + 1);
+    }
+  }
+  Texte(date);
+}
+
+std::size_t Redacteur::Debut_Qui_Tient(std::string_view texte, std::size_t place) const {
+  std::size_t pris = 0;
+  std::size_t i = 0;
+  for (; i < texte.size(); ++i) {
+    pris += texte[i] == '@' ? 2 : Poids(texte[i]);
+    if (pris > place) break;
+  }
+  return i;
+}
+
+void Redacteur::Fin_Ligne(int champ) {
+  std::size_t garde = ligne_.size();
+  if (ligne_.size() > Longueur_Ligne / (ansel_ ? 3 : 1)) {
+    std::size_t pris = 0;
+    for (garde = 0; garde < ligne_.size() && pris + Poids(ligne_[garde]) <= Longueur_Ligne; ++garde)
+      pris += Poids(ligne_[garde]);
+  }
+  if (garde < ligne_.size()) {
+    // Not between the two "@" of a pair: count the run of "@" the cut ends.
+    std::size_t arobases = 0;
+    while (arobases < garde && ligne_[garde - 1 - arobases] == '@') ++arobases;
+    if (arobases % 2 == 1 && ligne_[garde] == '@') --garde;
+    ligne_.resize(garde);
+    std::string texte("- Ligne GEDCOM coupée à 255 caractères : "_t);
+    if (enregistrement_ == 'H') {
+      texte += "chemin du fichier GEDCOM dans l'en-tête"_t;
+    } else {
+      texte += enregistrement_ == 'I' ? "individu n\xB0" : "union n\xB0";
+      texte += std::to_string(numero_);
+      if (champ > 0) {
+        texte += ", champ \"";
+        texte += Libelle_Champ(champ);
+        texte += '"';
+      }
+    }
+    etat_.Trace.Ecrit_Ligne(texte);
+  }
+  sortie_ << std::string_view(ligne_);
+  sortie_.Fin();
+}
+
+bool Redacteur::Individu_Ecrit(std::int32_t ligne) const {
+  return ligne >= 1 && ligne <= etat_.NbIndividus && !Egal_Sans_Casse(etat_.Individus.texte(ligne, champ::Nom), "SP");
+}
+
+void Redacteur::Pointeur_Omis(std::string_view lien, std::int32_t ligne) {
+  etat_.Trace.Ecrit_Ligne("- Union n\xB0" + std::to_string(numero_) + " : lien " + std::string(lien) +
+                          " vers l'individu n\xB0" + std::to_string(ligne) +
+                          std::string(" omis, cet individu n'étant pas écrit (nom \"SP\")."_t));
+}
+
 void Redacteur::Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32_t n, std::string_view titre) {
   sortie_ << prefixe << n << "@ SOUR";
   sortie_.Fin();
-  sortie_ << "1 TITL " << titre;
-  sortie_.Fin();
+  // A long title goes on in CONC lines, which add nothing at the cut.
+  std::string_view reste = titre;
+  Debut("1 TITL ");
+  do {
+    const std::size_t pris = Debut_Qui_Tient(reste, Longueur_Ligne - ligne_.size());
+    Texte(reste.substr(0, pris));
+    Fin_Ligne(0);
+    reste.remove_prefix(pris);
+    Debut("2 CONC ");
+  } while (!reste.empty());
 }
 
 void Redacteur::Ecrit_Sources() {

@@ -1,15 +1,19 @@
 #include "import/Import.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <new>
 #include <optional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/Chemins.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Fichiers.h"
+#include "core/Interruption.h"
 #include "core/Lecture.h"
 #include "core/Plateforme.h"
 #include "core/Source.h"
@@ -77,6 +81,7 @@ class Fermeture_Import {
       if (liens_ && !reussi_ && etat_.Affectation_Appliquee) liens_->Remet();
     } catch (...) {
     }
+    if (verrou_ >= 0) ::close(verrou_);
   }
   Fermeture_Import(const Fermeture_Import&) = delete;
   Fermeture_Import& operator=(const Fermeture_Import&) = delete;
@@ -90,6 +95,20 @@ class Fermeture_Import {
     plateforme_.Sablier_Affiche();
   }
   void Retient_Liens() { liens_.emplace(etat_.Chemin_Liens); }
+  // One import of a source at a time, across processes: a lock on the
+  // source itself (which is only read), held until the import stops.
+  void Verrouille_Source() {
+    verrou_ = ::open(etat_.Chemin_Source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (verrou_ < 0 || ::flock(verrou_, LOCK_EX | LOCK_NB) == 0) return;  // an unreadable source is reported by its reader
+    const int e = errno;
+    ::close(verrou_);
+    verrou_ = -1;
+    if (e != EWOULDBLOCK) return;
+    throw Erreur(erreur::Import_En_Cours,
+                 std::string("Le fichier source « "_t) + Texte_Chemin(etat_.Chemin_Source) +
+                     std::string(" » est en cours d'import par un autre Arbrelio : attendez la fin de cet import, "
+                                 "puis recommencez."_t));
+  }
   // The import ran to its end or was cancelled: the mapping applied stays.
   void Reussi() { reussi_ = true; }
   // Throws when the trace cannot be written out: on the normal end that is
@@ -113,6 +132,7 @@ class Fermeture_Import {
   bool sablier_ = false;
   bool reussi_ = false;
   std::optional<Liens_Precedents> liens_;
+  int verrou_ = -1;
 };
 
 void Choisit_Separateur(Etat& etat, Plateforme& plateforme) {
@@ -171,6 +191,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   Choisit_Separateur(etat, plateforme);
   Derive_Chemins(etat);
   Verifie_Sorties(etat);
+  fermeture.Verrouille_Source();
 
   fermeture.Retient_Liens();
   fermeture.Montre_Annuler();
@@ -179,6 +200,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   plateforme.Correspondance_Champs(etat);
   if (!etat.Affectation_Appliquee) return Fin_Import::Sans_Affectation;
 
+  Verifie_Interruption();
   fermeture.Montre_Sablier();
   etat.Trace.Ouvre(etat.Chemin_Trace);
   Ecrit_Entete_Trace(etat, etat.Trace, plateforme);
@@ -210,6 +232,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
     plateforme.Panneau("nbUnion", std::to_string(etat.NbUnions) + " unions");
   }
   const bool abandon = etat.Abandon_Demande;
+  Verifie_Interruption();
   fermeture.Ferme();
   if (ecrit) {
     gedcom.Valide();
@@ -247,6 +270,18 @@ Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme) {
     plateforme.Navigateur_Visible(false);
     for (const char* cle : {"Numero", "Nom", "nbIndividu", "nbUnion"}) plateforme.Panneau(cle, "");
     return Deroule(etat, plateforme, fermeture);
+  } catch (const Interruption& i) {
+    // The temporaries went with the writers that held them; the trace says
+    // why it ends here, and the previous GEDCOM file stays.
+    if (etat.Trace.ouvert()) {
+      try {
+        etat.Trace.Ecrit_Ligne(std::string("Import interrompu par le signal "_t) + Nom_Signal(i.signal()) +
+                               std::string(" : le fichier GEDCOM précédent est conservé."_t));
+      } catch (const Erreur&) {
+      }
+    }
+    plateforme.Message(std::string("Import interrompu par le signal "_t) + Nom_Signal(i.signal()) + ".", Icone::Erreur);
+    return Fin_Import::Interrompu;
   } catch (const Erreur& e) {
     Rapport_Erreur(plateforme, e.numero(), e.description());
   } catch (const std::bad_alloc&) {

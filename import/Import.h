@@ -11,6 +11,7 @@ enum class Fin_Import {
   Sans_Affectation,  // the mapping dialog was closed without Appliquer
   Abandon,           // cancelled by the user or by a linking limit
   Erreur,            // a failure, reported by the error report
+  Interrompu,        // stopped by a signal (Signal_Recu)
   Terminee,
 };
 

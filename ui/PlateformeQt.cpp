@@ -28,6 +28,7 @@
 #include <csignal>
 
 #include "core/Etat.h"
+#include "core/Interruption.h"
 #include "core/Texte.h"
 #include "ui/Navigateur.h"
 #include "ui/Outils_Fenetres.h"
@@ -223,6 +224,7 @@ void PlateformeQt::Sablier_Avance() { fenetre_.sablier()->Avance(); }
 void PlateformeQt::Sablier_Rafraichit() { fenetre_.sablier()->Rafraichit(); }
 
 void PlateformeQt::Evenements() {
+  Verifie_Interruption();  // the session ending under an import
   if (minuteur_.isValid() && minuteur_.elapsed() < Intervalle_Evenements_Ms) return;
   ++tours_;
   QCoreApplication::processEvents();

@@ -14,6 +14,7 @@
 
 #include "classeurs/Classeurs.h"
 #include "core/Horloge.h"
+#include "core/Interruption.h"
 #include "core/Texte.h"
 #include "import/Import.h"
 #include "reglages/Reglages.h"
@@ -192,8 +193,13 @@ void fArbrelio::Importer() {
   mFichierImporter_->setEnabled(false);
   // The chart reads the tables that the import releases first.
   Ferme_Fiche();
-  // Lance_Import reports its own failures and throws nothing.
-  import_(etat_, *plateforme_);
+  // Lance_Import reports its own failures and throws nothing. A session
+  // ending under it (SIGTERM, SIGHUP) stops it cleanly, then the program.
+  {
+    const Interruptions_Surveillees signaux;
+    import_(etat_, *plateforme_);
+    if (Signal_Recu() != 0) fermeture_demandee_ = true;
+  }
   import_en_cours_ = false;
   mFichierImporter_->setEnabled(true);
   // The browser shows what the import left in the tables, even after an

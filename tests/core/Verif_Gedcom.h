@@ -3,8 +3,11 @@
 // An independent check of the form of a GEDCOM file, written without looking
 // at the writer: every line ends with CRLF and reads "level [@xref@] TAG
 // [value]", the file opens with "0 HEAD" and ends with "0 TRLR", levels rise
-// by one at most, record identifiers are unique, and every pointer names a
-// record of the file. Returns the problems found, in French, empty when none.
+// by one at most, record identifiers are unique, every pointer names a
+// record of the file, no line is over 255 characters (CR LF included) or
+// holds a control character, and every "@" of a value is doubled (apart from
+// a whole pointer and a leading calendar escape "@#D...@"). Returns the
+// problems found, in French, empty when none.
 
 #include <cstddef>
 #include <filesystem>
@@ -40,12 +43,25 @@ inline std::vector<std::string> Verifie_Gedcom(std::string_view contenu) {
   }
 
   auto ici = [](std::size_t i) { return "ligne " + std::to_string(i + 1) + " : "; };
+  // Characters, not bytes, in a UTF-8 file (it opens with its byte-order mark).
+  const bool utf8 = contenu.starts_with("\xEF\xBB\xBF");
+  auto longueur = [utf8](std::string_view l) {
+    std::size_t n = 0;
+    for (const char c : l) n += !utf8 || (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+  };
   std::set<std::string, std::less<>> definis;
   std::vector<std::pair<std::size_t, std::string>> pointeurs;
   int niveau_precedent = -1;
   for (std::size_t i = 0; i < lignes.size(); ++i) {
     const std::string_view l = lignes[i];
     if (l.find_first_of("\r\n") != std::string_view::npos) problemes.push_back(ici(i) + "CR ou LF isolé");
+    if (longueur(i == 0 && utf8 ? l.substr(3) : l) + 2 > 255) problemes.push_back(ici(i) + "plus de 255 caractères");
+    for (const char c : l)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\r' && c != '\n') {
+        problemes.push_back(ici(i) + "caractère de contrôle");
+        break;
+      }
 
     std::size_t p = 0;
     while (p < l.size() && l[p] >= '0' && l[p] <= '9') ++p;
@@ -88,8 +104,22 @@ inline std::vector<std::string> Verifie_Gedcom(std::string_view contenu) {
       const std::string_view valeur = l.substr(p + 1);
       // A whole value "@X@" is a pointer; "@#..." opens an escape (calendars).
       if (valeur.size() >= 3 && valeur.front() == '@' && valeur.back() == '@' && valeur[1] != '#' &&
-          valeur.substr(1, valeur.size() - 2).find('@') == std::string_view::npos)
+          valeur.substr(1, valeur.size() - 2).find('@') == std::string_view::npos) {
         pointeurs.emplace_back(i, std::string(valeur));
+      } else {
+        std::string_view texte = valeur;
+        if (texte.starts_with("@#D") && texte.find('@', 3) != std::string_view::npos)
+          texte.remove_prefix(texte.find('@', 3) + 1);
+        for (std::size_t k = 0; k < texte.size(); ++k) {
+          if (texte[k] != '@') continue;
+          if (k + 1 < texte.size() && texte[k + 1] == '@') {
+            ++k;
+            continue;
+          }
+          problemes.push_back(ici(i) + "\"@\" seul dans une valeur");
+          break;
+        }
+      }
     }
   }
 

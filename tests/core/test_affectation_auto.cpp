@@ -34,12 +34,12 @@ std::string Rangs(int nom) {
 TEST(AffectationSansDialogue, CasDuConvertisseur) {
   struct Cas {
     const char* nom;
-    const char* source;             // UTF-8, ';'
+    const char* source;                // UTF-8, ';'
     std::optional<std::string> liens;  // the mapping file before, if any
     bool synchroniser;
     bool appliquee;
-    std::int32_t rang_nom;     // Correspondance of "Nom" when applied
-    const char* message;       // UTF-8, part of the last message; "" for none
+    std::int32_t rang_nom;  // Correspondance of "Nom" when applied
+    const char* message;    // UTF-8, part of the last message; "" for none
     bool liens_reecrits;
   };
   const Cas cas[] = {

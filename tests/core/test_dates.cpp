@@ -159,16 +159,23 @@ void Verifie_Table() {
   }
 }
 
+TEST(Dates, TableDesCas) { Verifie_Table(); }
+
 // Month names are matched by the program's own Windows-1252 table, so the
 // process locale must change nothing.
-TEST(Dates, TableDesCas) {
+TEST(Dates, TableDesCasSousLesLocalesFrancaises) {
   const std::string avant = std::setlocale(LC_ALL, nullptr);
-  for (const char* locale : {"C", "fr_FR.UTF-8", "fr_FR.ISO-8859-1", "fr_FR"}) {
-    if (std::setlocale(LC_ALL, locale) == nullptr) continue;  // not installed here
+  std::string absentes;
+  for (const char* locale : {"fr_FR.UTF-8", "fr_FR"}) {
+    if (std::setlocale(LC_ALL, locale) == nullptr) {
+      absentes += std::string(" ") + locale;
+      continue;
+    }
     SCOPED_TRACE(locale);
     Verifie_Table();
   }
   std::setlocale(LC_ALL, avant.c_str());
+  if (!absentes.empty()) GTEST_SKIP() << "locales absentes :" << absentes << " (tools/installe-dependances les installe)";
 }
 
 }  // namespace

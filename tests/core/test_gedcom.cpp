@@ -322,6 +322,7 @@ TEST_F(GedCom, BlocsEvenementSelonDateEtVille) {
   EXPECT_FALSE(Contient(c, "1 BURI "));
 }
 
+// Values are not validated; only "@" is doubled, as GEDCOM requires.
 TEST_F(GedCom, ValeursEcritesTellesQuellesSansValidation) {
   Mappe({champ::Profession, champ::Religion});
   Individu("MARTIN", "", "");
@@ -330,7 +331,7 @@ TEST_F(GedCom, ValeursEcritesTellesQuellesSansValidation) {
 
   const auto i = Enregistrement(Produit(), "0 @I1@ INDI");
   EXPECT_EQ(i, (std::vector<std::string>{"0 @I1@ INDI", "1 NAME  /MARTIN/", "2 GIVN  ", "2 SURN MARTIN", "1 SEX ",
-                                         "1 RELI catholique @romaine@", "1 REFN 0", "1 NMR 0", "1 NCHI 0", "1 CHAN",
+                                         "1 RELI catholique @@romaine@@", "1 REFN 0", "1 NMR 0", "1 NCHI 0", "1 CHAN",
                                          "2 DATE " + aujourdhui}));
 }
 
@@ -432,6 +433,7 @@ TEST_F(GedCom, SourcesUnionNumeroteesParUnion) {
   EXPECT_TRUE(Contient(Enregistrement(lignes, "0 @F2@ FAM"), "2 SOUR @SU2@"));
 }
 
+// A very long title goes on in CONC lines that join back into it.
 TEST_F(GedCom, TitreDeSourceTresLongSurUneSeuleLigne) {
   Mappe({champ::Source_Naissance});
   etat.Codage_Gedcom = "ANSEL";
@@ -442,8 +444,16 @@ TEST_F(GedCom, TitreDeSourceTresLongSurUneSeuleLigne) {
   Ecrit(1, champ::Source_Naissance, titre);
 
   const auto lignes = Produit();
-  std::string attendu = "1 TITL " + titre.substr(0, 70000) + "\xE2" "e" + titre.substr(70001, 200000 - 70002) + "EUR";
-  EXPECT_EQ(Enregistrement(lignes, "0 @SN1@ SOUR"), (std::vector<std::string>{"0 @SN1@ SOUR", attendu}));
+  const std::string attendu = titre.substr(0, 70000) + "\xE2" "e" + titre.substr(70001, 200000 - 70002) + "EUR";
+  const auto source = Enregistrement(lignes, "0 @SN1@ SOUR");
+  ASSERT_GE(source.size(), 3u);
+  EXPECT_TRUE(source[1].starts_with("1 TITL "));
+  std::string relu = source[1].substr(7);
+  for (std::size_t k = 2; k < source.size(); ++k) {
+    EXPECT_TRUE(source[k].starts_with("2 CONC ")) << k;
+    relu += source[k].substr(7);
+  }
+  EXPECT_EQ(relu, attendu);
   EXPECT_EQ(etat.Trace.lignes().size(), 1u);
 }
 
@@ -577,6 +587,75 @@ TEST(Verif_Gedcom, SignaleLesDefautsDeForme) {
   EXPECT_EQ(test::Verifie_Gedcom("1 HEAD\r\n0 TRLR\r\n"),
             (std::vector<std::string>{"ligne 1 : le fichier ne commence pas au niveau 0",
                                       "le fichier ne commence pas par 0 HEAD"}));
+}
+
+// Values of the source never break a GEDCOM 5.5 line: "@" doubled (the
+// calendar escape of a date excepted), control characters as blanks, no
+// line over 255 characters (CONC where GEDCOM allows it, else a cut that
+// the trace names).
+TEST_F(GedCom, ValeursEnLignesGedcomValides) {
+  Mappe({champ::Profession, champ::Note_Individu, champ::Date_Naissance, champ::Ville_Naissance,
+         champ::Source_Naissance, champ::Departement_Naissance});
+  const std::int32_t n = Individu("DU@PONT", "Pi\terre");
+  Ecrit(n, champ::No_Sosa, "@F1@");
+  Ecrit(n, champ::Profession, std::string(300, 'p'));
+  Ecrit(n, champ::Note_Individu, "a@b\x01" "c");
+  Ecrit(n, champ::Date_Naissance, "12 VEND AN XII");
+  Ecrit(n, champ::Ville_Naissance, "@" + std::string(259, 'V'));
+  Ecrit(n, champ::Departement_Naissance, "Loire@");
+  const std::string titre = std::string(245, 't') + "@@" + std::string(300, 'u');
+  Ecrit(n, champ::Source_Naissance, titre);
+  const auto lignes = Produit();
+
+  struct Attendu {
+    const char* debut;     // the line that starts so
+    std::size_t longueur;  // its length, 0 when not checked
+    const char* fin;       // and ends so
+  };
+  const Attendu attendus[] = {
+      {"1 NAME Pi erre /DU@@PONT/", 0, ""},
+      {"2 SURN DU@@PONT", 0, ""},
+      {"1 REFN @@F1@@", 0, ""},
+      {"1 NOTE a@@b c", 0, ""},
+      {"1 OCCU ppp", 253, "ppp"},
+      {"2 DATE @#DFRENCH R@ 12 VEND AN XII", 0, ""},
+      {"2 PLAC @@VVV", 253, "VVV"},
+      {"1 TITL ttt", 252, "ttt"},
+  };
+  for (const Attendu& a : attendus) {
+    SCOPED_TRACE(a.debut);
+    const auto it = std::find_if(lignes.begin(), lignes.end(), [&a](const std::string& l) { return l.starts_with(a.debut); });
+    ASSERT_NE(it, lignes.end());
+    if (a.longueur > 0) {
+      EXPECT_EQ(it->size(), a.longueur);
+    }
+    EXPECT_TRUE(it->ends_with(a.fin)) << *it;
+  }
+  // The title is whole again once its CONC lines are joined.
+  auto titl = std::find_if(lignes.begin(), lignes.end(), [](const std::string& l) { return l.starts_with("1 TITL "); });
+  std::string relu = titl->substr(7);
+  for (++titl; titl != lignes.end() && titl->starts_with("2 CONC "); ++titl) relu += titl->substr(7);
+  EXPECT_EQ(relu, std::string(245, 't') + "@@@@" + std::string(300, 'u'));
+  // A value cut for want of CONC is named in the trace, one line per cut.
+  const auto& trace = etat.Trace.lignes();
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Profession\""_t)), 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Ville naissance\""_t)), 1);
+}
+
+// A childless couple line ("SP") named as a parent is a row that is never
+// written: the family leaves its pointer out and the trace says so.
+TEST_F(GedCom, PointeurVersUnIndividuNonEcritOmis) {
+  const std::int32_t mari = Individu("sp", "");
+  const std::int32_t femme = Individu("MARTIN", "Marie", "F");
+  const std::int32_t enfant = Individu("MARTIN", "Paul");
+  Union(mari, femme, {enfant});
+  const auto lignes = Produit();
+  const auto famille = Enregistrement(lignes, "0 @F1@ FAM");
+  EXPECT_FALSE(Contient(famille, "1 HUSB @I1@"));
+  EXPECT_TRUE(Contient(famille, "1 WIFE @I2@"));
+  EXPECT_TRUE(Contient(famille, "1 CHIL @I3@"));
+  const auto& trace = etat.Trace.lignes();
+  EXPECT_TRUE(Contient(trace, std::string("- Union n°1 : lien HUSB vers l'individu n°1 omis, cet individu n'étant pas écrit (nom \"SP\")."_t)));
 }
 
 }  // namespace

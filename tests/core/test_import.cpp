@@ -262,7 +262,11 @@ TEST(CasAttendus, GedcomBienFormes) {
     const auto ged = cas.path() / "attendu.ged";
     if (!std::filesystem::exists(ged)) continue;
     ++vus;
-    for (const auto& probleme : test::Verifie_Fichier_Gedcom(ged)) ADD_FAILURE() << ged << " : " << probleme;
+    // The working folder's path stands as @TRAVAIL@ in the expected files.
+    std::ifstream f(ged, std::ios::binary);
+    std::string contenu((std::istreambuf_iterator<char>(f)), {});
+    for (std::size_t p; (p = contenu.find("@TRAVAIL@")) != std::string::npos;) contenu.replace(p, 9, "/travail");
+    for (const auto& probleme : test::Verifie_Gedcom(contenu)) ADD_FAILURE() << ged << " : " << probleme;
   }
   EXPECT_GE(vus, 3);
 }

@@ -6,6 +6,7 @@
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Lecture.h"
+#include "core/Texte.h"
 #include "tests/core/Dossier_Temporaire.h"
 #include "tests/core/Plateforme_Fictive.h"
 
@@ -219,6 +220,95 @@ TEST(LecteurTexte, LignesPlusLonguesQueLeTampon) {
   EXPECT_EQ(lignes[1], longue);
   EXPECT_EQ(lignes[2].find_first_not_of('y'), std::string::npos);
   EXPECT_EQ(lignes[3], "fin");
+}
+
+}  // namespace
+}  // namespace arbrelio
+
+namespace arbrelio {
+namespace {
+
+std::string Utf16(std::u16string_view texte, bool petit_boutien) {
+  std::string r = petit_boutien ? "\xFF\xFE" : "\xFE\xFF";
+  for (const char16_t u : texte) {
+    const char fort = static_cast<char>(u >> 8), faible = static_cast<char>(u & 0xFF);
+    r += petit_boutien ? std::string{faible, fort} : std::string{fort, faible};
+  }
+  return r;
+}
+
+// The encodings a source arrives in. Lines come out in Windows-1252; a
+// character without a Windows-1252 form is a '?' that the reader counts.
+TEST(LecteurTexte, Codages) {
+  struct Cas {
+    const char* nom;
+    std::string contenu;
+    std::vector<std::string> lignes;  // Windows-1252
+    std::vector<std::size_t> sans_equivalent;
+    std::size_t utf8, cp1252;  // non-ASCII lines read each way
+  };
+  // "Texte Unicode": UTF-16 with its byte-order mark, either order; a
+  // character outside the basic plane comes as a pair of units.
+  const std::u16string unicode = u"Nom\tPr\u00E9nom\r\n\u00C9LO\u00CFSE\t\u03A9\r\nx\U0001F600y\r\n";
+  const std::vector<std::string> lignes_unicode = {"Nom\tPr\xE9nom", "\xC9LO\xCFSE\t?", "x?y"};
+  const Cas cas[] = {
+      {"UTF-16 petit-boutien", Utf16(unicode, true), lignes_unicode, {0, 1, 1}, 3, 0},
+      {"UTF-16 gros-boutien", Utf16(unicode, false), lignes_unicode, {0, 1, 1}, 3, 0},
+      {"UTF-16 sans fin de ligne finale", Utf16(u"a\r\nb", true), {"a", "b"}, {0, 0}, 0, 0},
+      {"UTF-16 moitié de paire seule", Utf16(u"a\xD800" u"b", true), {"a?b"}, {1}, 1, 0},
+      // A file appended to by two programs: decided line by line.
+      {"Windows-1252 puis UTF-8", "caf\xE9\r\ncaf\xC3\xA9\r\nsimple\r\n", {"caf\xE9", "caf\xE9", "simple"}, {0, 0, 0}, 1, 1},
+      {"UTF-8 puis Windows-1252", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xE9t\xE9\r\n", {"\xE9t\xE9", "\xE9t\xE9"}, {0, 0}, 1, 1},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    test::Dossier_Temporaire d;
+    const auto chemin = d.chemin() / "source.txt";
+    std::ofstream(chemin, std::ios::binary) << c.contenu;
+    Lecteur_Texte l(chemin);
+    std::vector<std::string> lues;
+    std::vector<std::size_t> sans;
+    while (!l.Fin()) {
+      lues.emplace_back(l.Ligne());
+      sans.push_back(l.sans_equivalent());
+    }
+    EXPECT_EQ(lues, c.lignes);
+    EXPECT_EQ(sans, c.sans_equivalent);
+    EXPECT_EQ(l.lignes_utf8(), c.utf8);
+    EXPECT_EQ(l.lignes_cp1252(), c.cp1252);
+  }
+}
+
+// A NUL byte outside UTF-16 is a binary file: refused, naming the line.
+TEST(LecteurTexte, OctetNulRefuse) {
+  test::Dossier_Temporaire d;
+  const auto chemin = d.chemin() / "classeur.csv";
+  const char octets[] = "Nom;Pr\xE9nom\r\nDupont;Pierre\r\nPK\x03\x04\0\0;x\r\n";
+  std::ofstream(chemin, std::ios::binary) << std::string(octets, sizeof octets - 1);
+  Lecteur_Texte l(chemin);
+  EXPECT_EQ(l.Ligne(), "Nom;Pr\xE9nom");
+  EXPECT_EQ(l.Ligne(), "Dupont;Pierre");
+  try {
+    l.Ligne();
+    FAIL() << "pas d'erreur";
+  } catch (const Erreur& e) {
+    EXPECT_EQ(e.numero(), erreur::Fichier_Binaire);
+    EXPECT_EQ(Cp1252_Vers_Utf8(e.description()),
+              "Impossible de lire le fichier « " + chemin.string() +
+                  " » : la ligne 3 contient un octet nul (fichier binaire ?). Enregistrez la feuille en texte (.txt ou "
+                  ".csv) et recommencez.");
+  }
+}
+
+// A mixed source says in the trace how its lines were read.
+TEST_F(Lecture, SourceMeleeDitCommentElleAEteLue) {
+  Source("No_Individu\tNom\r\n1\tcaf\xE9\r\n2\tcaf\xC3\xA9\r\n");
+  Mappe(champ::Nom, 2);
+  etat.Trace.Ouvre_Memoire();
+  Lecture_Source(etat, plateforme);
+  ASSERT_EQ(etat.NbIndividus, 2);
+  EXPECT_EQ(etat.Individus.texte(1, champ::Nom), etat.Individus.texte(2, champ::Nom));
+  EXPECT_EQ(etat.Trace.lignes(), std::vector<std::string>{"- Lignes lues en UTF-8 : 1 ; lues en Windows-1252 : 1."});
 }
 
 }  // namespace

@@ -103,6 +103,7 @@ TEST(NomsHostiles, ChaqueFichierASaPlaceEtSonNomLisible) {
     EXPECT_TRUE(test::Verifie_Gedcom(g).empty()) << ::testing::PrintToString(test::Verifie_Gedcom(g));
     std::string fichier = lu_ged;  // control characters cannot stand in a GEDCOM value
     std::replace(fichier.begin(), fichier.end(), '\t', '?');
+    for (std::size_t p = 0; (p = fichier.find('@', p)) != std::string::npos; p += 2) fichier.insert(p, 1, '@');
     EXPECT_NE(g.find("\r\n1 FILE " + fichier + "\r\n"), std::string::npos);
     EXPECT_NE(g.find("1 NAME Pierre /"), std::string::npos);
 

@@ -9,13 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <fstream>
 
 #include "core/Etat.h"
 #include "core/Fichiers.h"
+#include "core/Interruption.h"
 #include "core/Texte.h"
 #include "import/Import.h"
 #include "mapping/Modele_Champs.h"
@@ -553,6 +560,94 @@ TEST_F(Pannes, NomDeFichierTropLong) {
   Verifie_Anciens_Intacts();
   plateforme.choix_source = [this](Etat& e) { e.Chemin_Source = source; };
   Verifie_Nouvel_Import();
+}
+
+// ---- One import at a time, interruptions, leftovers -------------------------------
+
+// Another import of the same source holds it: this one stops at once, before
+// the dialog, and touches nothing.
+TEST_F(Pannes, UnSeulImportDUneSourceALaFois) {
+  const std::string ancienne_trace = Lit(trace);
+  const int autre = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(autre, 0);
+  ASSERT_EQ(::flock(autre, LOCK_EX | LOCK_NB), 0);
+  plateforme.journal.clear();
+  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+  ASSERT_FALSE(plateforme.messages.empty());
+  const std::string texte = Cp1252_Vers_Utf8(plateforme.messages.back().texte);
+  EXPECT_NE(texte.find("Le fichier source « " + source.string() +
+                       " » est en cours d'import par un autre Arbrelio : attendez la fin de cet import, puis "
+                       "recommencez."),
+            std::string::npos)
+      << texte;
+  EXPECT_EQ(std::count(plateforme.journal.begin(), plateforme.journal.end(), "correspondance"), 0);
+  EXPECT_EQ(Lit(trace), ancienne_trace);
+  Verifie_Anciens_Intacts();
+  ::close(autre);
+  Verifie_Nouvel_Import();
+}
+
+// A signal while the GEDCOM file is written: the import stops, its
+// temporary file goes, the trace says why, the earlier files stay.
+TEST_F(Pannes, InterruptionPendantLEcriture) {
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    Dialogue_Efface();
+    plateforme.messages.clear();
+    static int a_lever;
+    a_lever = signal;
+    Panne_Disque = [](Operation_Disque operation, const fs::path& chemin) {
+      if (operation == Operation_Disque::Ecriture && chemin.extension() == ".ged") std::raise(a_lever);
+      return 0;
+    };
+    {
+      const Interruptions_Surveillees signaux;
+      EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Interrompu);
+      EXPECT_EQ(Signal_Recu(), signal);
+    }
+    Panne_Disque = nullptr;
+    EXPECT_EQ(Signal_Recu(), 0);
+    const std::string fin = std::string("Import interrompu par le signal ") + Nom_Signal(signal) +
+                            " : le fichier GEDCOM précédent est conservé.\r\n";
+    EXPECT_TRUE(Cp1252_Vers_Utf8(Lit(trace)).ends_with(fin)) << Cp1252_Vers_Utf8(Lit(trace));
+    EXPECT_FALSE(etat.Trace.ouvert());
+    EXPECT_FALSE(plateforme.sablier_ouvert);
+    EXPECT_FALSE(plateforme.annuler_visible);
+    Verifie_Rien_Ne_Traine();
+    Verifie_Anciens_Intacts();
+  }
+  Dialogue_Synchronise();
+  Verifie_Nouvel_Import();
+}
+
+// The temporaries of a run that died before its rename (SIGKILL, power
+// cut) are removed by the next import of the same target; nothing else is.
+TEST_F(Pannes, TemporairesDUnImportMortSupprimes) {
+  const pid_t enfant = ::fork();
+  if (enfant == 0) ::_exit(0);
+  ASSERT_GT(enfant, 0);
+  ASSERT_EQ(::waitpid(enfant, nullptr, 0), enfant);
+  const std::string mort = std::to_string(enfant);
+  const fs::path g = etat.Dossier_Gedcom;
+  struct Cas {
+    fs::path chemin;
+    bool supprime;
+  };
+  const Cas cas[] = {
+      {g / ("famille.ged.tmp-arbrelio-" + mort + "-a1B2c3"), true},
+      {dossier.chemin() / ("famille_Liens_AR.txt.tmp-arbrelio-" + mort + "-zzzzzz"), true},
+      {g / "famille.ged.tmp-arbrelio-1-a1B2c3", false},  // its process is alive
+      {g / ("famille.ged.tmp-arbrelio-" + mort + "-abc"), false},
+      {g / ("autre.ged.tmp-arbrelio-" + mort + "-a1B2c3"), false},
+      {g / "famille.ged.tmp123456", false},
+  };
+  for (const Cas& c : cas) Ecrit(c.chemin, "reste");
+  fs::create_directory(g / ("famille.ged.tmp-arbrelio-" + mort + "-dossie"));
+  Dialogue_Efface();
+  plateforme.reponses = {Reponse::Non};
+  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
+  for (const Cas& c : cas) EXPECT_EQ(fs::exists(c.chemin), !c.supprime) << c.chemin;
+  EXPECT_TRUE(fs::is_directory(g / ("famille.ged.tmp-arbrelio-" + mort + "-dossie")));
 }
 
 }  // namespace

@@ -7,12 +7,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
 #include "cli/Convertisseur.h"
+#include "core/Fichiers.h"
 #include "core/Texte.h"
 
 using namespace arbrelio;
@@ -68,7 +70,8 @@ void Verifie(const Cas& c) {
   Ecrit(d / "famille.csv", Famille);
   if (c.prepare) c.prepare(d);
   const Resultat r = Lance(d, c.arguments);
-  QVERIFY2(r.sortie == c.sortie, (std::string(c.nom) + " : code " + std::to_string(r.sortie) + "\n" + r.erreurs).c_str());
+  QVERIFY2(r.sortie == c.sortie,
+           (std::string(c.nom) + " : code " + std::to_string(r.sortie) + "\n" + r.erreurs).c_str());
   QVERIFY2(Semble_Utf8(r.erreurs), c.nom);
   for (const std::string& mot : c.mots)
     QVERIFY2(r.erreurs.find(mot) != std::string::npos, (std::string(c.nom) + " : " + r.erreurs).c_str());
@@ -86,20 +89,36 @@ class Tst_Convertisseur : public QObject {
         {"sans source", {}, Sortie_Usage, {"indiquez le fichier source à convertir.", essayez}},
         {"option inconnue", {"-x", "famille.csv"}, Sortie_Usage, {"option inconnue : -x\n"}},
         {"option inconnue non UTF-8", {"--caf\xE9"}, Sortie_Usage, {"option inconnue : --café\n"}},
-        {"--codage sans valeur", {"--codage"}, Sortie_Usage, {"--codage attend ANSI, ANSEL, IBMPC, MACINTOSH ou UTF-8."}},
+        {"--codage sans valeur",
+         {"--codage"},
+         Sortie_Usage,
+         {"--codage attend ANSI, ANSEL, IBMPC, MACINTOSH ou UTF-8."}},
         {"--codage inconnu", {"--codage", "UTF9", "famille.csv"}, Sortie_Usage, {"pas « UTF9 »."}},
         {"--codage en minuscules", {"--codage", "ansel", "famille.csv"}, Sortie_Usage, {"pas « ansel »."}},
         {"--codage non UTF-8", {"--codage", "\xE9t\xE9"}, Sortie_Usage, {"pas « été »."}},
-        {"--noms-majuscules", {"--noms-majuscules", "peut-être", "famille.csv"}, Sortie_Usage,
+        {"--noms-majuscules",
+         {"--noms-majuscules", "peut-être", "famille.csv"},
+         Sortie_Usage,
          {"--noms-majuscules attend oui ou non."}},
-        {"--villes-majuscules sans valeur", {"famille.csv", "--villes-majuscules"}, Sortie_Usage,
+        {"--villes-majuscules sans valeur",
+         {"famille.csv", "--villes-majuscules"},
+         Sortie_Usage,
          {"--villes-majuscules attend oui ou non."}},
-        {"--choix-parent", {"--choix-parent", "jamais", "famille.csv"}, Sortie_Usage,
+        {"--choix-parent",
+         {"--choix-parent", "jamais", "famille.csv"},
+         Sortie_Usage,
          {"--choix-parent attend demander ou inconnu."}},
-        {"--dossier-gedcom sans valeur", {"famille.csv", "--dossier-gedcom"}, Sortie_Usage,
+        {"--dossier-gedcom sans valeur",
+         {"famille.csv", "--dossier-gedcom"},
+         Sortie_Usage,
          {"--dossier-gedcom attend un dossier."}},
-        {"deux sources", {"famille.csv", "autre.csv"}, Sortie_Usage, {"une seule source à la fois (« autre.csv » en plus)."}},
-        {"deux sources après --", {"--", "famille.csv", "caf\xE9.csv"}, Sortie_Usage,
+        {"deux sources",
+         {"famille.csv", "autre.csv"},
+         Sortie_Usage,
+         {"une seule source à la fois (« autre.csv » en plus)."}},
+        {"deux sources après --",
+         {"--", "famille.csv", "caf\xE9.csv"},
+         Sortie_Usage,
          {"une seule source à la fois (« café.csv » en plus)."}},
     };
     for (const Cas& c : cas) Verifie(c);
@@ -111,11 +130,21 @@ class Tst_Convertisseur : public QObject {
       bool accepte;
     };
     const Valeur valeurs[] = {
-        {"05/03/2025 14:07:09", true},  {"29/02/2024 23:59:59", true},  {"31/12/1999 00:00:00", true},
-        {"29/02/2025 12:00:00", false}, {"31/04/2025 12:00:00", false}, {"00/01/2025 12:00:00", false},
-        {"05/13/2025 12:00:00", false}, {"05/03/2025 24:00:00", false}, {"05/03/2025 12:60:00", false},
-        {"05/03/2025 12:00:60", false}, {"5/3/2025 14:07:09", false},   {"05/03/2025", false},
-        {"", false},                    {"2025-03-05 14:07:09", false}, {"05/03/2025 14:07:09 ", false},
+        {"05/03/2025 14:07:09", true},
+        {"29/02/2024 23:59:59", true},
+        {"31/12/1999 00:00:00", true},
+        {"29/02/2025 12:00:00", false},
+        {"31/04/2025 12:00:00", false},
+        {"00/01/2025 12:00:00", false},
+        {"05/13/2025 12:00:00", false},
+        {"05/03/2025 24:00:00", false},
+        {"05/03/2025 12:60:00", false},
+        {"05/03/2025 12:00:60", false},
+        {"5/3/2025 14:07:09", false},
+        {"05/03/2025", false},
+        {"", false},
+        {"2025-03-05 14:07:09", false},
+        {"05/03/2025 14:07:09 ", false},
     };
     for (const Valeur& v : valeurs) {
       QTemporaryDir tmp;
@@ -147,18 +176,32 @@ class Tst_Convertisseur : public QObject {
       return l + "\r\n";
     }();
     const Cas cas[] = {
-        {"source absente", {"absente.csv"}, Sortie_Echec, {"Erreur : le fichier source « ", "/absente.csv » n'existe pas"}},
-        {"source absente non UTF-8", {"caf\xE9.csv"}, Sortie_Echec, {"/café.csv » n'existe pas ou n'est pas un fichier."}},
-        {"aucune correspondance enregistrée", {"famille.csv"}, Sortie_Echec,
+        {"source absente",
+         {"absente.csv"},
+         Sortie_Echec,
+         {"Erreur : le fichier source « ", "/absente.csv » n'existe pas"}},
+        {"source absente non UTF-8",
+         {"caf\xE9.csv"},
+         Sortie_Echec,
+         {"/café.csv » n'existe pas ou n'est pas un fichier."}},
+        {"aucune correspondance enregistrée",
+         {"famille.csv"},
+         Sortie_Echec,
          {"Erreur : Aucune correspondance des champs n'est enregistrée pour ",
           "/famille.csv : faites l'affectation dans Arbrelio, ou relancez avec --synchroniser."}},
-        {"correspondance sans colonne", {"famille.csv"}, Sortie_Echec,
+        {"correspondance sans colonne",
+         {"famille.csv"},
+         Sortie_Echec,
          {"La correspondance enregistrée pour ", " n'a pas pu être reprise"},
          [liens_vides](const fs::path& d) { Ecrit(d / "famille_Liens_AR.txt", liens_vides); }},
-        {"dossier GEDCOM absent", {"--synchroniser", "--dossier-gedcom", "absent", "famille.csv"}, Sortie_Echec,
-         {"Erreur : Erreur n°2 <Impossible de créer le fichier « ", "/absent/famille.ged » : fichier ou dossier introuvable.",
-          "Attention, ce traitement va être abandonné !"}},
-        {"import terminé", {"--synchroniser", "famille.csv"}, Sortie_Ok,
+        {"dossier GEDCOM absent",
+         {"--synchroniser", "--dossier-gedcom", "absent", "famille.csv"},
+         Sortie_Echec,
+         {"Erreur : Erreur n°2 <Impossible de créer le fichier « ",
+          "/absent/famille.ged » : fichier ou dossier introuvable.", "Attention, ce traitement va être abandonné !"}},
+        {"import terminé",
+         {"--synchroniser", "famille.csv"},
+         Sortie_Ok,
          {"3 champs ayant les mêmes noms ont été synchronisés.", "/famille.ged a été créé."}},
     };
     for (const Cas& c : cas) Verifie(c);
@@ -199,6 +242,41 @@ class Tst_Convertisseur : public QObject {
     QCOMPARE(::stat(liens.c_str(), &apres), 0);
     QCOMPARE(apres.st_ino, ancien.st_ino);  // not replaced
     QCOMPARE(Lit(liens), avant);
+  }
+
+  // A signal while the GEDCOM file is written: exit 128 + its number, no
+  // temporary file left, the trace closed on the reason, no GEDCOM file.
+  void signal_pendant_l_ecriture() {
+    struct Signal {
+      int numero;
+      int sortie;
+      const char* nom;
+    };
+    for (const Signal& sig :
+         {Signal{SIGINT, 130, "SIGINT"}, Signal{SIGTERM, 143, "SIGTERM"}, Signal{SIGHUP, 129, "SIGHUP"}}) {
+      QTemporaryDir tmp;
+      const fs::path d = tmp.path().toStdString();
+      Ecrit(d / "famille.csv", Famille);
+      static int a_lever;
+      a_lever = sig.numero;
+      Panne_Disque = [](Operation_Disque operation, const fs::path& chemin) {
+        if (operation == Operation_Disque::Ecriture && chemin.extension() == ".ged") std::raise(a_lever);
+        return 0;
+      };
+      const Resultat r = Lance(d, {"--synchroniser", "famille.csv"});
+      Panne_Disque = nullptr;
+      QCOMPARE(r.sortie, sig.sortie);
+      QVERIFY2(r.erreurs.find(std::string("Import interrompu par le signal ") + sig.nom + ".") != std::string::npos,
+               r.erreurs.c_str());
+      QVERIFY(Lit(d / "famille_Trace_AR.txt")
+                  .ends_with(std::string("Import interrompu par le signal ") + sig.nom +
+                             " : le fichier GEDCOM pr\xE9"
+                             "c\xE9"
+                             "dent est conserv\xE9.\r\n"));
+      for (const auto& e : fs::directory_iterator(d))
+        QVERIFY2(e.path().filename().string().find(".tmp") == std::string::npos, e.path().c_str());
+      QVERIFY(!fs::exists(d / "famille.ged"));
+    }
   }
 };
 

@@ -1,0 +1,55 @@
+#include "core/Interruption.h"
+
+#include <unistd.h>
+
+#include "core/Fichiers.h"
+
+namespace arbrelio {
+
+namespace {
+
+constexpr int Signaux[3] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t recu = 0;
+
+extern "C" void Gestionnaire(int signal) {
+  if (recu != 0) {
+    Supprime_Temporaires_Vivants();
+    ::_exit(128 + signal);
+  }
+  recu = signal;
+}
+
+}  // namespace
+
+Interruptions_Surveillees::Interruptions_Surveillees() {
+  recu = 0;
+  struct sigaction action {};
+  action.sa_handler = &Gestionnaire;
+  sigemptyset(&action.sa_mask);
+  // No SA_RESTART: a read of the terminal waiting for an answer returns, so
+  // the import notices the signal.
+  action.sa_flags = 0;
+  for (int i = 0; i < 3; ++i) ::sigaction(Signaux[i], &action, &anciens_[i]);
+}
+
+Interruptions_Surveillees::~Interruptions_Surveillees() {
+  for (int i = 0; i < 3; ++i) ::sigaction(Signaux[i], &anciens_[i], nullptr);
+  recu = 0;
+}
+
+int Signal_Recu() noexcept { return recu; }
+
+void Verifie_Interruption() {
+  if (const int s = recu) throw Interruption(s);
+}
+
+const char* Nom_Signal(int signal) noexcept {
+  switch (signal) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    case SIGHUP: return "SIGHUP";
+    default: return "?";
+  }
+}
+
+}  // namespace arbrelio
