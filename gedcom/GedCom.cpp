@@ -621,7 +621,9 @@ void Redacteur::Fin_Ligne(int champ) {
     while (arobases < garde && ligne_[garde - 1 - arobases] == '@') ++arobases;
     if (arobases % 2 == 1 && ligne_[garde] == '@') --garde;
     ligne_.resize(garde);
-    std::string texte("- Ligne GEDCOM coupée à 255 caractères : "_t);
+    // Built in two steps: clang 14 crashes on a local initialised by a "…"_t literal.
+    std::string texte;
+    texte += "- Ligne GEDCOM coupée à 255 caractères : "_t;
     if (enregistrement_ == 'H') {
       texte += "chemin du fichier GEDCOM dans l'en-tête"_t;
     } else {

@@ -167,7 +167,8 @@ void Verifie_Sorties(const Etat& etat) {
   for (const std::filesystem::path* sortie : {&etat.Chemin_Gedcom, &etat.Chemin_Trace, &etat.Chemin_Liens}) {
     std::error_code ec;
     if (!std::filesystem::equivalent(etat.Chemin_Source, *sortie, ec) || ec) continue;
-    std::string texte(" que l'import devrait écrire est le fichier source "_t);
+    std::string texte;  // in two steps: clang 14 crashes on a local initialised by a "…"_t literal
+    texte += " que l'import devrait écrire est le fichier source "_t;
     throw Erreur(erreur::Source_En_Sortie,
                  std::string("Le fichier « "_t) + Texte_Chemin(*sortie) + std::string(" »"_t) + texte + std::string("« "_t) +
                      Texte_Chemin(etat.Chemin_Source) +
