@@ -24,6 +24,8 @@ class Source_Texte final : public Source_Lignes {
   std::string_view Ligne_Brute() const override { return ligne_; }
   std::uint64_t taille() const override { return lecteur_.taille(); }
   std::size_t sans_equivalent() const override { return lecteur_.sans_equivalent(); }
+  std::size_t lignes_utf8() const override { return lecteur_.lignes_utf8(); }
+  std::size_t lignes_cp1252() const override { return lecteur_.lignes_cp1252(); }
 
  private:
   Lecteur_Texte lecteur_;

@@ -30,6 +30,10 @@ class Source_Lignes {
   virtual std::uint64_t taille() const = 0;
   // Characters of the last line that had no Windows-1252 form.
   virtual std::size_t sans_equivalent() const = 0;
+  // Lines with non-ASCII characters read as UTF-8, and as Windows-1252
+  // (a text file may mix them; a workbook's cells are Unicode).
+  virtual std::size_t lignes_utf8() const { return 0; }
+  virtual std::size_t lignes_cp1252() const { return 0; }
   // The last line as read, before splitting, until the next read; a
   // workbook's rows have none.
   virtual std::string_view Ligne_Brute() const { return {}; }
