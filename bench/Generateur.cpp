@@ -13,10 +13,10 @@ namespace arbrelio::banc {
 namespace {
 
 std::vector<std::string> Noms() {
-  const char* racines[] = {"MARTIN", "BERNARD", "DUBOIS", "THOMAS", "ROBERT", "RICHARD", "PETIT", "DURAND",
-                           "LEROY", "MOREAU", "SIMON", "LAURENT", "LEFÈVRE", "MICHEL", "GARCIA", "DAVID",
-                           "BERTRAND", "ROUX", "VINCENT", "FOURNIER", "MOREL", "GIRARD", "ANDRÉ", "MERCIER",
-                           "ÉTIENNE", "BOYER", "CHEVALIER", "FRANÇOIS", "LEGRAND", "GAUTHIER", "GARNIER", "FAURE"};
+  const char* racines[] = {"MARTIN",   "BERNARD", "DUBOIS",    "THOMAS",   "ROBERT",  "RICHARD",  "PETIT",   "DURAND",
+                           "LEROY",    "MOREAU",  "SIMON",     "LAURENT",  "LEFÈVRE", "MICHEL",   "GARCIA",  "DAVID",
+                           "BERTRAND", "ROUX",    "VINCENT",   "FOURNIER", "MOREL",   "GIRARD",   "ANDRÉ",   "MERCIER",
+                           "ÉTIENNE",  "BOYER",   "CHEVALIER", "FRANÇOIS", "LEGRAND", "GAUTHIER", "GARNIER", "FAURE"};
   std::vector<std::string> r;
   for (const char* a : racines)
     for (const char* b : racines)
@@ -24,13 +24,14 @@ std::vector<std::string> Noms() {
   return r;
 }
 
-const char* Prenoms_H[] = {"Jean", "Pierre", "Louis", "François", "Jacques", "Joseph", "Antoine", "André",
-                           "Étienne", "Michel", "Nicolas", "Claude", "Guillaume", "Charles", "Paul", "René"};
-const char* Prenoms_F[] = {"Marie", "Jeanne", "Anne", "Catherine", "Françoise", "Marguerite", "Louise", "Madeleine",
-                           "Élisabeth", "Geneviève", "Suzanne", "Perrine", "Julienne", "Rose", "Agathe", "Zoé"};
+const char* Prenoms_H[] = {"Jean",    "Pierre", "Louis",   "François", "Jacques",   "Joseph",  "Antoine", "André",
+                           "Étienne", "Michel", "Nicolas", "Claude",   "Guillaume", "Charles", "Paul",    "René"};
+const char* Prenoms_F[] = {"Marie",    "Jeanne",    "Anne",      "Catherine", "Françoise", "Marguerite",
+                           "Louise",   "Madeleine", "Élisabeth", "Geneviève", "Suzanne",   "Perrine",
+                           "Julienne", "Rose",      "Agathe",    "Zoé"};
 const char* Villes[] = {"Nantes", "Rennes", "Angers", "Vannes", "Quimper", "Brest", "Laval", "Saint-Malo"};
-const char* Mois[] = {"janvier", "février", "mars", "avril", "mai", "juin", "juillet", "août",
-                      "septembre", "octobre", "novembre", "décembre"};
+const char* Mois[] = {"janvier", "février", "mars",      "avril",   "mai",      "juin",
+                      "juillet", "août",    "septembre", "octobre", "novembre", "décembre"};
 
 std::string Date(long k, int annee) {
   const int jour = 1 + static_cast<int>(k % 28), mois = 1 + static_cast<int>((k / 7) % 12);
@@ -143,7 +144,7 @@ void Genere(const std::filesystem::path& chemin, long n) {
     champs[12] = k % 3 == 0 ? Date(k + 1, annee(k) + 60) : "";
     champs[13] = k % 3 == 0 ? Villes[(k + 3) % 8] : "";
     if (enfant) {
-      if (forme < 6) {  // by number
+      if (forme < 6) {                                                             // by number
         champs[14] = k % 100 == 1 ? std::to_string(n + k) : std::to_string(pere);  // a few missing fathers
         champs[18] = std::to_string(mere);
       } else if (forme < 8) {  // by Sosa number, or name when the parent has none

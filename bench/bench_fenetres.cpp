@@ -297,9 +297,10 @@ int main(int argc, char** argv) {
     // The end (trace offered, browser filled) runs no event: its length is
     // its gap.
     if (p == Fin)
-      std::printf("  %-10s        %8s    plus grand ecart entre deux tours : %5.1f ms (fichiers fermes en %.0f ms, "
-                  "navigateur rempli en %.0f ms)\n",
-                  Noms_Phases[p], "", pilote.ecart(Fin), pilote.fermeture_ms(), pilote.remplissage_ms());
+      std::printf(
+          "  %-10s        %8s    plus grand ecart entre deux tours : %5.1f ms (fichiers fermes en %.0f ms, "
+          "navigateur rempli en %.0f ms)\n",
+          Noms_Phases[p], "", pilote.ecart(Fin), pilote.fermeture_ms(), pilote.remplissage_ms());
     else
       std::printf("  %-10s        %8.0f ms, plus grand ecart entre deux tours : %5.1f ms\n", Noms_Phases[p],
                   pilote.duree_phase_ms(static_cast<Phase>(p)).value_or(0), pilote.ecart(static_cast<Phase>(p)));
@@ -316,8 +317,7 @@ int main(int argc, char** argv) {
     for (int b = 0; b < Nb_Boutons_Lettres; ++b) {
       QPushButton* bouton = nav->bLettre(b);
       if (!bouton->isEnabled()) continue;
-      (passe == 0 ? lettres_1 : lettres_2)
-          .Ajoute(Chronometre([&] { QTest::mouseClick(bouton, Qt::LeftButton); }));
+      (passe == 0 ? lettres_1 : lettres_2).Ajoute(Chronometre([&] { QTest::mouseClick(bouton, Qt::LeftButton); }));
       if (noms->count() > nb_noms_max) {
         nb_noms_max = noms->count();
         lettre_max = b;
@@ -332,14 +332,14 @@ int main(int argc, char** argv) {
     Clique_Ligne(noms, ligne, clics_noms);
     nb_individus_max = std::max(nb_individus_max, prenoms->count());
   }
-  for (int i = 0; i < prenoms->count() && i < 40; ++i)
-    Clique_Ligne(prenoms, prenoms->count() - 1 - i, clics_individus);
+  for (int i = 0; i < prenoms->count() && i < 40; ++i) Clique_Ligne(prenoms, prenoms->count() - 1 - i, clics_individus);
   std::printf("navigateur          lettre : %.1f ms au 1er clic, %.1f ms ensuite (max sur %zu lettres)\n",
               lettres_1.max(), lettres_2.max(), lettres_1.ms.size());
-  std::printf("                    nom : max %.1f ms, mediane %.1f ms (%zu noms de la lettre %s, %d noms, "
-              "jusqu'a %d individus)\n",
-              clics_noms.max(), clics_noms.mediane(), clics_noms.ms.size(), qPrintable(nav->bLettre(lettre_max)->text()),
-              nb_noms_max, nb_individus_max);
+  std::printf(
+      "                    nom : max %.1f ms, mediane %.1f ms (%zu noms de la lettre %s, %d noms, "
+      "jusqu'a %d individus)\n",
+      clics_noms.max(), clics_noms.mediane(), clics_noms.ms.size(), qPrintable(nav->bLettre(lettre_max)->text()),
+      nb_noms_max, nb_individus_max);
   std::printf("                    individu : max %.1f ms, mediane %.1f ms (%zu clics)\n", clics_individus.max(),
               clics_individus.mediane(), clics_individus.ms.size());
 
@@ -350,9 +350,9 @@ int main(int argc, char** argv) {
       std::printf("annuler en %-9s phase trop courte pour y cliquer\n", Noms_Phases[p]);
       continue;
     }
-    std::printf("annuler en %-9s retour de l'import %.0f ms apres Oui (%s), plus grand ecart %.1f ms\n",
-                Noms_Phases[p], pilote.annulation_ms(),
-                pilote.fin_import() == Fin_Import::Abandon ? "abandon" : "PAS ABANDONNE", pilote.ecart_max());
+    std::printf("annuler en %-9s retour de l'import %.0f ms apres Oui (%s), plus grand ecart %.1f ms\n", Noms_Phases[p],
+                pilote.annulation_ms(), pilote.fin_import() == Fin_Import::Abandon ? "abandon" : "PAS ABANDONNE",
+                pilote.ecart_max());
   }
 
   rusage r{};

@@ -5,6 +5,7 @@
 namespace arbrelio {
 
 namespace {
+// clang-format off
 constexpr std::array<std::string_view, Nb_Champs + 1> Libelles = {
     ""_t,
     "No_Individu"_t, "Nom"_t, "Prénom"_t, "Autres prénoms"_t, "Sexe"_t, "No Sosa"_t,
@@ -26,6 +27,7 @@ constexpr std::array<std::string_view, Nb_Champs + 1> Libelles = {
     "Département union"_t, "Région union"_t, "Pays union"_t, "Note union"_t, "Source union"_t,
     "Date divorce"_t,
 };
+// clang-format on
 
 constexpr std::array<bool, Nb_Champs + 1> Toujours = [] {
   std::array<bool, Nb_Champs + 1> t{};

@@ -45,8 +45,7 @@ void Message_Abandon(Plateforme& plateforme, int numero, std::string_view descri
 void Visualise_Fichier(Plateforme& plateforme, const std::filesystem::path& fichier, std::string_view nom) {
   try {
     const std::string chemin = Texte_Chemin(fichier);
-    const std::string question =
-        "Voulez-vous visualiser le fichier \"" + std::string(nom) + "\" : \n" + chemin;
+    const std::string question = "Voulez-vous visualiser le fichier \"" + std::string(nom) + "\" : \n" + chemin;
     if (plateforme.Message(question, Icone::Question, Boutons::Oui_Non) != Reponse::Oui) return;
     const auto programme = plateforme.Programme_Associe(fichier);
     if (!programme) {
@@ -56,9 +55,9 @@ void Visualise_Fichier(Plateforme& plateforme, const std::filesystem::path& fich
     // The program gets the path as one argument: no command line is built,
     // so no character of the path can be read as a command.
     if (plateforme.Lance_Programme(*programme, fichier) == 0)
-      plateforme.Message("L'application \"" + Texte_Chemin(*programme) + "\"" +
-                             std::string(" n'a pas été correctement exécutée"_t),
-                         Icone::Erreur);
+      plateforme.Message(
+          "L'application \"" + Texte_Chemin(*programme) + "\"" + std::string(" n'a pas été correctement exécutée"_t),
+          Icone::Erreur);
   } catch (const Erreur& e) {
     Message_Abandon(plateforme, e.numero(), e.description());
   } catch (const std::exception& e) {

@@ -6,9 +6,7 @@
 
 namespace arbrelio {
 
-std::string Texte_Chemin(const std::filesystem::path& chemin) {
-  return Utf8_Vers_Cp1252(chemin.string()).texte;
-}
+std::string Texte_Chemin(const std::filesystem::path& chemin) { return Utf8_Vers_Cp1252(chemin.string()).texte; }
 
 namespace {
 std::string_view Cause(int numero) {

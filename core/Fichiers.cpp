@@ -69,10 +69,10 @@ void Lecteur_Texte::Ouvre(const std::filesystem::path& chemin) {
   // A byte-order mark of UTF-16: the file is decoded as it is read.
   unsigned char bom[2] = {0, 0};
   utf16_ = Utf16::Non;
-  if (std::fread(bom, 1, 2, fichier_) == 2 && ((bom[0] == 0xFF && bom[1] == 0xFE) || (bom[0] == 0xFE && bom[1] == 0xFF)))
+  if (std::fread(bom, 1, 2, fichier_) == 2 &&
+      ((bom[0] == 0xFF && bom[1] == 0xFE) || (bom[0] == 0xFE && bom[1] == 0xFF)))
     utf16_ = bom[0] == 0xFF ? Utf16::Le : Utf16::Be;
-  else
-    std::rewind(fichier_);
+  else std::rewind(fichier_);
 }
 
 void Lecteur_Texte::Ferme() {
@@ -292,8 +292,7 @@ bool Temporaire_Abandonne(const std::filesystem::directory_entry& entree, const 
     pid = pid * 10 + (c - '0');
   }
   struct stat etat {};
-  if (::lstat(entree.path().c_str(), &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid())
-    return false;
+  if (::lstat(entree.path().c_str(), &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid()) return false;
   if (pid == ::getpid()) return false;  // a writer of this process still at work
   return ::kill(pid, 0) != 0 && errno == ESRCH;
 }

@@ -67,9 +67,9 @@ class Lecteur_Texte {
   std::string converti_;
   std::size_t sans_equivalent_ = 0;
   Utf16 utf16_ = Utf16::Non;
-  std::vector<char> brut_;      // UTF-16 bytes read, not yet decoded
-  char16_t haut_ = 0;           // a high surrogate waiting for its pair
-  std::uint64_t numero_ = 0;    // lines returned
+  std::vector<char> brut_;    // UTF-16 bytes read, not yet decoded
+  char16_t haut_ = 0;         // a high surrogate waiting for its pair
+  std::uint64_t numero_ = 0;  // lines returned
   std::size_t lignes_utf8_ = 0, lignes_cp1252_ = 0;
 };
 

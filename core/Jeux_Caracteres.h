@@ -11,8 +11,8 @@
 namespace arbrelio {
 
 struct Jeu_Caracteres {
-  std::int16_t code;      // "Caractères" in the settings, Code_Caracteres in memory
-  std::string_view nom;   // entry of the list, "1 CHAR" value and trace text
+  std::int16_t code;     // "Caractères" in the settings, Code_Caracteres in memory
+  std::string_view nom;  // entry of the list, "1 CHAR" value and trace text
 };
 
 // In the order the preferences window lists them.

@@ -67,14 +67,10 @@ void Range_Champ(Etat& etat, std::int32_t ligne, int champ, std::string& tampon)
   switch (champ) {
     case champ::No_Individu:
     case champ::No_Pere:
-    case champ::No_Mere:
-      table.ecrit(ligne, champ, lu.empty() ? std::string_view("0") : std::string_view(lu));
-      return;
+    case champ::No_Mere: table.ecrit(ligne, champ, lu.empty() ? std::string_view("0") : std::string_view(lu)); return;
     case champ::Nom:
-      if (lu.empty())
-        table.ecrit(ligne, champ, "inconnu");
-      else
-        table.ecrit(ligne, champ, etat.Nom_Majuscules ? Majuscules_Dans(tampon, lu) : std::string_view(lu));
+      if (lu.empty()) table.ecrit(ligne, champ, "inconnu");
+      else table.ecrit(ligne, champ, etat.Nom_Majuscules ? Majuscules_Dans(tampon, lu) : std::string_view(lu));
       return;
     case champ::Nom_Pere:
     case champ::Nom_Mere:
@@ -93,8 +89,7 @@ void Range_Champ(Etat& etat, std::int32_t ligne, int champ, std::string& tampon)
         table.ecrit(ligne, champ, std::string_view(&sexe, 1));
       }
       return;
-    default:
-      table.ecrit(ligne, champ, lu);
+    default: table.ecrit(ligne, champ, lu);
   }
 }
 

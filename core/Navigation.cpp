@@ -63,8 +63,8 @@ std::string_view Texte_Union(const Etat& etat, std::int32_t u, int c) {
 
 // Birth or death block: the word, date, town, (code), department, region,
 // country, locality; the last five only when their field is mapped.
-void Ajoute_Evenement(const Etat& etat, std::int32_t r, std::string& s, std::string_view type, int date,
-                      int ville, int code, int departement, int region, int pays, int lieu_dit) {
+void Ajoute_Evenement(const Etat& etat, std::int32_t r, std::string& s, std::string_view type, int date, int ville,
+                      int code, int departement, int region, int pays, int lieu_dit) {
   const auto& t = etat.Individus;
   const std::string_view d = t.texte(r, date);
   const std::string_view v = t.texte(r, ville);

@@ -35,9 +35,7 @@ void Colonne_Texte::libere() {
   libre_ = taille_bloc_ = 0;
 }
 
-void Colonne_Absente(int champ) {
-  throw std::logic_error("colonne non allouée : champ " + std::to_string(champ));
-}
+void Colonne_Absente(int champ) { throw std::logic_error("colonne non allouée : champ " + std::to_string(champ)); }
 
 void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
   const auto l = static_cast<std::size_t>(ligne);

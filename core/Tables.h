@@ -46,13 +46,13 @@ class Colonne_Texte {
   static constexpr std::size_t Max_Blocs = std::size_t{1} << (32 - Bits_Octet);
 
   bool allouee_ = false;
-  std::size_t lignes_ = 0;                                // rows 0..lignes_-1 exist
+  std::size_t lignes_ = 0;  // rows 0..lignes_-1 exist
   // Blocks of 65,536 cells; only the last one is partial and grows, so a
   // small table stays small and a large one is never copied whole.
   std::vector<std::vector<std::uint32_t>> positions_;  // 0 = empty text
-  std::vector<std::unique_ptr<char[]>> blocs_;            // varint length, then the bytes
-  std::size_t libre_ = 0;                                 // first free byte of the last block
-  std::size_t taille_bloc_ = 0;                           // size of the last block
+  std::vector<std::unique_ptr<char[]>> blocs_;         // varint length, then the bytes
+  std::size_t libre_ = 0;                              // first free byte of the last block
+  std::size_t taille_bloc_ = 0;                        // size of the last block
 };
 
 // Slots 1..20 of a row: the first two kept inline (most people have at most

@@ -9,10 +9,10 @@ namespace arbrelio {
 namespace {
 
 // Code points of bytes 0x80..0x9F; 0 marks the five unused bytes.
-constexpr char32_t Haut_Cp1252[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char32_t Haut_Cp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 struct Tables_Casse {
   std::array<unsigned char, 256> haut{};
@@ -179,8 +179,7 @@ std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte) {
 bool Egal_Sans_Casse(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
-    if (Casse.haut[static_cast<unsigned char>(a[i])] != Casse.haut[static_cast<unsigned char>(b[i])])
-      return false;
+    if (Casse.haut[static_cast<unsigned char>(a[i])] != Casse.haut[static_cast<unsigned char>(b[i])]) return false;
   return true;
 }
 

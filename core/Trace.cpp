@@ -49,8 +49,8 @@ std::string Ligne_Correspondance(const Etat& etat, int champ) {
 }
 
 void Ecrit_Entete_Trace(Etat& etat, Fichier_Trace& trace, Plateforme& plateforme) {
-  const std::string titre = "Arbrelio " + std::to_string(VersionMajeure) + "." + std::to_string(VersionMineure) +
-                            "." + std::to_string(VersionRevision) + std::string(" - Création d'un fichier GedCom"_t);
+  const std::string titre = "Arbrelio " + std::to_string(VersionMajeure) + "." + std::to_string(VersionMineure) + "." +
+                            std::to_string(VersionRevision) + std::string(" - Création d'un fichier GedCom"_t);
   trace.Ecrit_Ligne(titre);
   trace.Ecrit_Ligne(std::string(titre.size(), '-'));
   trace.Ecrit_Ligne("Date");

@@ -19,7 +19,10 @@ class Fichier_Trace {
   // Creates the file (replacing an earlier trace).
   void Ouvre(const std::filesystem::path& chemin) { fichier_.Ouvre(chemin); }
   // Keeps the lines in memory instead, for tests.
-  void Ouvre_Memoire() { memoire_ = true; lignes_.clear(); }
+  void Ouvre_Memoire() {
+    memoire_ = true;
+    lignes_.clear();
+  }
   void Ferme();
   bool ouvert() const { return memoire_ || fichier_.ouvert(); }
 

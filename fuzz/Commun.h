@@ -23,8 +23,8 @@ namespace arbrelio::fuzz {
   std::fprintf(stderr, "\n*** invariant rompu : %s\n%s\n", quoi, detail.c_str());
   std::abort();
 }
-#define FUZZ_VERIFIE(condition, detail)                   \
-  do {                                                    \
+#define FUZZ_VERIFIE(condition, detail)                            \
+  do {                                                             \
     if (!(condition)) ::arbrelio::fuzz::Echec(#condition, detail); \
   } while (0)
 

@@ -31,17 +31,22 @@ using namespace arbrelio;
 
 namespace {
 
-constexpr std::array<int, 26> Champs_Mappes = {
-    champ::No_Individu,   champ::Nom,           champ::Prenom,          champ::Sexe,
-    champ::Date_Naissance, champ::Ville_Naissance, champ::Note_Individu, champ::Date_Deces,
-    champ::No_Pere,       champ::No_Mere,       champ::Nom_Pere,        champ::Prenom_Pere,
-    champ::Nom_Mere,      champ::Prenom_Mere,   champ::Date_Union,      champ::Ville_Union,
-    champ::Source_Naissance, champ::Departement_Naissance, champ::Autres_Prenoms, champ::No_Sosa,
-    champ::Profession,    champ::Date_Bapteme,  champ::Note_Union,      champ::Date_Divorce,
-    champ::Pays_Deces,    champ::Lieu_Dit_Sepulture};
+constexpr std::array<int, 26> Champs_Mappes = {champ::No_Individu,      champ::Nom,
+                                               champ::Prenom,           champ::Sexe,
+                                               champ::Date_Naissance,   champ::Ville_Naissance,
+                                               champ::Note_Individu,    champ::Date_Deces,
+                                               champ::No_Pere,          champ::No_Mere,
+                                               champ::Nom_Pere,         champ::Prenom_Pere,
+                                               champ::Nom_Mere,         champ::Prenom_Mere,
+                                               champ::Date_Union,       champ::Ville_Union,
+                                               champ::Source_Naissance, champ::Departement_Naissance,
+                                               champ::Autres_Prenoms,   champ::No_Sosa,
+                                               champ::Profession,       champ::Date_Bapteme,
+                                               champ::Note_Union,       champ::Date_Divorce,
+                                               champ::Pays_Deces,       champ::Lieu_Dit_Sepulture};
 
-constexpr std::array<std::string_view, 16> Reponses = {"0", "1", "2", "3",   "4",  "5",  "6",  "7",
-                                                       "8", "9", "",  "x",   "1.5", "-1", "99", " 2"};
+constexpr std::array<std::string_view, 16> Reponses = {"0", "1", "2", "3", "4",   "5",  "6",  "7",
+                                                       "8", "9", "",  "x", "1.5", "-1", "99", " 2"};
 
 class Plateforme_Import : public fuzz::Plateforme_Fuzz {
  public:

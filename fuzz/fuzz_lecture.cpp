@@ -30,16 +30,12 @@ namespace {
 std::vector<std::string> Decoupe_Reference(std::string_view ligne, char separateur) {
   std::vector<std::string> champs(1);
   for (const char c : ligne) {
-    if (c == separateur)
-      champs.emplace_back();
-    else if (c == ',')
-      champs.back() += ' ';
-    else if (c != '"')
-      champs.back() += c;
+    if (c == separateur) champs.emplace_back();
+    else if (c == ',') champs.back() += ' ';
+    else if (c != '"') champs.back() += c;
   }
-  for (auto& champ : champs) champ.erase(0, champ.find_first_not_of(' ') == std::string::npos
-                                               ? champ.size()
-                                               : champ.find_first_not_of(' '));
+  for (auto& champ : champs)
+    champ.erase(0, champ.find_first_not_of(' ') == std::string::npos ? champ.size() : champ.find_first_not_of(' '));
   return champs;
 }
 
@@ -80,8 +76,7 @@ void Verifie_Decoupe(Etat& etat, std::string_view ligne) {
     const std::string& lu = etat.Ligne_Source[i];
     if (i <= etat.Nb_Champs_Ligne)
       FUZZ_VERIFIE(lu == attendu[static_cast<std::size_t>(i - 1)], "champ " + std::to_string(i) + " : " + lu);
-    else
-      FUZZ_VERIFIE(lu.empty(), "champ " + std::to_string(i) + " non vidé");
+    else FUZZ_VERIFIE(lu.empty(), "champ " + std::to_string(i) + " non vidé");
   }
 }
 
@@ -117,9 +112,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   etat.Separateur = (options & 1) ? ';' : '\t';
   etat.Nom_Majuscules = (options & 2) != 0;
   etat.Ville_Majuscules = (options & 4) != 0;
-  const std::pair<int, int> liens[] = {{champ::No_Individu, 1}, {champ::Nom, 2},           {champ::Prenom, 3},
-                                       {champ::Sexe, 4},        {champ::Ville_Naissance, 5}, {champ::No_Pere, 6},
-                                       {champ::No_Mere, 7},     {champ::Note_Individu, 12}};
+  const std::pair<int, int> liens[] = {
+      {champ::No_Individu, 1},     {champ::Nom, 2},     {champ::Prenom, 3},  {champ::Sexe, 4},
+      {champ::Ville_Naissance, 5}, {champ::No_Pere, 6}, {champ::No_Mere, 7}, {champ::Note_Individu, 12}};
   for (const auto& [c, rang] : liens) etat.Correspondance[static_cast<std::size_t>(c)] = rang;
   etat.Nb_Champs_Ligne = 7;
   etat.Chemin_Source = chemin;

@@ -98,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
       for (const auto r : *rangs) FUZZ_VERIFIE(r >= -999999999 && r <= 999999999, std::to_string(r));
     }
   } catch (const Erreur& e) {
-    FUZZ_VERIFIE(e.numero() == erreur::Format_Liens || e.numero() == erreur::Fichier_Binaire, std::to_string(e.numero()));
+    FUZZ_VERIFIE(e.numero() == erreur::Format_Liens || e.numero() == erreur::Fichier_Binaire,
+                 std::to_string(e.numero()));
   }
 
   Modele_Champs m;
@@ -124,7 +125,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     const std::int32_t r = etat.Correspondance[static_cast<std::size_t>(c)];
     if (r == 0) continue;
     FUZZ_VERIFIE(r >= 1 && r <= m.nb_titres(), "rang " + std::to_string(r) + " sur " + std::to_string(m.nb_titres()));
-    FUZZ_VERIFIE(vus.insert(r).second || !stocke_distinct, "colonne " + std::to_string(r) + " affectée deux fois : " + affectations);
+    FUZZ_VERIFIE(vus.insert(r).second || !stocke_distinct,
+                 "colonne " + std::to_string(r) + " affectée deux fois : " + affectations);
   }
   const auto relus = Lit_Liens(etat, plateforme);
   FUZZ_VERIFIE(relus && *relus == etat.Correspondance, "correspondances relues différentes");

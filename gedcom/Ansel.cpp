@@ -20,6 +20,7 @@ constexpr Forme X(std::string_view s) { return {s, false}; }
 constexpr Forme P(std::string_view s) { return {s, true}; }
 
 // Bytes 0x80 to 0xFF of Windows-1252.
+// clang-format off
 constexpr std::array<Forme, 128> Formes = {{
     /* 80 € */ P("EUR"),      /* 81    */ P("?"),
     /* 82 ‚ */ P(","),        /* 83 ƒ  */ P("f"),
@@ -86,6 +87,7 @@ constexpr std::array<Forme, 128> Formes = {{
     /* FC ü */ X("\xE8" "u"), /* FD ý  */ X("\xE2" "y"),
     /* FE þ */ X("\xB4"),     /* FF ÿ  */ X("\xE8" "y"),
 }};
+// clang-format on
 
 }  // namespace
 

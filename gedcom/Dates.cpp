@@ -18,23 +18,21 @@ struct Mois {
   int numero;
 };
 
-constexpr std::array<std::string_view, 13> Codes_Gregoriens = {
-    "", "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+constexpr std::array<std::string_view, 13> Codes_Gregoriens = {"",    "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                               "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
 // French and English names, with and without accents: the accented ones are
 // compared as Windows-1252 bytes, so they come through the _t conversion.
 constexpr std::array<Mois, 30> Mois_Gregoriens = {{
-    {"JAN", 1},       {"JANVIER", 1},   {"FEB", 2},       {"FEV", 2},       {"FEVRIER", 2},
-    {"Février"_t, 2}, {"MAR", 3},       {"MARS", 3},      {"APR", 4},       {"AVR", 4},
-    {"AVRIL", 4},     {"MAY", 5},       {"MAI", 5},       {"JUN", 6},       {"JUIN", 6},
-    {"JUL", 7},       {"JUILLET", 7},   {"AUG", 8},       {"AOU", 8},       {"AOUT", 8},
-    {"Août"_t, 8},    {"SEP", 9},       {"SEPTEMBRE", 9}, {"OCT", 10},      {"OCTOBRE", 10},
-    {"NOV", 11},      {"NOVEMBRE", 11}, {"DEC", 12},      {"DECEMBRE", 12}, {"Décembre"_t, 12},
+    {"JAN", 1},      {"JANVIER", 1}, {"FEB", 2},       {"FEV", 2},  {"FEVRIER", 2},   {"Février"_t, 2},
+    {"MAR", 3},      {"MARS", 3},    {"APR", 4},       {"AVR", 4},  {"AVRIL", 4},     {"MAY", 5},
+    {"MAI", 5},      {"JUN", 6},     {"JUIN", 6},      {"JUL", 7},  {"JUILLET", 7},   {"AUG", 8},
+    {"AOU", 8},      {"AOUT", 8},    {"Août"_t, 8},    {"SEP", 9},  {"SEPTEMBRE", 9}, {"OCT", 10},
+    {"OCTOBRE", 10}, {"NOV", 11},    {"NOVEMBRE", 11}, {"DEC", 12}, {"DECEMBRE", 12}, {"Décembre"_t, 12},
 }};
 
 constexpr std::array<std::string_view, 14> Codes_Republicains = {
-    "",     "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT",
-    "GERM", "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
+    "", "VEND", "BRUM", "FRIM", "NIVO", "PLUV", "VENT", "GERM", "FLOR", "PRAI", "MESS", "THER", "FRUC", "COMP"};
 
 // VEN is Vendémiaire: Ventôse has no three-letter name.
 // clang-format off
@@ -55,9 +53,8 @@ constexpr std::array<Mois, 39> Mois_Republicains = {{
 }};
 // clang-format on
 
-constexpr std::array<std::string_view, 16> Romains = {"",    "I",    "II",   "III", "IV", "V",
-                                                      "VI",  "VII",  "VIII", "IX",  "X",  "XI",
-                                                      "XII", "XIII", "XIV",  "XV"};
+constexpr std::array<std::string_view, 16> Romains = {"",     "I",  "II", "III", "IV",  "V",    "VI",  "VII",
+                                                      "VIII", "IX", "X",  "XI",  "XII", "XIII", "XIV", "XV"};
 
 constexpr int Annee_Republicaine_Max = 15;
 

@@ -43,6 +43,7 @@ struct Evenement {
 
 constexpr std::size_t Nb_Juridictions = 5;
 
+// clang-format off
 const std::array<Evenement, 4> Evenements_Individu = {{
     {"1 BIRT ", "2 TYPE Naissance", champ::Date_Naissance, champ::Ville_Naissance,
      {champ::Code_Lieu_Naissance, champ::Departement_Naissance, champ::Region_Naissance, champ::Pays_Naissance,
@@ -61,20 +62,21 @@ const std::array<Evenement, 4> Evenements_Individu = {{
       champ::Lieu_Dit_Sepulture},
      champ::Note_Sepulture, champ::Source_Sepulture, 'S'},
 }};
+// clang-format on
 
-const Evenement Mariage = {"1 MARR ",
-                           "2 TYPE Mariage",
-                           champ::Date_Union,
-                           champ::Ville_Union,
-                           {champ::Code_Lieu_Union, champ::Departement_Union, champ::Region_Union, champ::Pays_Union,
-                            champ::Lieu_Dit_Union},
-                           champ::Note_Union,
-                           champ::Source_Union,
-                           'U'};
+const Evenement Mariage = {
+    "1 MARR ",
+    "2 TYPE Mariage",
+    champ::Date_Union,
+    champ::Ville_Union,
+    {champ::Code_Lieu_Union, champ::Departement_Union, champ::Region_Union, champ::Pays_Union, champ::Lieu_Dit_Union},
+    champ::Note_Union,
+    champ::Source_Union,
+    'U'};
 
 // Names of the jurisdictions after the town in the header's place form.
-constexpr std::array<std::string_view, Nb_Juridictions> Noms_Juridictions = {
-    ", Code Lieu", ", Département"_t, ", Région"_t, ", Pays", ", Subdivision"};
+constexpr std::array<std::string_view, Nb_Juridictions> Noms_Juridictions = {", Code Lieu", ", Département"_t,
+                                                                             ", Région"_t, ", Pays", ", Subdivision"};
 
 // The GEDCOM file. Lines are built straight into one block of memory and the
 // block goes to the file writer when full, so a line costs a few copies and

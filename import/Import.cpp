@@ -99,7 +99,8 @@ class Fermeture_Import {
   // source itself (which is only read), held until the import stops.
   void Verrouille_Source() {
     verrou_ = ::open(etat_.Chemin_Source.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (verrou_ < 0 || ::flock(verrou_, LOCK_EX | LOCK_NB) == 0) return;  // an unreadable source is reported by its reader
+    if (verrou_ < 0 || ::flock(verrou_, LOCK_EX | LOCK_NB) == 0)
+      return;  // an unreadable source is reported by its reader
     const int e = errno;
     ::close(verrou_);
     verrou_ = -1;
@@ -170,8 +171,8 @@ void Verifie_Sorties(const Etat& etat) {
     std::string texte;  // in two steps: clang 14 crashes on a local initialised by a "…"_t literal
     texte += " que l'import devrait écrire est le fichier source "_t;
     throw Erreur(erreur::Source_En_Sortie,
-                 std::string("Le fichier « "_t) + Texte_Chemin(*sortie) + std::string(" »"_t) + texte + std::string("« "_t) +
-                     Texte_Chemin(etat.Chemin_Source) +
+                 std::string("Le fichier « "_t) + Texte_Chemin(*sortie) + std::string(" »"_t) + texte +
+                     std::string("« "_t) + Texte_Chemin(etat.Chemin_Source) +
                      std::string(" » lui-même : rien n'a été écrit. Renommez la source ou choisissez un autre "
                                  "dossier GEDCOM."_t));
   }

@@ -215,10 +215,8 @@ class Index_Parents {
       const int s = Sexe(l);
       if (s < 0 || (sans_numero && t_.texte(l, champ::No_Individu) != "0")) continue;
       Par_Sexe& index = sexes_[static_cast<std::size_t>(s)];
-      if (sans_numero)
-        Ajoute_Nom(index.noms0, suivant0_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
-      else
-        Ajoute_Nom(index.noms, suivant_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+      if (sans_numero) Ajoute_Nom(index.noms0, suivant0_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+      else Ajoute_Nom(index.noms, suivant_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
     }
   }
 
@@ -278,8 +276,7 @@ class Index_Parents {
 // ---- The pass ---------------------------------------------------------------
 
 struct Passe {
-  Passe(Etat& e, Plateforme& p)
-      : etat(e), plateforme(p), index(e.Individus, e.NbIndividus, [&p] { p.Evenements(); }) {}
+  Passe(Etat& e, Plateforme& p) : etat(e), plateforme(p), index(e.Individus, e.NbIndividus, [&p] { p.Evenements(); }) {}
 
   Etat& etat;
   Plateforme& plateforme;

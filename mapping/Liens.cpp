@@ -41,9 +41,9 @@ std::vector<std::string_view> Coupe(std::string_view ligne) {
 }
 
 Erreur Erreur_Liens(const std::filesystem::path& chemin, std::string_view quoi) {
-  return Erreur(erreur::Format_Liens, std::string("Le fichier de correspondances \xAB ") + Texte_Chemin(chemin) +
-                                          " \xBB " + std::string(quoi) +
-                                          std::string(" Supprimez-le ou réaffectez les champs puis faites Appliquer."_t));
+  return Erreur(erreur::Format_Liens,
+                std::string("Le fichier de correspondances \xAB ") + Texte_Chemin(chemin) + " \xBB " +
+                    std::string(quoi) + std::string(" Supprimez-le ou réaffectez les champs puis faites Appliquer."_t));
 }
 }  // namespace
 

@@ -58,7 +58,8 @@ void Ecrit_Preferences(std::optional<std::int16_t> code, bool nom_majuscules, bo
 
 Dossiers Lit_Dossiers() {
   const QString section = QString::fromUtf16(Section_Dossier);
-  return {Lit_Parametre(section, QString::fromUtf16(Cle_Source)), Lit_Parametre(section, QString::fromUtf16(Cle_Gedcom))};
+  return {Lit_Parametre(section, QString::fromUtf16(Cle_Source)),
+          Lit_Parametre(section, QString::fromUtf16(Cle_Gedcom))};
 }
 
 void Ecrit_Dossiers(const Dossiers& dossiers) {

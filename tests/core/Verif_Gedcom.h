@@ -124,7 +124,8 @@ inline std::vector<std::string> Verifie_Gedcom(std::string_view contenu) {
   }
 
   for (const auto& [i, id] : pointeurs)
-    if (definis.find(id) == definis.end()) problemes.push_back(ici(i) + "le pointeur " + id + " ne nomme aucun enregistrement");
+    if (definis.find(id) == definis.end())
+      problemes.push_back(ici(i) + "le pointeur " + id + " ne nomme aucun enregistrement");
 
   if (lignes.empty() || lignes.front() != "0 HEAD") problemes.push_back("le fichier ne commence pas par 0 HEAD");
   if (lignes.empty() || lignes.back() != "0 TRLR") problemes.push_back("le fichier ne finit pas par 0 TRLR");

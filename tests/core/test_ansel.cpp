@@ -15,15 +15,38 @@ TEST(Ansel, DiacritiquePlaceAvantLaLettre) {
     std::string ansel;
   };
   const Cas cas[] = {
-      {"Zoé"_t, "Zo\xE2" "e"},
-      {"Décès"_t, "D\xE2" "ec\xE1" "es"},
-      {"Noël"_t, "No\xE8" "el"},
-      {"Crêpe"_t, "Cr\xE3" "epe"},
-      {"François"_t, "Fran\xF0" "cois"},
-      {"Muñoz"_t, "Mu\xE4" "noz"},
-      {"Ångström"_t, "\xEA" "Angstr\xE8" "om"},
-      {"ÉLOÏSE"_t, "\xE2" "ELO\xE8" "ISE"},
-      {"Škoda žena Ÿ"_t, "\xE9" "Skoda \xE9" "zena \xE8" "Y"},
+      {"Zoé"_t,
+       "Zo\xE2"
+       "e"},
+      {"Décès"_t,
+       "D\xE2"
+       "ec\xE1"
+       "es"},
+      {"Noël"_t,
+       "No\xE8"
+       "el"},
+      {"Crêpe"_t,
+       "Cr\xE3"
+       "epe"},
+      {"François"_t,
+       "Fran\xF0"
+       "cois"},
+      {"Muñoz"_t,
+       "Mu\xE4"
+       "noz"},
+      {"Ångström"_t,
+       "\xEA"
+       "Angstr\xE8"
+       "om"},
+      {"ÉLOÏSE"_t,
+       "\xE2"
+       "ELO\xE8"
+       "ISE"},
+      {"Škoda žena Ÿ"_t,
+       "\xE9"
+       "Skoda \xE9"
+       "zena \xE8"
+       "Y"},
   };
   for (const auto& c : cas) {
     const Texte_Ansel r = Cp1252_Vers_Ansel(c.cp1252);
@@ -46,9 +69,15 @@ TEST(Ansel, FormesApprocheesComptees) {
     std::size_t approximations;
   };
   const Cas cas[] = {
-      {"12 €"_t, "12 EUR", 1},         {"„oui“"_t, "\"oui\"", 2},   {"etc…"_t, "etc...", 1},
-      {"1914–1918"_t, "1914-1918", 1}, {"Arbrelio™"_t, "ArbrelioTM", 1}, {"3×4÷2"_t, "3x4:2", 2},
-      {"« Jean »"_t, "\" Jean \"", 2}, {"½"_t, "1/2", 1},           {"l’an"_t, "l'an", 1},
+      {"12 €"_t, "12 EUR", 1},
+      {"„oui“"_t, "\"oui\"", 2},
+      {"etc…"_t, "etc...", 1},
+      {"1914–1918"_t, "1914-1918", 1},
+      {"Arbrelio™"_t, "ArbrelioTM", 1},
+      {"3×4÷2"_t, "3x4:2", 2},
+      {"« Jean »"_t, "\" Jean \"", 2},
+      {"½"_t, "1/2", 1},
+      {"l’an"_t, "l'an", 1},
   };
   for (const auto& c : cas) {
     const Texte_Ansel r = Cp1252_Vers_Ansel(c.cp1252);
@@ -64,7 +93,9 @@ TEST(Ansel, AsciiInchangeEtAjoutAuTampon) {
 
   std::string tampon = "1 NAME ";
   EXPECT_EQ(Ajoute_Ansel("Zoé €"_t, tampon), 1u);
-  EXPECT_EQ(tampon, "1 NAME Zo\xE2" "e EUR");
+  EXPECT_EQ(tampon,
+            "1 NAME Zo\xE2"
+            "e EUR");
 }
 
 // Every byte gives a non-empty form, and a combining byte is never left

@@ -15,8 +15,9 @@ namespace {
 class Choix_Source_Dossier : public ::testing::Test {
  protected:
   void SetUp() override {
-    racine_ = fs::temp_directory_path() / ("choix_source_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                          "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    racine_ = fs::temp_directory_path() /
+              ("choix_source_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(racine_);
     fs::create_directories(racine_);
   }
@@ -55,7 +56,7 @@ TEST(Choix_Source, motifs) {
       {"famille.csv.bak", "*.csv", false},
       {"famille.txt", "*.csv", false},
       {".csv", "*.csv", true},
-      {"Généalogie.txt", "GÉNÉALOGIE.TXT", true},  // capitals of accented letters fold
+      {"Généalogie.txt", "GÉNÉALOGIE.TXT", true},   // capitals of accented letters fold
       {"Genealogie.txt", "Généalogie.txt", false},  // accents are kept
       {"f1.csv", "f?.csv", true},
       {"f12.csv", "f?.csv", false},

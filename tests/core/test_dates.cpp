@@ -55,13 +55,9 @@ const std::vector<Cas>& Table() {
       {.entree = "~ mars 1850",
        .attendu = "~ mars 1850",
        .lignes = {"- Mois inconnu : \" mars\" dans la date : ~ mars 1850"}},
-      {.entree = "vers 1850",
-       .attendu = "vers 1850",
-       .lignes = {"- Mois inconnu : \"vers\" dans la date : vers 1850"}},
+      {.entree = "vers 1850", .attendu = "vers 1850", .lignes = {"- Mois inconnu : \"vers\" dans la date : vers 1850"}},
       // A symbol leaves no room for a word qualifier after it.
-      {.entree = "~abt 1850",
-       .attendu = "~abt 1850",
-       .lignes = {"- Mois inconnu : \"abt\" dans la date : ~abt 1850"}},
+      {.entree = "~abt 1850", .attendu = "~abt 1850", .lignes = {"- Mois inconnu : \"abt\" dans la date : ~abt 1850"}},
       {.entree = "ABT", .attendu = "ABT", .lignes = {"- Année ABT non reconnue dans : \"ABT\""}},
       // Values taken as they come
       {.entree = "12/03/XII", .attendu = "12 MAR AN XII", .lignes = {}},
@@ -69,24 +65,16 @@ const std::vector<Cas>& Table() {
       {.entree = "31/02/1850", .attendu = "31 FEB 1850", .lignes = {}},
       {.entree = "00/00/1850", .attendu = "0 1850", .lignes = {}},
       {.entree = "12/00/1850", .attendu = "12 1850", .lignes = {}},
-      {.entree = "000000000000000000000007/000000000000000000000003/1850",
-       .attendu = "7 MAR 1850",
-       .lignes = {}},
-      {.entree = "1/99999999999999999999999/1850",
-       .attendu = "1/99999999999999999999999/1850",
-       .lignes = {}},
+      {.entree = "000000000000000000000007/000000000000000000000003/1850", .attendu = "7 MAR 1850", .lignes = {}},
+      {.entree = "1/99999999999999999999999/1850", .attendu = "1/99999999999999999999999/1850", .lignes = {}},
       // Eight characters that are not digits: every faulty part is named.
       {.entree = "1850mars",
        .attendu = "1850mars",
        .lignes = {"- Mois inconnu : \"ma\" dans la date : 1850mars",
                   "- Jour républicain inconnu : \"rs\" dans la date : 1850mars"}},
       // Too many parts, nothing left
-      {.entree = "1/2/3/4/5",
-       .attendu = "1/2/3/4/5",
-       .lignes = {"- Date non reconnue : \"1/2/3/4/5\""}},
-      {.entree = "1/2/3/4/",
-       .attendu = "1/2/3/4/",
-       .lignes = {"- Date non reconnue : \"1/2/3/4/\""}},
+      {.entree = "1/2/3/4/5", .attendu = "1/2/3/4/5", .lignes = {"- Date non reconnue : \"1/2/3/4/5\""}},
+      {.entree = "1/2/3/4/", .attendu = "1/2/3/4/", .lignes = {"- Date non reconnue : \"1/2/3/4/\""}},
       {.entree = "12 mars 1850 midi",
        .attendu = "12 mars 1850 midi",
        .lignes = {"- Date non reconnue : \"12 mars 1850 midi\""}},
@@ -98,9 +86,7 @@ const std::vector<Cas>& Table() {
       {.entree = "VEND AN XII", .attendu = "@#DFRENCH R@ VEND AN XII", .lignes = {}},
       {.entree = "12 VEND AN XII", .attendu = "@#DFRENCH R@ 12 VEND AN XII", .lignes = {}},
       {.entree = "12/VEN/12", .attendu = "@#DFRENCH R@ 12 VEND AN XII", .lignes = {}},
-      {.entree = "ABT 5 complementaire an 3",
-       .attendu = "@#DFRENCH R@ ABT 5 COMP AN III",
-       .lignes = {}},
+      {.entree = "ABT 5 complementaire an 3", .attendu = "@#DFRENCH R@ ABT 5 COMP AN III", .lignes = {}},
       {.entree = "12 vend an xii", .attendu = "@#DFRENCH R@ 12 VEND AN xii", .lignes = {}},
       {.entree = "12 AN II", .attendu = "@#DFRENCH R@ FRUC AN II", .lignes = {}},
       {.entree = "12 ventose an 2", .attendu = "@#DFRENCH R@ 12 VENT AN II", .lignes = {}},
@@ -128,9 +114,7 @@ const std::vector<Cas>& Table() {
       {.entree = "12 mars AN II",
        .attendu = "12 mars AN II",
        .lignes = {"- Mois républicain inconnu : \"mars\" dans la date : 12 mars AN II"}},
-      {.entree = "VEND XII",
-       .attendu = "VEND XII",
-       .lignes = {"- Mois inconnu : \"VEND\" dans la date : VEND XII"}},
+      {.entree = "VEND XII", .attendu = "VEND XII", .lignes = {"- Mois inconnu : \"VEND\" dans la date : VEND XII"}},
       // The trace quotes the input untouched, the result keeps its blanks.
       {.entree = " ~1er janvier an 1850 ",
        .attendu = " ~1er janvier an 1850 ",
@@ -175,7 +159,8 @@ TEST(Dates, TableDesCasSousLesLocalesFrancaises) {
     Verifie_Table();
   }
   std::setlocale(LC_ALL, avant.c_str());
-  if (!absentes.empty()) GTEST_SKIP() << "locales absentes :" << absentes << " (tools/installe-dependances les installe)";
+  if (!absentes.empty())
+    GTEST_SKIP() << "locales absentes :" << absentes << " (tools/installe-dependances les installe)";
 }
 
 }  // namespace

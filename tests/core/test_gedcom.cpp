@@ -42,7 +42,8 @@ std::string Lit_Fichier(const std::filesystem::path& chemin) {
 }
 
 // Whole files compared line by line, so a failure names the first difference.
-::testing::AssertionResult Memes_Lignes(const std::vector<std::string>& obtenu, const std::vector<std::string>& attendu) {
+::testing::AssertionResult Memes_Lignes(const std::vector<std::string>& obtenu,
+                                        const std::vector<std::string>& attendu) {
   for (std::size_t i = 0; i < std::min(obtenu.size(), attendu.size()); ++i)
     if (obtenu[i] != attendu[i])
       return ::testing::AssertionFailure() << "ligne " << i + 1 << " : \"" << Cp1252_Vers_Utf8(obtenu[i])
@@ -165,13 +166,14 @@ TEST_F(GedCom, UnIndividuSansChampFacultatif) {
   Ecrit(1, champ::Autres_Prenoms, "Pierre");
 
   const auto lignes = Produit();
-  EXPECT_TRUE(Memes_Lignes(lignes, Plus(Entete(), {"0 @I1@ INDI", "1 NAME Louis Pierre/MARTIN/", "2 GIVN Louis Pierre",
-                                    "2 SURN MARTIN", "1 SEX M", "1 NMR 0", "1 NCHI 0", "1 CHAN",
-                                    "2 DATE " + aujourdhui, "0 TRLR"})));
+  EXPECT_TRUE(Memes_Lignes(
+      lignes, Plus(Entete(), {"0 @I1@ INDI", "1 NAME Louis Pierre/MARTIN/", "2 GIVN Louis Pierre", "2 SURN MARTIN",
+                              "1 SEX M", "1 NMR 0", "1 NCHI 0", "1 CHAN", "2 DATE " + aujourdhui, "0 TRLR"})));
   ASSERT_EQ(plateforme.messages.size(), 1u);
   EXPECT_EQ(plateforme.textes()[0], Message_Fin());
   EXPECT_EQ(plateforme.messages[0].icone, Icone::Information);
-  EXPECT_EQ(plateforme.journal, (std::vector<std::string>{"barre 0 1 0", "action Ecriture des individus du fichier GedCom..."}));
+  EXPECT_EQ(plateforme.journal,
+            (std::vector<std::string>{"barre 0 1 0", "action Ecriture des individus du fichier GedCom..."}));
   EXPECT_EQ(plateforme.barre_valeur, 1);
   EXPECT_EQ(plateforme.tours, 1);
   EXPECT_TRUE(etat.Trace.lignes().empty());
@@ -201,23 +203,21 @@ TEST_F(GedCom, FamilleAvecEvenementsLieuxNotesEtSources) {
 
   const auto lignes = Produit();
   const std::string chan = "2 DATE " + aujourdhui;
-  EXPECT_TRUE(Memes_Lignes(lignes, Plus(Entete("2 FORM Ville, Code Lieu"),
-                         {"0 @I1@ INDI", "1 NAME Pierre /MARTIN/", "2 GIVN Pierre ", "2 SURN MARTIN", "1 SEX M",
-                          "1 OCCU laboureur", "1 REFN 2", "1 NMR 1", "1 FAMS @F1@", "1 NCHI 1", "1 CHAN", chan,
-                          "0 @I2@ INDI", "1 NAME Marie /DURAND/", "2 GIVN Marie ", "2 SURN DURAND", "1 SEX F",
-                          "1 NMR 1", "1 FAMS @F1@", "1 NCHI 1", "1 CHAN", chan,
-                          "0 @I3@ INDI", "1 NAME Louis /MARTIN/", "2 GIVN Louis ", "2 SURN MARTIN", "1 SEX M",
-                          "1 BIRT ", "2 TYPE Naissance", "2 DATE 1850", "2 PLAC NANTES,44",
-                          std::string("2 NOTE né à la ferme"_t), "2 SOUR @SN3@",
-                          "1 DEAT ", std::string("2 TYPE Décès"_t), "2 PLAC BREST,", "2 SOUR @SD3@",
-                          "1 FAMC @F1@", "1 NMR 0", "1 NCHI 0", "1 CHAN", chan,
-                          "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 NCHI 1", "1 CHIL @I3@",
-                          "1 MARR ", "2 TYPE Mariage", "2 DATE 1849", "2 PLAC NANTES,",
-                          "2 NOTE contrat chez le notaire", "2 SOUR @SU1@",
-                          "1 DIV ", "2 TYPE Divorce", "2 DATE 1860", "1 CHAN", chan,
-                          // Sources by number: the union's first, then row 3's.
-                          "0 @SU1@ SOUR", "1 TITL AD44 mariages", "0 @SN3@ SOUR", "1 TITL AD44 naissances 1850",
-                          "0 @SD3@ SOUR", std::string("1 TITL AD29 décès"_t), "0 TRLR"})));
+  EXPECT_TRUE(Memes_Lignes(
+      lignes,
+      Plus(Entete("2 FORM Ville, Code Lieu"),
+           {"0 @I1@ INDI", "1 NAME Pierre /MARTIN/", "2 GIVN Pierre ", "2 SURN MARTIN", "1 SEX M", "1 OCCU laboureur",
+            "1 REFN 2", "1 NMR 1", "1 FAMS @F1@", "1 NCHI 1", "1 CHAN", chan, "0 @I2@ INDI", "1 NAME Marie /DURAND/",
+            "2 GIVN Marie ", "2 SURN DURAND", "1 SEX F", "1 NMR 1", "1 FAMS @F1@", "1 NCHI 1", "1 CHAN", chan,
+            "0 @I3@ INDI", "1 NAME Louis /MARTIN/", "2 GIVN Louis ", "2 SURN MARTIN", "1 SEX M", "1 BIRT ",
+            "2 TYPE Naissance", "2 DATE 1850", "2 PLAC NANTES,44", std::string("2 NOTE né à la ferme"_t),
+            "2 SOUR @SN3@", "1 DEAT ", std::string("2 TYPE Décès"_t), "2 PLAC BREST,", "2 SOUR @SD3@", "1 FAMC @F1@",
+            "1 NMR 0", "1 NCHI 0", "1 CHAN", chan, "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 NCHI 1",
+            "1 CHIL @I3@", "1 MARR ", "2 TYPE Mariage", "2 DATE 1849", "2 PLAC NANTES,",
+            "2 NOTE contrat chez le notaire", "2 SOUR @SU1@", "1 DIV ", "2 TYPE Divorce", "2 DATE 1860", "1 CHAN", chan,
+            // Sources by number: the union's first, then row 3's.
+            "0 @SU1@ SOUR", "1 TITL AD44 mariages", "0 @SN3@ SOUR", "1 TITL AD44 naissances 1850", "0 @SD3@ SOUR",
+            std::string("1 TITL AD29 décès"_t), "0 TRLR"})));
   EXPECT_EQ(plateforme.journal,
             (std::vector<std::string>{"barre 0 3 0", "action Ecriture des individus du fichier GedCom...",
                                       "barre 0 1 0", "action Ecriture des unions du fichier GedCom..."}));
@@ -237,7 +237,8 @@ TEST_F(GedCom, JuridictionsPresentesEtVirgules) {
       {{champ::Code_Lieu_Naissance, champ::Departement_Naissance, champ::Region_Naissance, champ::Pays_Naissance,
         champ::Lieu_Dit_Naissance},
        "2 FORM Ville, Code Lieu, Département, Région, Pays, Subdivision",
-       "2 PLAC PARIS,75,Seine,Ile-de-France,France,Les Halles", "2 PLAC LYON,,,,,"},
+       "2 PLAC PARIS,75,Seine,Ile-de-France,France,Les Halles",
+       "2 PLAC LYON,,,,,"},
       // Present through another event only: the birth gets the empty column.
       {{champ::Departement_Deces}, "2 FORM Ville, Département", "2 PLAC PARIS,", "2 PLAC LYON,Rhône"},
       {{champ::Lieu_Dit_Union}, "2 FORM Ville, Subdivision", "2 PLAC PARIS,", "2 PLAC LYON,"},
@@ -287,7 +288,8 @@ TEST_F(GedCom, LignesSPSauteesSansCasseAvecTrouDeNumeros) {
     if (l.size() > 4 && l.compare(l.size() - 4, 4, "INDI") == 0) individus.push_back(l);
   EXPECT_EQ(individus, (std::vector<std::string>{"0 @I1@ INDI", "0 @I5@ INDI"}));
   // The row is nobody, but its source text is still kept.
-  EXPECT_EQ(Enregistrement(lignes, "0 @SN3@ SOUR"), (std::vector<std::string>{"0 @SN3@ SOUR", "1 TITL acte du couple"}));
+  EXPECT_EQ(Enregistrement(lignes, "0 @SN3@ SOUR"),
+            (std::vector<std::string>{"0 @SN3@ SOUR", "1 TITL acte du couple"}));
   EXPECT_EQ(plateforme.barre_valeur, 5);
   EXPECT_EQ(plateforme.tours, 5);
 }
@@ -309,8 +311,8 @@ TEST_F(GedCom, BlocsEvenementSelonDateEtVille) {
   const auto lignes = Produit();
   EXPECT_EQ(Enregistrement(lignes, "0 @I1@ INDI"),
             (std::vector<std::string>{"0 @I1@ INDI", "1 NAME date sans ville /A/", "2 GIVN date sans ville ",
-                                      "2 SURN A", "1 SEX M", "1 BIRT ", "2 TYPE Naissance", "2 DATE 1850",
-                                      "2 NOTE n", "1 NMR 0", "1 NCHI 0", "1 CHAN", "2 DATE " + aujourdhui}));
+                                      "2 SURN A", "1 SEX M", "1 BIRT ", "2 TYPE Naissance", "2 DATE 1850", "2 NOTE n",
+                                      "1 NMR 0", "1 NCHI 0", "1 CHAN", "2 DATE " + aujourdhui}));
   const auto b = Enregistrement(lignes, "0 @I2@ INDI");
   EXPECT_FALSE(Contient(b, "1 BIRT "));
   EXPECT_FALSE(Contient(b, "2 NOTE note perdue"));
@@ -353,7 +355,8 @@ TEST_F(GedCom, NotesEnMorceauxDe80Caracteres) {
       if (ligne.rfind("1 NOTE ", 0) == 0 || ligne.rfind("2 CONC ", 0) == 0) notes.push_back(ligne);
     std::vector<std::string> attendu;
     for (std::size_t debut = 0; debut < l; debut += 80)
-      attendu.push_back((debut == 0 ? "1 NOTE " : "2 CONC ") + texte.substr(debut, std::min<std::size_t>(80, l - debut)));
+      attendu.push_back((debut == 0 ? "1 NOTE " : "2 CONC ") +
+                        texte.substr(debut, std::min<std::size_t>(80, l - debut)));
     EXPECT_EQ(notes, attendu) << l;
     EXPECT_EQ(notes.size(), (l + 79) / 80) << l;
   }
@@ -412,7 +415,8 @@ TEST_F(GedCom, AbandonPendantLesUnions) {
   EXPECT_EQ(lignes.back(), "0 TRLR");
   EXPECT_EQ(plateforme.textes(),
             (std::vector<std::string>{"Abandon de l'import pendant l'écriture GedCom...", Message_Fin()}));
-  EXPECT_EQ(etat.Trace.lignes(), std::vector<std::string>{std::string("Abandon de l'import pendant l'écriture GedCom..."_t)});
+  EXPECT_EQ(etat.Trace.lignes(),
+            std::vector<std::string>{std::string("Abandon de l'import pendant l'écriture GedCom..."_t)});
 }
 
 TEST_F(GedCom, SourcesUnionNumeroteesParUnion) {
@@ -444,7 +448,10 @@ TEST_F(GedCom, TitreDeSourceTresLongSurUneSeuleLigne) {
   Ecrit(1, champ::Source_Naissance, titre);
 
   const auto lignes = Produit();
-  const std::string attendu = titre.substr(0, 70000) + "\xE2" "e" + titre.substr(70001, 200000 - 70002) + "EUR";
+  const std::string attendu = titre.substr(0, 70000) +
+                              "\xE2"
+                              "e" +
+                              titre.substr(70001, 200000 - 70002) + "EUR";
   const auto source = Enregistrement(lignes, "0 @SN1@ SOUR");
   ASSERT_GE(source.size(), 3u);
   EXPECT_TRUE(source[1].starts_with("1 TITL "));
@@ -489,11 +496,18 @@ TEST_F(GedCom, AnselCombinantAvantLaLettreEtApproximationsComptees) {
 
   const auto lignes = Produit();
   EXPECT_TRUE(Contient(lignes, "1 CHAR ANSEL"));
-  EXPECT_TRUE(Contient(lignes, "1 NAME Zo\xE2" "e /\xA6uvre/"));
-  EXPECT_TRUE(Contient(lignes, "2 TYPE D\xE2" "ec\xE1" "es"));
-  EXPECT_TRUE(Contient(lignes, "1 NOTE co\xE3" "ut 3 EUR ... fin"));
-  EXPECT_EQ(etat.Trace.lignes(),
-            std::vector<std::string>{std::string("- 2 caractère(s) sans équivalent ANSEL écrit(s) sous une forme approchée."_t)});
+  EXPECT_TRUE(Contient(lignes,
+                       "1 NAME Zo\xE2"
+                       "e /\xA6uvre/"));
+  EXPECT_TRUE(Contient(lignes,
+                       "2 TYPE D\xE2"
+                       "ec\xE1"
+                       "es"));
+  EXPECT_TRUE(Contient(lignes,
+                       "1 NOTE co\xE3"
+                       "ut 3 EUR ... fin"));
+  EXPECT_EQ(etat.Trace.lignes(), std::vector<std::string>{std::string(
+                                     "- 2 caractère(s) sans équivalent ANSEL écrit(s) sous une forme approchée."_t)});
 }
 
 TEST_F(GedCom, AnsiGardeLesOctetsWindows1252) {
@@ -533,7 +547,8 @@ TEST_F(GedCom, Utf8AvecMarqueEtEnteteCinqCinqUn) {
   attendu.replace(attendu.find("2 VERS 5.5\r\n"), 12, "2 VERS 5.5.1\r\n");
   attendu.replace(attendu.find("1 CHAR ANSI\r\n"), 13, "1 CHAR UTF-8\r\n");
   EXPECT_EQ(utf8.substr(3), attendu);
-  for (const char* texte : {"1 NAME Ægidius /Cœur/", "1 NAME Zoé /Œuvre/", "1 NOTE coût 3 €, Zoé", "2 PLAC Saint-Étienne"})
+  for (const char* texte :
+       {"1 NAME Ægidius /Cœur/", "1 NAME Zoé /Œuvre/", "1 NOTE coût 3 €, Zoé", "2 PLAC Saint-Étienne"})
     EXPECT_NE(utf8.find(texte), std::string::npos) << texte;
 }
 
@@ -572,18 +587,18 @@ TEST_F(GedCom, UnEchecLaisseLAncienFichierIntact) {
 }
 
 TEST(Verif_Gedcom, SignaleLesDefautsDeForme) {
-  const std::string bon = "0 HEAD\r\n1 SOUR X\r\n0 @I1@ INDI\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n"
-                          "1 DATE @#DFRENCH R@ AN II\r\n0 TRLR\r\n";
+  const std::string bon =
+      "0 HEAD\r\n1 SOUR X\r\n0 @I1@ INDI\r\n1 FAMC @F1@\r\n0 @F1@ FAM\r\n"
+      "1 DATE @#DFRENCH R@ AN II\r\n0 TRLR\r\n";
   EXPECT_TRUE(test::Verifie_Gedcom(bon).empty());
-  const std::string mauvais = "0 HEAD\r\n1 SOUR X\n2 VERS 1\r\n3 NAME Y\r\n0 @I1@ INDI\r\n0 @I1@ INDI\r\n"
-                              "1 FAMS @F9@\r\n1 NOTE\r\n0 TRLR\r\n0 @N1@ NOTE";
+  const std::string mauvais =
+      "0 HEAD\r\n1 SOUR X\n2 VERS 1\r\n3 NAME Y\r\n0 @I1@ INDI\r\n0 @I1@ INDI\r\n"
+      "1 FAMS @F9@\r\n1 NOTE\r\n0 TRLR\r\n0 @N1@ NOTE";
   EXPECT_EQ(test::Verifie_Gedcom(mauvais),
-            (std::vector<std::string>{"la dernière ligne ne finit pas par CRLF",
-                                      "ligne 2 : CR ou LF isolé",
-                                      "ligne 3 : niveau 3 après le niveau 1",
-                                      "ligne 5 : identifiant @I1@ défini deux fois",
-                                      "ligne 6 : le pointeur @F9@ ne nomme aucun enregistrement",
-                                      "le fichier ne finit pas par 0 TRLR"}));
+            (std::vector<std::string>{
+                "la dernière ligne ne finit pas par CRLF", "ligne 2 : CR ou LF isolé",
+                "ligne 3 : niveau 3 après le niveau 1", "ligne 5 : identifiant @I1@ défini deux fois",
+                "ligne 6 : le pointeur @F9@ ne nomme aucun enregistrement", "le fichier ne finit pas par 0 TRLR"}));
   EXPECT_EQ(test::Verifie_Gedcom("1 HEAD\r\n0 TRLR\r\n"),
             (std::vector<std::string>{"ligne 1 : le fichier ne commence pas au niveau 0",
                                       "le fichier ne commence pas par 0 HEAD"}));
@@ -599,7 +614,9 @@ TEST_F(GedCom, ValeursEnLignesGedcomValides) {
   const std::int32_t n = Individu("DU@PONT", "Pi\terre");
   Ecrit(n, champ::No_Sosa, "@F1@");
   Ecrit(n, champ::Profession, std::string(300, 'p'));
-  Ecrit(n, champ::Note_Individu, "a@b\x01" "c");
+  Ecrit(n, champ::Note_Individu,
+        "a@b\x01"
+        "c");
   Ecrit(n, champ::Date_Naissance, "12 VEND AN XII");
   Ecrit(n, champ::Ville_Naissance, "@" + std::string(259, 'V'));
   Ecrit(n, champ::Departement_Naissance, "Loire@");
@@ -624,7 +641,8 @@ TEST_F(GedCom, ValeursEnLignesGedcomValides) {
   };
   for (const Attendu& a : attendus) {
     SCOPED_TRACE(a.debut);
-    const auto it = std::find_if(lignes.begin(), lignes.end(), [&a](const std::string& l) { return l.starts_with(a.debut); });
+    const auto it =
+        std::find_if(lignes.begin(), lignes.end(), [&a](const std::string& l) { return l.starts_with(a.debut); });
     ASSERT_NE(it, lignes.end());
     if (a.longueur > 0) {
       EXPECT_EQ(it->size(), a.longueur);
@@ -638,8 +656,13 @@ TEST_F(GedCom, ValeursEnLignesGedcomValides) {
   EXPECT_EQ(relu, std::string(245, 't') + "@@@@" + std::string(300, 'u'));
   // A value cut for want of CONC is named in the trace, one line per cut.
   const auto& trace = etat.Trace.lignes();
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Profession\""_t)), 1);
-  EXPECT_EQ(std::count(trace.begin(), trace.end(), std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Ville naissance\""_t)), 1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(),
+                       std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Profession\""_t)),
+            1);
+  EXPECT_EQ(
+      std::count(trace.begin(), trace.end(),
+                 std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Ville naissance\""_t)),
+      1);
 }
 
 // A childless couple line ("SP") named as a parent is a row that is never
@@ -655,7 +678,9 @@ TEST_F(GedCom, PointeurVersUnIndividuNonEcritOmis) {
   EXPECT_TRUE(Contient(famille, "1 WIFE @I2@"));
   EXPECT_TRUE(Contient(famille, "1 CHIL @I3@"));
   const auto& trace = etat.Trace.lignes();
-  EXPECT_TRUE(Contient(trace, std::string("- Union n°1 : lien HUSB vers l'individu n°1 omis, cet individu n'étant pas écrit (nom \"SP\")."_t)));
+  EXPECT_TRUE(Contient(
+      trace,
+      std::string("- Union n°1 : lien HUSB vers l'individu n°1 omis, cet individu n'étant pas écrit (nom \"SP\")."_t)));
 }
 
 }  // namespace

@@ -112,8 +112,9 @@ TEST_F(Import, SuffixeInconnuAvertiPuisTabulations) {
   plateforme.reponses = {Reponse::Non};
   Lance_Import(etat, plateforme);
   ASSERT_FALSE(plateforme.messages.empty());
-  EXPECT_EQ(Textes()[0], "Le fichier " + (dossier.chemin() / "famille.dat").string() +
-                             " a un suffixe : dat non connu, il sera traité comme un fichier texte avec des tabulations.");
+  EXPECT_EQ(Textes()[0],
+            "Le fichier " + (dossier.chemin() / "famille.dat").string() +
+                " a un suffixe : dat non connu, il sera traité comme un fichier texte avec des tabulations.");
   EXPECT_EQ(etat.Separateur, '\t');
   EXPECT_EQ(etat.Chemin_Trace, dossier.chemin() / "famille_Trace_AR.txt");
 }
@@ -159,8 +160,9 @@ TEST_F(Import, AbandonPendantLesLiens) {
   plateforme.reponses = {Reponse::Non};
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Abandon);
   const std::string trace = Lit(etat.Chemin_Trace);
-  EXPECT_TRUE(trace.ends_with("Liens des parents\r\n-----------------\r\n"
-                              "Abandon de l'import pendant le traitement des unions...\r\n"));
+  EXPECT_TRUE(
+      trace.ends_with("Liens des parents\r\n-----------------\r\n"
+                      "Abandon de l'import pendant le traitement des unions...\r\n"));
   EXPECT_FALSE(std::filesystem::exists(etat.Chemin_Gedcom));
   EXPECT_TRUE(plateforme.navigateur_visible);  // the trace is offered and the browser shown
   EXPECT_EQ(plateforme.messages.back().boutons, Boutons::Oui_Non);

@@ -76,9 +76,10 @@ class Lecture : public ::testing::Test {
 };
 
 TEST_F(Lecture, FormesRangees) {
-  Source("No\tNom\tPrenom\tSexe\tVille\tPere\tNomPere\r\n"
-         "5\tdupont\tMarie\tféminin\tnantes\t\tmartin\r\n"
-         "\t\tPaul\t\t\t3\t\r\n");
+  Source(
+      "No\tNom\tPrenom\tSexe\tVille\tPere\tNomPere\r\n"
+      "5\tdupont\tMarie\tféminin\tnantes\t\tmartin\r\n"
+      "\t\tPaul\t\t\t3\t\r\n");
   Mappe(champ::No_Individu, 1);
   Mappe(champ::Nom, 2);
   Mappe(champ::Prenom, 3);
@@ -255,10 +256,27 @@ TEST(LecteurTexte, Codages) {
       {"UTF-16 petit-boutien", Utf16(unicode, true), lignes_unicode, {0, 1, 1}, 3, 0},
       {"UTF-16 gros-boutien", Utf16(unicode, false), lignes_unicode, {0, 1, 1}, 3, 0},
       {"UTF-16 sans fin de ligne finale", Utf16(u"a\r\nb", true), {"a", "b"}, {0, 0}, 0, 0},
-      {"UTF-16 moitié de paire seule", Utf16(u"a\xD800" u"b", true), {"a?b"}, {1}, 1, 0},
+      {"UTF-16 moitié de paire seule",
+       Utf16(u"a\xD800"
+             u"b",
+             true),
+       {"a?b"},
+       {1},
+       1,
+       0},
       // A file appended to by two programs: decided line by line.
-      {"Windows-1252 puis UTF-8", "caf\xE9\r\ncaf\xC3\xA9\r\nsimple\r\n", {"caf\xE9", "caf\xE9", "simple"}, {0, 0, 0}, 1, 1},
-      {"UTF-8 puis Windows-1252", "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xE9t\xE9\r\n", {"\xE9t\xE9", "\xE9t\xE9"}, {0, 0}, 1, 1},
+      {"Windows-1252 puis UTF-8",
+       "caf\xE9\r\ncaf\xC3\xA9\r\nsimple\r\n",
+       {"caf\xE9", "caf\xE9", "simple"},
+       {0, 0, 0},
+       1,
+       1},
+      {"UTF-8 puis Windows-1252",
+       "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xE9t\xE9\r\n",
+       {"\xE9t\xE9", "\xE9t\xE9"},
+       {0, 0},
+       1,
+       1},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);

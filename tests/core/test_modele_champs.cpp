@@ -131,8 +131,8 @@ TEST_F(ModeleChamps, MauvaisSeparateurFermeLeDialogue) {
   } cas[] = {
       {".txt", "Nom;" + Prenom, false, "tabulations."},
       {".csv", "Nom" + Tab + Prenom, false, "points-virgules."},
-      {".txt", "Nom", true, ""},         // one column: a genuine source
-      {".csv", "Nom, dit", true, ""},    // a comma proves nothing
+      {".txt", "Nom", true, ""},                // one column: a genuine source
+      {".csv", "Nom, dit", true, ""},           // a comma proves nothing
       {".txt", "Nom" + Tab + "A;B", true, ""},  // split, so the separator is right
   };
   for (const auto& c : cas) {
@@ -144,9 +144,9 @@ TEST_F(ModeleChamps, MauvaisSeparateurFermeLeDialogue) {
       continue;
     }
     ASSERT_EQ(plateforme.messages.size(), 1u);
-    EXPECT_EQ(plateforme.textes()[0],
-              "Le fichier \"Source\" en entrée n'est pas conforme.\nVérifier que les champs sont séparés par des " +
-                  c.fin);
+    EXPECT_EQ(
+        plateforme.textes()[0],
+        "Le fichier \"Source\" en entrée n'est pas conforme.\nVérifier que les champs sont séparés par des " + c.fin);
     EXPECT_EQ(plateforme.messages[0].icone, Icone::Erreur);
   }
 }
@@ -310,10 +310,10 @@ TEST_F(ModeleChamps, LigneDeDepot) {
   const struct {
     int T, y, haut, h, attendu;
   } cas[] = {
-      {1, 5, 24, 20, 1},      // on the title row: the top visible data row
+      {1, 5, 24, 20, 1},  // on the title row: the top visible data row
       {1, 30, 24, 20, 1},
-      {1, 44, 24, 20, 2},     // the boundary belongs to the next row
-      {30, 30, 24, 20, 30},   // scrolled so that row 30 is at the top
+      {1, 44, 24, 20, 2},    // the boundary belongs to the next row
+      {30, 30, 24, 20, 30},  // scrolled so that row 30 is at the top
       {30, 50, 24, 20, 31},
       {60, 24 + 5 * 20 + 1, 24, 20, 65},
       {60, 24 + 6 * 20 + 1, 24, 20, 0},  // below field 65
@@ -484,7 +484,6 @@ TEST_F(ModeleChamps, EffacerQuandLaSourceADisparuGardeLesListes) {
   EXPECT_EQ(plateforme.messages.size(), 1u);
   EXPECT_EQ(Titres(), (std::vector<std::string>{"B"}));
 }
-
 
 // A press that captured a column, then Synchroniser taking that column: a
 // later drop must not give the same column to a second field.

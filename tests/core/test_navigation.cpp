@@ -75,11 +75,11 @@ TEST(Navigation, BoutonDeLInitiale) {
     int bouton;
   };
   const Cas cas[] = {
-      {"DUPONT", 4},  {"dupont", 4},     {"Zola", 26},     {"ÉLIE", 5},  {"élie", 5},   {"Çava", 3},
-      {"Œuvre", 15},  {"œuvre", 15},     {"Æbelø", 1},     {"Žak", 26},  {"Šimon", 19}, {"Ÿvon", 25},
-      {"Ñuñez", 14},  {"Øster", 15},     {"Ürbach", 21},   {"Ýves", 25}, {"Àdam", 1},   {"ÎLE", 9},
-      {"?inconnue1", 0}, {"", 0},        {"1er", 0},       {"-x", 0},    {" DUPONT", 0}, {"ß", 0},
-      {"Þor", 0},     {"×", 0},          {"«A»", 0},       {"?", 0},     {"A", 1},      {"Z", 26},
+      {"DUPONT", 4},     {"dupont", 4}, {"Zola", 26},   {"ÉLIE", 5},  {"élie", 5},    {"Çava", 3},
+      {"Œuvre", 15},     {"œuvre", 15}, {"Æbelø", 1},   {"Žak", 26},  {"Šimon", 19},  {"Ÿvon", 25},
+      {"Ñuñez", 14},     {"Øster", 15}, {"Ürbach", 21}, {"Ýves", 25}, {"Àdam", 1},    {"ÎLE", 9},
+      {"?inconnue1", 0}, {"", 0},       {"1er", 0},     {"-x", 0},    {" DUPONT", 0}, {"ß", 0},
+      {"Þor", 0},        {"×", 0},      {"«A»", 0},     {"?", 0},     {"A", 1},       {"Z", 26},
   };
   for (const auto& c : cas) EXPECT_EQ(Bouton_Initiale(W(c.nom)), c.bouton) << c.nom;
 }
@@ -157,8 +157,8 @@ TEST(Navigation, AnneeEtEntreeDUnIndividu) {
     const char* date;
     const char* annee;
   };
-  const Cas annees[] = {{"vers 1880", "1880"}, {"1945", "1945"},   {"12/03/1945", "1945"}, {"188003", "1880"},
-                        {"85", "85"},          {"ab", "  ab"},     {"An III", " III"},    {"1880.5", "1880"}};
+  const Cas annees[] = {{"vers 1880", "1880"}, {"1945", "1945"}, {"12/03/1945", "1945"}, {"188003", "1880"},
+                        {"85", "85"},          {"ab", "  ab"},   {"An III", " III"},     {"1880.5", "1880"}};
   for (const auto& c : annees) EXPECT_EQ(Annee_Texte(c.date), c.annee) << c.date;
 
   Etat e;
@@ -209,7 +209,8 @@ TEST(Navigation, DetailComplet) {
   e.Individus.ecrit(4, champ::Pays_Deces, "France");
   e.Individus.ecrit(4, champ::Lieu_Dit_Deces, "Montmartre");
   EXPECT_EQ(U(Affiche_Detail(e, 4).texte),
-            "BERNARD\nAnne \n\ndécédée PARIS (75056) France Montmartre\n\nmariée le 02/05/1905 LYON avec DUPONT Pierre Louis");
+            "BERNARD\nAnne \n\ndécédée PARIS (75056) France Montmartre\n\nmariée le 02/05/1905 LYON avec DUPONT Pierre "
+            "Louis");
 }
 
 TEST(Navigation, DetailParentsEtConjointsManquants) {

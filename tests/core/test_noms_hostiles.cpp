@@ -30,7 +30,7 @@ std::string Lit(const fs::path& p) {
 }
 
 struct Nom_Hostile {
-  std::string octets;  // the name on disk
+  std::string octets;   // the name on disk
   std::string lisible;  // as the trace and the messages show it (Windows-1252)
 };
 
@@ -42,9 +42,12 @@ const Nom_Hostile Noms[] = {
     {"$(touch pirate) `touch pirate` & | > <", "$(touch pirate) `touch pirate` & | > <"},
     {"-x", "-x"},
     {"--help", "--help"},
-    {"Généalogie Éloïse œuvre", "G\xE9n\xE9" "alogie \xC9lo\xEFse \x9C" "uvre"},  // UTF-8 on disk
+    {"Généalogie Éloïse œuvre",
+     "G\xE9n\xE9"
+     "alogie \xC9lo\xEFse \x9C"
+     "uvre"},                                  // UTF-8 on disk
     {"caf\xE9 cr\xE8me", "caf\xE9 cr\xE8me"},  // Windows-1252 bytes on disk: not UTF-8
-    {"\xFF\xFE\x80", "\xFF\xFE\x80"},           // bytes no encoding would produce
+    {"\xFF\xFE\x80", "\xFF\xFE\x80"},          // bytes no encoding would produce
     {"@I1@ #1 %s %n", "@I1@ #1 %s %n"},
     {"tab\there", "tab\there"},
 };

@@ -114,9 +114,7 @@ class Pannes : public ::testing::Test {
     descripteurs = Descripteurs_Ouverts();
   }
 
-  static void Ecrit(const fs::path& p, const std::string& contenu) {
-    std::ofstream(p, std::ios::binary) << contenu;
-  }
+  static void Ecrit(const fs::path& p, const std::string& contenu) { std::ofstream(p, std::ios::binary) << contenu; }
   // The mapping dialog assigns by identical names and applies.
   void Dialogue_Synchronise() {
     plateforme.correspondance = [this](Etat& e) {
@@ -376,10 +374,12 @@ TEST_F(Pannes, SortieQuiEstLaSource) {
 // file is read from a pipe or a device (which would never end).
 TEST_F(Pannes, SortiesEtCorrespondancesQuiNeSontPasDesFichiers) {
   const fs::path autre = dossier.chemin() / "autre.txt";
-  const char* lien = "c'est un lien symbolique, à travers lequel Arbrelio n'écrit pas ; supprimez le lien ou "
-                     "choisissez un autre dossier";
-  const char* special = "ce n'est pas un fichier ordinaire (tube, périphérique ou socket) ; choisissez un vrai "
-                        "fichier ou un autre dossier";
+  const char* lien =
+      "c'est un lien symbolique, à travers lequel Arbrelio n'écrit pas ; supprimez le lien ou "
+      "choisissez un autre dossier";
+  const char* special =
+      "ce n'est pas un fichier ordinaire (tube, périphérique ou socket) ; choisissez un vrai "
+      "fichier ou un autre dossier";
   struct Cas {
     const char* nom;
     fs::path fichier;
@@ -506,7 +506,8 @@ TEST_F(Pannes, FichierDeLiensEnLectureSeule) {
   fs::permissions(liens, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   Verifie_Nouvel_Import();
   EXPECT_NE(Lit(liens), anciens_liens);
-  EXPECT_EQ(fs::status(liens).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+  EXPECT_EQ(fs::status(liens).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
 
 TEST_F(Pannes, FichierDeLiensRefuseParLeDisque) {

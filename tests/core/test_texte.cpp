@@ -19,7 +19,7 @@ TEST(Texte, MajusculesWindows1252) {
     const char* attendu;
   };
   const Cas cas[] = {{"dupont", "DUPONT"}, {"éloïse", "ÉLOÏSE"}, {"cœur", "CŒUR"}, {"ÿ", "Ÿ"},
-                     {"šž", "ŠŽ"},         {"çà ù", "ÇÀ Ù"},    {"ß÷µ", "ß÷µ"}};
+                     {"šž", "ŠŽ"},         {"çà ù", "ÇÀ Ù"},     {"ß÷µ", "ß÷µ"}};
   for (const auto& c : cas)
     EXPECT_EQ(Cp1252_Vers_Utf8(Majuscules(Utf8_Vers_Cp1252(c.utf8).texte)), c.attendu) << c.utf8;
   EXPECT_TRUE(Egal_Sans_Casse(Utf8_Vers_Cp1252("Févr").texte, Utf8_Vers_Cp1252("FÉVR").texte));
@@ -47,8 +47,8 @@ TEST(Texte, Nombres) {
     bool numerique;
     double valeur;
   };
-  const Cas cas[] = {{"12", true, 12},   {" 3 ", true, 3},  {"2.5", true, 2.5}, {"2,5", true, 2.5},
-                     {"-1", true, -1},   {"", false, 0},    {"x", false, 0},    {"1e5", false, 0},
+  const Cas cas[] = {{"12", true, 12},    {" 3 ", true, 3}, {"2.5", true, 2.5}, {"2,5", true, 2.5},
+                     {"-1", true, -1},    {"", false, 0},   {"x", false, 0},    {"1e5", false, 0},
                      {"12/03", false, 0}, {".", false, 0},  {"1.2.3", false, 0}};
   for (const auto& c : cas) {
     EXPECT_EQ(Est_Numerique(c.texte), c.numerique) << c.texte;

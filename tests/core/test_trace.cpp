@@ -20,9 +20,8 @@ TEST(Trace, LignesDeCorrespondance) {
   etat.Titre_Source[champ::Prenom] = std::string("Prénom"_t);
   etat.Correspondance[champ::Nom] = 12;
   etat.Titre_Source[champ::Nom] = "Un titre de trente caracteres!";
-  EXPECT_EQ(Ligne_Correspondance(etat, champ::Prenom),
-            "     " + std::string("Prénom"_t) + std::string(19, ' ') + "\t" + std::string("Prénom"_t) +
-                std::string(19, '.') + "....7");
+  EXPECT_EQ(Ligne_Correspondance(etat, champ::Prenom), "     " + std::string("Prénom"_t) + std::string(19, ' ') + "\t" +
+                                                           std::string("Prénom"_t) + std::string(19, '.') + "....7");
   EXPECT_EQ(Ligne_Correspondance(etat, champ::Nom),
             "     Nom" + std::string(22, ' ') + "\tUn titre de trente caract...12");
   EXPECT_EQ(Ligne_Correspondance(etat, champ::Sexe),
@@ -71,7 +70,7 @@ TEST(Trace, CodageDeChaqueChoixEtHorsListe) {
     const char* codage;
     bool avertit;
   } cas[] = {{1, "ANSI", false},  {2, "ANSEL", false}, {3, "IBMPC", false}, {4, "MACINTOSH", false},
-             {5, "UTF-8", false}, {0, "ANSI", true},   {6, "ANSI", true},  {-1, "ANSI", true}};
+             {5, "UTF-8", false}, {0, "ANSI", true},   {6, "ANSI", true},   {-1, "ANSI", true}};
   for (const auto& c : cas) {
     Etat etat;
     test::Plateforme_Fictive plateforme;
@@ -140,7 +139,8 @@ TEST(Visualise, QuestionProgrammeEtArgumentUnique) {
   p.programme_associe = "/usr/bin/editeur";
   Visualise_Fichier(p, "/g/mon fichier; $(rm -rf x)_Trace_AR.txt", "Log");
   ASSERT_EQ(p.messages.size(), 1u);
-  EXPECT_EQ(p.messages[0].texte, "Voulez-vous visualiser le fichier \"Log\" : \n/g/mon fichier; $(rm -rf x)_Trace_AR.txt");
+  EXPECT_EQ(p.messages[0].texte,
+            "Voulez-vous visualiser le fichier \"Log\" : \n/g/mon fichier; $(rm -rf x)_Trace_AR.txt");
   EXPECT_EQ(p.messages[0].boutons, Boutons::Oui_Non);
   ASSERT_EQ(p.lances.size(), 1u);
   EXPECT_EQ(p.lances[0].first, "/usr/bin/editeur");

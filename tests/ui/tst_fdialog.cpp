@@ -39,7 +39,8 @@ class Tst_fDialog : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(dossier_.isValid());
-    for (const char* nom : {"famille.csv", "Autre.CSV", "notes.txt", "lisez-moi.md", "sous/enfant.csv", "arbre.ODS", "arbre.xlsx", "vieux.xls"}) {
+    for (const char* nom : {"famille.csv", "Autre.CSV", "notes.txt", "lisez-moi.md", "sous/enfant.csv", "arbre.ODS",
+                            "arbre.xlsx", "vieux.xls"}) {
       const QString chemin = dossier_.filePath(QLatin1String(nom));
       QDir().mkpath(QFileInfo(chemin).path());
       QFile f(chemin);
