@@ -8,12 +8,6 @@ namespace arbrelio {
 
 namespace {
 
-// Code points of bytes 0x80..0x9F; 0 marks the five unused bytes.
-constexpr char32_t Haut_Cp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
 struct Tables_Casse {
   std::array<unsigned char, 256> haut{};
   std::array<unsigned char, 256> bas{};
@@ -93,16 +87,11 @@ std::size_t Decode_Utf8(std::string_view s, std::size_t i, char32_t& p) {
 
 char32_t Cp1252_Vers_Unicode(unsigned char octet) {
   if (octet < 0x80 || octet >= 0xA0) return octet;
-  const char32_t p = Haut_Cp1252[octet - 0x80];
+  const char32_t p = detail::Haut_Cp1252[octet - 0x80];
   return p == 0 ? 0xFFFD : p;
 }
 
-std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point) {
-  if (point < 0x80 || (point >= 0xA0 && point <= 0xFF)) return static_cast<unsigned char>(point);
-  for (unsigned i = 0; i < 32; ++i)
-    if (Haut_Cp1252[i] != 0 && Haut_Cp1252[i] == point) return static_cast<unsigned char>(0x80 + i);
-  return std::nullopt;
-}
+std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point) { return detail::Vers_Cp1252(point); }
 
 void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie) {
   const char* p = texte.data();

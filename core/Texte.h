@@ -72,14 +72,21 @@ struct Litteral {
   }
 };
 
-constexpr unsigned char Cp1252_De(char32_t p) {
+// Code points of bytes 0x80..0x9F; 0 marks the five unused bytes.
+inline constexpr char32_t Haut_Cp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+constexpr std::optional<unsigned char> Vers_Cp1252(char32_t p) {
   if (p < 0x80 || (p >= 0xA0 && p <= 0xFF)) return static_cast<unsigned char>(p);
-  constexpr char32_t table[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                  0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
   for (unsigned i = 0; i < 32; ++i)
-    if (table[i] == p && p != 0) return static_cast<unsigned char>(0x80 + i);
+    if (Haut_Cp1252[i] != 0 && Haut_Cp1252[i] == p) return static_cast<unsigned char>(0x80 + i);
+  return std::nullopt;
+}
+
+constexpr unsigned char Cp1252_De(char32_t p) {
+  if (const auto octet = Vers_Cp1252(p)) return *octet;
   throw "caractere sans equivalent Windows-1252 dans un litteral";
 }
 
