@@ -6,7 +6,7 @@
 # CAS holds source.csv, attendu.ged, attendu_Trace_AR.txt and
 # attendu_Liens_AR.txt. Pictures of the screen go to TRAVAIL/images when
 # CAPTURE_ECRAN is given. Exit status 77 (skipped) when Xvfb or xdotool is
-# missing.
+# missing (x11_commun.sh).
 set -euo pipefail
 
 arbrelio=$1
@@ -14,132 +14,12 @@ cas=$2
 travail=$3
 capture=${4:-}
 
-for outil in Xvfb xdotool; do
-  if ! command -v "$outil" >/dev/null 2>&1; then
-    echo "$outil est absent : test sauté" >&2
-    exit 77
-  fi
-done
-
-rm -rf "$travail"
-mkdir -p "$travail/config/Arbrelio" "$travail/run" "$travail/images"
-chmod 700 "$travail/run"
+source "$(dirname "$0")/x11_commun.sh"
 cp "$cas/source.csv" "$travail/"
-# A settings store and a runtime folder of the test's own.
-cat >"$travail/config/Arbrelio/Arbrelio.conf" <<FIN
-[Dossier]
-Source=$travail
-Gedcom=$travail
-FIN
-export XDG_CONFIG_HOME="$travail/config" XDG_RUNTIME_DIR="$travail/run"
-export LC_ALL=C.UTF-8 TZ=UTC QT_QPA_PLATFORM=xcb
-unset WAYLAND_DISPLAY SESSION_MANAGER
 
-pid_x=""
-pid_programme=""
-termine() {
-  [ -n "$pid_programme" ] && kill "$pid_programme" 2>/dev/null || true
-  [ -n "$pid_x" ] && kill "$pid_x" 2>/dev/null || true
-  wait 2>/dev/null || true
-}
-trap termine EXIT
-
-# Xvfb takes a free display and writes its number once it accepts clients;
-# -noreset: no reset (and refused connections) each time the last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$travail/affichage" 2>"$travail/xvfb.log" &
-pid_x=$!
-for _ in $(seq 100); do
-  [ -s "$travail/affichage" ] && break
-  kill -0 "$pid_x" 2>/dev/null || { cat "$travail/xvfb.log" >&2; exit 1; }
-  sleep 0.1
-done
-[ -s "$travail/affichage" ] || { echo "Xvfb ne démarre pas" >&2; exit 1; }
-export DISPLAY=":$(head -1 "$travail/affichage")"
-for _ in $(seq 100); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
-xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "Xvfb ($DISPLAY) ne répond pas" >&2; cat "$travail/xvfb.log" >&2; exit 1; }
-
-image() {
-  if [ -n "$capture" ]; then "$capture" "$travail/images/$1.png" || true; fi
-}
-echec() {
-  echo "ÉCHEC : $*" >&2
-  image echec
-  [ -f "$travail/arbrelio.log" ] && sed 's/^/  arbrelio : /' "$travail/arbrelio.log" >&2
-  exit 1
-}
-
-# The visible window named exactly $1 that is none of the ids given after
-# it, waited for by polling (20 s at most).
-attend_fenetre() {
-  local nom=$1
-  shift
-  local id
-  for _ in $(seq 200); do
-    kill -0 "$pid_programme" 2>/dev/null || echec "le programme s'est arrêté en attendant « $nom »"
-    for id in $(xdotool search --onlyvisible --name "^$nom\$" 2>/dev/null || true); do
-      if [[ " $* " != *" $id "* ]]; then
-        echo "$id"
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  echec "fenêtre « $nom » attendue en vain"
-}
-
-# Waits until window $1 is no longer shown.
-attend_fermeture() {
-  for _ in $(seq 200); do
-    xdotool search --onlyvisible --name "." 2>/dev/null | grep -qx "$1" || return 0
-    sleep 0.1
-  done
-  echec "la fenêtre $1 ne se ferme pas"
-}
-
-# Keys to window $1 (given the keyboard focus first: there is no window
-# manager to do it).
-touches() {
-  local id=$1
-  shift
-  xdotool windowfocus --sync "$id"
-  sleep 0.2
-  xdotool key --delay 80 "$@"
-}
-
-"$arbrelio" >"$travail/arbrelio.log" 2>&1 &
-pid_programme=$!
-
+lance_programme
 principale=$(attend_fenetre Arbrelio)
-touches "$principale" alt+f
-sleep 0.3
-xdotool key i
-
-# The chooser opens on the source folder; its name box has the focus.
-choix=$(attend_fenetre "Ouvrir fichier Source" "$principale")
-touches "$choix" ctrl+a
-xdotool type --delay 30 source.csv
-xdotool key Return
-
-# The mapping dialog: Tab from the source list to Synchroniser, then Appliquer.
-champs=$(attend_fenetre "Correspondance des champs" "$principale")
-touches "$champs" Tab Tab Tab Tab Tab space
-synchro=$(attend_fenetre "Synchronisation automatique des champs" "$principale")
-image fChamps
-touches "$synchro" Return
-attend_fermeture "$synchro"
-touches "$champs" Tab space
-
-# "Le fichier Gedcom : ... a été créé." then "Voulez-vous visualiser ... ?" (Non).
-cree=$(attend_fenetre Arbrelio "$principale")
-touches "$cree" Return
-attend_fermeture "$cree"
-visualiser=$(attend_fenetre Arbrelio "$principale" "$cree")
-touches "$visualiser" Escape
-attend_fermeture "$visualiser"
-sleep 0.5
+importe source.csv
 image navigateur
 
 # Outils - Fiche familiale... from the keyboard opens the chart of the
@@ -170,17 +50,7 @@ grep -q "<desc>DUPONT Louis" "$travail/fiche.svg" 2>/dev/null ||
 touches "$fiche" Escape
 attend_fermeture "$fiche"
 
-# Fichier - Quitter.
-touches "$principale" alt+f
-sleep 0.3
-xdotool key q
-for _ in $(seq 100); do
-  kill -0 "$pid_programme" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$pid_programme" 2>/dev/null && echec "Fichier - Quitter n'arrête pas le programme"
-wait "$pid_programme" || echec "le programme s'est terminé avec le code $?"
-pid_programme=""
+quitte
 
 # The files: those of the converter, but for the date and time of the run.
 verifie_ligne() {  # file, line, pattern

@@ -1,0 +1,181 @@
+# Shared by the end-to-end tests: a private X server (Xvfb), the real
+# program on it, and a user's keys through xdotool. Sourced after setting
+#   arbrelio  the program
+#   travail   the test's folder (emptied here)
+#   capture   the screenshot program, or "" for no pictures
+# Exit status 77 (skipped) when Xvfb or xdotool is missing. The whole test
+# fails after DELAI_X11 seconds (90 by default) rather than hang.
+
+for outil in Xvfb xdotool; do
+  if ! command -v "$outil" >/dev/null 2>&1; then
+    echo "$outil est absent : test sauté" >&2
+    exit 77
+  fi
+done
+
+rm -rf "$travail"
+mkdir -p "$travail/config/Arbrelio" "$travail/run" "$travail/images"
+chmod 700 "$travail/run"
+# A settings store and a runtime folder of the test's own.
+cat >"$travail/config/Arbrelio/Arbrelio.conf" <<FIN
+[Dossier]
+Source=$travail
+Gedcom=$travail
+FIN
+export XDG_CONFIG_HOME="$travail/config" XDG_RUNTIME_DIR="$travail/run"
+export LC_ALL=C.UTF-8 TZ=UTC QT_QPA_PLATFORM=xcb
+unset WAYLAND_DISPLAY SESSION_MANAGER
+
+pid_x=""
+pid_programme=""
+pid_garde=""
+termine() {
+  [ -n "$pid_garde" ] && kill "$pid_garde" 2>/dev/null || true
+  [ -n "$pid_programme" ] && kill "$pid_programme" 2>/dev/null || true
+  [ -n "$pid_x" ] && kill "$pid_x" 2>/dev/null || true
+  wait 2>/dev/null || true
+}
+trap termine EXIT
+
+image() {
+  if [ -n "$capture" ]; then "$capture" "$travail/images/$1.png" || true; fi
+}
+echec() {
+  echo "ÉCHEC : $*" >&2
+  image echec
+  [ -f "$travail/arbrelio.log" ] && sed 's/^/  arbrelio : /' "$travail/arbrelio.log" >&2
+  exit 1
+}
+
+# Xvfb takes a free display and writes its number once it accepts clients;
+# -noreset: no reset (and refused connections) each time the last client leaves.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$travail/affichage" 2>"$travail/xvfb.log" &
+pid_x=$!
+for _ in $(seq 100); do
+  [ -s "$travail/affichage" ] && break
+  kill -0 "$pid_x" 2>/dev/null || { cat "$travail/xvfb.log" >&2; exit 1; }
+  sleep 0.1
+done
+[ -s "$travail/affichage" ] || { echo "Xvfb ne démarre pas" >&2; exit 1; }
+export DISPLAY=":$(head -1 "$travail/affichage")"
+for _ in $(seq 100); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
+xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "Xvfb ($DISPLAY) ne répond pas" >&2; cat "$travail/xvfb.log" >&2; exit 1; }
+
+# The watch: past the delay, a picture of the screen, the test told to fail,
+# then the server stopped, which ends any xdotool still waiting on it.
+delai=${DELAI_X11:-90}
+trap 'echec "délai de $delai s dépassé"' TERM
+(
+  trap 'kill "$attente" 2>/dev/null; exit 0' TERM
+  sleep "$delai" &
+  attente=$!
+  wait "$attente"
+  if [ -n "$capture" ]; then "$capture" "$travail/images/delai.png" || true; fi
+  kill -TERM $$
+  sleep 5
+  kill "$pid_x"
+) >/dev/null 2>&1 &
+pid_garde=$!
+
+lance_programme() {
+  "$arbrelio" >"$travail/arbrelio.log" 2>&1 &
+  pid_programme=$!
+}
+
+# The visible window named exactly $1 that is none of the ids given after
+# it, waited for by polling (20 s at most).
+attend_fenetre() {
+  local nom=$1
+  shift
+  local id
+  for _ in $(seq 200); do
+    kill -0 "$pid_programme" 2>/dev/null || echec "le programme s'est arrêté en attendant « $nom »"
+    for id in $(xdotool search --onlyvisible --name "^$nom\$" 2>/dev/null || true); do
+      if [[ " $* " != *" $id "* ]]; then
+        echo "$id"
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  echec "fenêtre « $nom » attendue en vain"
+}
+
+# Waits until window $1 is no longer shown.
+attend_fermeture() {
+  for _ in $(seq 200); do
+    xdotool search --onlyvisible --name "." 2>/dev/null | grep -qx "$1" || return 0
+    sleep 0.1
+  done
+  echec "la fenêtre $1 ne se ferme pas"
+}
+
+# Keys to window $1 (given the keyboard focus first: there is no window
+# manager to do it).
+touches() {
+  local id=$1
+  shift
+  xdotool windowfocus --sync "$id"
+  sleep 0.2
+  xdotool key --delay 80 "$@"
+}
+
+# An entry of the main window's Outils menu, reached with the arrow keys
+# (its entries have no access key): $1 is the number of Down presses from
+# the first entry.
+menu_outils() {
+  touches "$principale" alt+f
+  sleep 0.3
+  xdotool key Right
+  sleep 0.3
+  local n
+  for ((n = 0; n < $1; n++)); do xdotool key Down; done
+  xdotool key Return
+}
+
+# Fichier - Importer... of source $1 (in the source folder), its columns
+# assigned by Synchroniser, then Non to viewing the trace.
+importe() {
+  touches "$principale" alt+f
+  sleep 0.3
+  xdotool key i
+  # The chooser opens on the source folder; its name box has the focus.
+  local choix champs synchro cree visualiser
+  choix=$(attend_fenetre "Ouvrir fichier Source" "$principale")
+  touches "$choix" ctrl+a
+  xdotool type --delay 30 "$1"
+  xdotool key Return
+  # The mapping dialog: Tab from the source list to Synchroniser, then Appliquer.
+  champs=$(attend_fenetre "Correspondance des champs" "$principale")
+  touches "$champs" Tab Tab Tab Tab Tab space
+  synchro=$(attend_fenetre "Synchronisation automatique des champs" "$principale")
+  image fChamps
+  touches "$synchro" Return
+  attend_fermeture "$synchro"
+  touches "$champs" Tab space
+  # "Le fichier Gedcom : ... a été créé." then "Voulez-vous visualiser ... ?" (Non).
+  cree=$(attend_fenetre Arbrelio "$principale")
+  touches "$cree" Return
+  attend_fermeture "$cree"
+  visualiser=$(attend_fenetre Arbrelio "$principale" "$cree")
+  touches "$visualiser" Escape
+  attend_fermeture "$visualiser"
+  sleep 0.5
+}
+
+# Fichier - Quitter, and the program's end with status 0.
+quitte() {
+  touches "$principale" alt+f
+  sleep 0.3
+  xdotool key q
+  for _ in $(seq 100); do
+    kill -0 "$pid_programme" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$pid_programme" 2>/dev/null && echec "Fichier - Quitter n'arrête pas le programme"
+  wait "$pid_programme" || echec "le programme s'est terminé avec le code $?"
+  pid_programme=""
+}
