@@ -47,7 +47,7 @@ struct Etat {
   // the assigned column. Filled only when the user applies a mapping.
   Correspondances Correspondance{};
   std::array<std::string, Nb_Champs + 1> Titre_Source;
-  std::int32_t Rang(int champ) const { return Correspondance[static_cast<std::size_t>(champ)]; }
+  std::int32_t Rang(int champ) const { return Case_De(Correspondance, champ); }
   bool Mappe(int champ) const { return Rang(champ) > 0; }
 
   // Line buffer.

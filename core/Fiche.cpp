@@ -11,8 +11,6 @@ namespace arbrelio {
 
 namespace {
 
-std::size_t I(std::int32_t n) { return static_cast<std::size_t>(n); }
-
 // A row the chart may show: one of the table's, and no couple-only line.
 bool Montrable(const Etat& etat, std::int32_t r) {
   return r >= 1 && r <= etat.NbIndividus && !Est_SP(etat.Individus.texte(r, champ::Nom));
@@ -76,7 +74,7 @@ Fiche Fiche_Familiale(const Etat& etat, std::int32_t r) {
     const int nb_enfants = std::clamp(etat.Unions.Nb_Enfants_Union(u), 0, Table_Unions::Max_Enfants);
     int niveau = 4;
     for (int s = 1; s <= nb_enfants; ++s) {
-      const std::int32_t enfant = etat.Unions.Enfants_Union(u)[I(s - 1)];
+      const std::int32_t enfant = Case_De(etat.Unions.Enfants_Union(u), s - 1);
       if (!Montrable(etat, enfant)) continue;
       Case_Fiche& e = ajoute(Place::Enfant, enfant, x, niveau);
       e.union_rang = k;

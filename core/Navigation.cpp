@@ -210,9 +210,9 @@ void Index_Navigation::Construit(const Etat& etat, const std::function<void()>& 
     if (nouveau) {
       e.charge = static_cast<std::int32_t>(lignes_.size());
       lignes_.emplace_back();
-      patronymes_[static_cast<std::size_t>(Bouton_Initiale(nom))].emplace_back(nom);
+      Case_De(patronymes_, Bouton_Initiale(nom)).emplace_back(nom);
     }
-    lignes_[static_cast<std::size_t>(e.charge)].push_back(i);
+    Case_De(lignes_, e.charge).push_back(i);
   }
 }
 
@@ -229,13 +229,13 @@ bool Index_Navigation::Nom_De(std::int32_t ligne, std::string_view nom) const {
 
 const std::vector<std::string>& Index_Navigation::Patronymes(int bouton) const {
   if (bouton < 0 || bouton >= Nb_Boutons_Lettres) return Aucun_Patronyme;
-  return patronymes_[static_cast<std::size_t>(bouton)];
+  return Case_De(patronymes_, bouton);
 }
 
 const std::vector<std::int32_t>& Index_Navigation::Lignes(std::string_view nom) const {
   if (etat_ == nullptr) return Aucune_Ligne;
   const auto* e = surnoms_.Trouve(Hache_Sans_Casse(nom), [&](std::int32_t l) { return Nom_De(l, nom); });
-  return e == nullptr ? Aucune_Ligne : lignes_[static_cast<std::size_t>(e->charge)];
+  return e == nullptr ? Aucune_Ligne : Case_De(lignes_, e->charge);
 }
 
 }  // namespace arbrelio

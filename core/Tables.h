@@ -75,13 +75,10 @@ using Correspondances = std::array<std::int32_t, Nb_Champs + 1>;  // index 1..65
 
 [[noreturn]] void Colonne_Absente(int champ);
 
-// A row's cell of a per-row array: rows are int32 everywhere in the program.
-template <class T>
-T& Case_De(std::vector<T>& v, std::int32_t ligne) {
-  return v[static_cast<std::size_t>(ligne)];
-}
-template <class T>
-const T& Case_De(const std::vector<T>& v, std::int32_t ligne) {
+// A row's cell of a per-row array (a vector or a std::array): rows, field
+// numbers and slots are int32 everywhere in the program.
+template <class Tableau>
+decltype(auto) Case_De(Tableau& v, std::int32_t ligne) {
   return v[static_cast<std::size_t>(ligne)];
 }
 

@@ -35,12 +35,12 @@ std::string Ligne_Correspondance(const Etat& etat, int champ) {
   libelle.resize(25, ' ');
   ligne += libelle;
   ligne += '\t';
-  const std::int32_t rang = etat.Correspondance[static_cast<std::size_t>(champ)];
+  const std::int32_t rang = etat.Rang(champ);
   if (rang == 0) {
     ligne += "[non défini]"_t;
     return ligne;
   }
-  std::string titre = etat.Titre_Source[static_cast<std::size_t>(champ)].substr(0, 25);
+  std::string titre = Case_De(etat.Titre_Source, champ).substr(0, 25);
   titre.resize(25, '.');
   ligne += titre;
   const std::string nombre = "....." + std::to_string(rang);

@@ -1,6 +1,7 @@
 #include "mapping/Liens.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "core/Erreur.h"
 #include "core/Etat.h"
@@ -19,7 +20,7 @@ void Ecrit_Liens(const Etat& etat) {
       rangs += ';';
     }
     libelles += Libelle_Champ(c);
-    rangs += std::to_string(etat.Correspondance[static_cast<std::size_t>(c)]);
+    rangs += std::to_string(etat.Rang(c));
   }
   Ecrivain_Texte fichier;
   fichier.Ouvre_Remplacement(etat.Chemin_Liens);
@@ -65,7 +66,7 @@ std::optional<Correspondances> Lit_Liens(const Etat& etat, Plateforme& plateform
     throw Erreur_Liens(etat.Chemin_Liens, "compte " + std::to_string(rangs.size()) + " rangs au lieu de 65.");
   Correspondances r{};
   for (int c = 1; c <= Nb_Champs; ++c) {
-    const std::string_view rang = rangs[static_cast<std::size_t>(c - 1)];
+    const std::string_view rang = Case_De(rangs, c - 1);
     if (rang == "0") continue;
     // A rank is a whole number of at most 9 digits, maybe negative (the
     // dialog then reports a column that does not exist); anything else
@@ -75,7 +76,7 @@ std::optional<Correspondances> Lit_Liens(const Etat& etat, Plateforme& plateform
         !std::all_of(chiffres.begin(), chiffres.end(), [](char x) { return x >= '0' && x <= '9'; }))
       throw Erreur_Liens(etat.Chemin_Liens, "contient le rang \"" + std::string(rang) + "\" pour le champ \"" +
                                                 std::string(Libelle_Champ(c)) + "\", qui n'est pas un nombre.");
-    r[static_cast<std::size_t>(c)] = std::stoi(std::string(rang));
+    std::from_chars(rang.data(), rang.data() + rang.size(), Case_De(r, c));
   }
   return r;
 }

@@ -71,7 +71,7 @@ bool Modele_Champs::Remplit_Source(Etat& etat, Plateforme& plateforme) {
       etat.Nb_Champs_Ligne = nb_titres_;
       break;
     }
-    sources_[static_cast<std::size_t>(k - 1)].contenu = etat.Ligne_Source[k];
+    Source_Ligne(k).contenu = etat.Ligne_Source[k];
   }
   source_courante_ = 1;
   return true;
@@ -82,7 +82,7 @@ void Modele_Champs::Restaure_Liens(Etat& etat, Plateforme& plateforme) {
   if (!rangs) return;
   std::vector<bool> utilise(static_cast<std::size_t>(nb_titres_) + 1, false);
   for (int c = 1; c <= Nb_Champs; ++c) {
-    const std::int32_t r = (*rangs)[static_cast<std::size_t>(c)];
+    const std::int32_t r = Case_De(*rangs, c);
     if (r == 0) continue;  // also "00" in a file edited by hand: unassigned
     if (r < 0 || r > nb_titres_)
       throw Erreur(erreur::Rang_Inconnu,
@@ -91,12 +91,12 @@ void Modele_Champs::Restaure_Liens(Etat& etat, Plateforme& plateforme) {
                        ", qui n'existe pas dans le fichier source " + Guillemets(Texte_Chemin(etat.Chemin_Source)) +
                        " (" + std::to_string(nb_titres_) +
                        std::string(" colonnes). Supprimez-le ou réaffectez les champs puis faites Appliquer."_t));
-    Affecte(c, sources_[static_cast<std::size_t>(r - 1)].titre, r);
-    utilise[static_cast<std::size_t>(r)] = true;
+    Affecte(c, Source_Ligne(r).titre, r);
+    Case_De(utilise, r) = true;
   }
   // From the bottom up, so that the rows still to remove keep their numbers.
   for (std::int32_t r = nb_titres_; r >= 1; --r)
-    if (utilise[static_cast<std::size_t>(r)]) Retire_Source(r);
+    if (Case_De(utilise, r)) Retire_Source(r);
   source_courante_ = 1;
 }
 
@@ -125,7 +125,7 @@ void Modele_Champs::Retire_Source(int ligne) {
 }
 
 void Modele_Champs::Capture_Source(int ligne) {
-  const Ligne_Source& s = sources_[static_cast<std::size_t>(ligne - 1)];
+  const Ligne_Source& s = Source_Ligne(ligne);
   champ_glisse_ = s.titre;
   rang_glisse_ = static_cast<std::int16_t>(s.rang);
   origine_glisse_ = 0;
@@ -137,7 +137,7 @@ void Modele_Champs::Capture_Source(int ligne) {
 bool Modele_Champs::Appui_Source(int ligne, int colonne) {
   if (ligne < 1 || ligne > static_cast<int>(sources_.size())) return false;
   source_courante_ = ligne;
-  if (colonne != 0 || sources_[static_cast<std::size_t>(ligne - 1)].vide()) return false;
+  if (colonne != 0 || Source_Ligne(ligne).vide()) return false;
   Capture_Source(ligne);
   return true;
 }
@@ -146,7 +146,7 @@ bool Modele_Champs::Appui_Destination(int champ, int colonne) {
   if (champ < 1 || champ > Nb_Champs) return false;
   destination_courante_ = champ;
   if (colonne != 1 || !Deja_Affecte(champ)) return false;
-  const Ligne_Destination& d = destinations_[static_cast<std::size_t>(champ)];
+  const Ligne_Destination& d = Destination_Champ(champ);
   champ_glisse_ = d.affectation;
   rang_glisse_ = static_cast<std::int16_t>(d.rang);
   origine_glisse_ = 1;
@@ -161,7 +161,7 @@ bool Modele_Champs::Appui_Destination(int champ, int colonne) {
 bool Modele_Champs::Double_Clic_Source(int ligne, int colonne) {
   (void)colonne;
   if (ligne < 1 || ligne > static_cast<int>(sources_.size())) return false;
-  if (sources_[static_cast<std::size_t>(ligne - 1)].vide()) return false;
+  if (Source_Ligne(ligne).vide()) return false;
   Capture_Source(ligne);
   capture_ = false;
   if (Deja_Affecte(destination_courante_)) return false;
@@ -193,7 +193,7 @@ bool Modele_Champs::Depose(int cible) {
         break;
       }
   } else {
-    destinations_[static_cast<std::size_t>(ligne_origine_)] = Ligne_Destination{};
+    Destination_Champ(ligne_origine_) = Ligne_Destination{};
   }
   if (destination_courante_ < Nb_Champs) ++destination_courante_;
   return true;
@@ -236,7 +236,7 @@ int Modele_Champs::Synchronise() {
   capture_ = false;
   int n = 0;
   for (int k = static_cast<int>(sources_.size()); k >= 1; --k) {
-    const Ligne_Source s = sources_[static_cast<std::size_t>(k - 1)];
+    const Ligne_Source s = Source_Ligne(k);
     if (s.vide()) continue;
     for (int c = 1; c <= Nb_Champs; ++c) {
       if (Deja_Affecte(c) || Libelle_Champ(c) != s.titre) continue;
@@ -261,9 +261,9 @@ void Modele_Champs::Appliquer(Etat& etat, bool ecrit_liens) const {
   const Correspondances ancienne = etat.Correspondance;
   auto anciens_titres = etat.Titre_Source;
   for (int c = 1; c <= Nb_Champs; ++c) {
-    const Ligne_Destination& d = destinations_[static_cast<std::size_t>(c)];
-    etat.Correspondance[static_cast<std::size_t>(c)] = d.rang;
-    etat.Titre_Source[static_cast<std::size_t>(c)] = d.affectation;
+    const Ligne_Destination& d = Destination_Champ(c);
+    Case_De(etat.Correspondance, c) = d.rang;
+    Case_De(etat.Titre_Source, c) = d.affectation;
   }
   try {
     if (ecrit_liens) Ecrit_Liens(etat);
@@ -276,12 +276,12 @@ void Modele_Champs::Appliquer(Etat& etat, bool ecrit_liens) const {
 }
 
 void Modele_Champs::Affecte(int champ, const std::string& titre, std::int32_t rang) {
-  destinations_[static_cast<std::size_t>(champ)] = {titre, rang};
+  Destination_Champ(champ) = {titre, rang};
 }
 
 // A column whose title is empty still counts as assigned: its rank says so.
 bool Modele_Champs::Deja_Affecte(int champ) const {
-  const Ligne_Destination& d = destinations_[static_cast<std::size_t>(champ)];
+  const Ligne_Destination& d = Destination_Champ(champ);
   return d.rang != 0 || !d.affectation.empty();
 }
 

@@ -99,6 +99,10 @@ class Modele_Champs {
   void Affecte(int champ, const std::string& titre, std::int32_t rang);
   bool Deja_Affecte(int champ) const;
   void Capture_Source(int ligne);
+  // Row 1.. of the source list, field 1..65 of the destination list.
+  Ligne_Source& Source_Ligne(int ligne) { return sources_[static_cast<std::size_t>(ligne - 1)]; }
+  Ligne_Destination& Destination_Champ(int champ) { return destinations_[static_cast<std::size_t>(champ)]; }
+  const Ligne_Destination& Destination_Champ(int champ) const { return destinations_[static_cast<std::size_t>(champ)]; }
 
   std::vector<Ligne_Source> sources_;
   std::vector<Ligne_Destination> destinations_ = std::vector<Ligne_Destination>(Nb_Champs + 1);
