@@ -1,22 +1,19 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "core/Etat.h"
 #include "core/Texte.h"
 #include "mapping/Affectation_Auto.h"
 #include "tests/core/Dossier_Temporaire.h"
+#include "tests/core/Fichiers_Test.h"
 #include "tests/core/Plateforme_Fictive.h"
+
+using arbrelio::test::Ecrit_Fichier;
+using arbrelio::test::Lit_Fichier;
 
 namespace arbrelio {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lit(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
 
 // The 65 labels (their text is not checked on reading), then `rangs`.
 std::string Liens(const std::string& rangs) {
@@ -63,8 +60,8 @@ TEST(AffectationSansDialogue, CasDuConvertisseur) {
     etat.Chemin_Source = d.chemin() / "famille.csv";
     etat.Chemin_Liens = d.chemin() / "famille_Liens_AR.txt";
     etat.Separateur = ';';
-    std::ofstream(etat.Chemin_Source, std::ios::binary) << Utf8_Vers_Cp1252(c.source).texte;
-    if (c.liens) std::ofstream(etat.Chemin_Liens, std::ios::binary) << *c.liens;
+    Ecrit_Fichier(etat.Chemin_Source, Utf8_Vers_Cp1252(c.source).texte);
+    if (c.liens) Ecrit_Fichier(etat.Chemin_Liens, *c.liens);
     const fs::file_time_type avant = c.liens ? fs::last_write_time(etat.Chemin_Liens) : fs::file_time_type{};
     if (c.liens) fs::last_write_time(etat.Chemin_Liens, avant - std::chrono::hours(1));
 
@@ -77,9 +74,9 @@ TEST(AffectationSansDialogue, CasDuConvertisseur) {
       EXPECT_EQ(p.messages.back().icone, c.appliquee ? Icone::Information : Icone::Erreur);
     }
     if (c.liens_reecrits) {
-      EXPECT_TRUE(Lit(etat.Chemin_Liens).starts_with("No_Individu;Nom;"));
+      EXPECT_TRUE(Lit_Fichier(etat.Chemin_Liens).starts_with("No_Individu;Nom;"));
     } else if (c.liens) {
-      EXPECT_EQ(Lit(etat.Chemin_Liens), *c.liens);
+      EXPECT_EQ(Lit_Fichier(etat.Chemin_Liens), *c.liens);
       EXPECT_EQ(fs::last_write_time(etat.Chemin_Liens), avant - std::chrono::hours(1));
     } else {
       EXPECT_FALSE(fs::exists(etat.Chemin_Liens));

@@ -1,21 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "Version.h"
 #include "core/Aide.h"
 #include "core/Texte.h"
+#include "tests/core/Fichiers_Test.h"
+
+using arbrelio::test::Lit_Fichier;
 
 namespace arbrelio {
 namespace {
-
-std::string Lit_Fichier(const std::string& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  std::ostringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
 
 TEST(Aide, TexteCompletAttendu) {
   const std::string attendu = Lit_Fichier(ARBRELIO_TEST_DATA "/aide_attendue.txt");

@@ -16,6 +16,9 @@
 #include "core/Texte.h"
 #include "gedcom/Dates.h"
 #include "gedcom/GedCom.h"
+#include "tests/core/Fichiers_Test.h"
+
+using arbrelio::test::Lit_Fichier;
 
 namespace arbrelio {
 namespace {
@@ -34,11 +37,6 @@ std::vector<std::string> Lignes(const std::string& contenu) {
     debut = fin + 2;
   }
   return r;
-}
-
-std::string Lit_Fichier(const std::filesystem::path& chemin) {
-  std::ifstream f(chemin, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 // Whole files compared line by line, so a failure names the first difference.

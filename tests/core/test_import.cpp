@@ -1,15 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Texte.h"
 #include "import/Import.h"
 #include "mapping/Modele_Champs.h"
 #include "tests/core/Dossier_Temporaire.h"
+#include "tests/core/Fichiers_Test.h"
 #include "tests/core/Plateforme_Fictive.h"
 #include "tests/core/Verif_Gedcom.h"
+
+using arbrelio::test::Ecrit_Fichier;
+using arbrelio::test::Lit_Fichier;
 
 namespace arbrelio {
 namespace {
@@ -33,13 +35,9 @@ class Import : public ::testing::Test {
   }
   std::filesystem::path Source(const std::string& nom, const std::string& contenu) {
     const auto chemin = dossier.chemin() / nom;
-    std::ofstream(chemin, std::ios::binary) << contenu;
+    Ecrit_Fichier(chemin, contenu);
     plateforme.choix_source = [chemin](Etat& e) { e.Chemin_Source = chemin; };
     return chemin;
-  }
-  static std::string Lit(const std::filesystem::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(f)), {});
   }
   std::vector<std::string> Textes() const { return plateforme.textes(); }
 };
@@ -60,8 +58,8 @@ TEST_F(Import, CheminsSeparateurEtFichiersProduits) {
   EXPECT_EQ(etat.Chemin_Gedcom, dossier.chemin() / "ged" / "famille.ged");
   EXPECT_EQ(etat.NbIndividus, 3);
   EXPECT_EQ(etat.NbUnions, 1);
-  EXPECT_TRUE(test::Verifie_Gedcom(Lit(etat.Chemin_Gedcom)).empty());
-  const std::string trace = Lit(etat.Chemin_Trace);
+  EXPECT_TRUE(test::Verifie_Gedcom(Lit_Fichier(etat.Chemin_Gedcom)).empty());
+  const std::string trace = Lit_Fichier(etat.Chemin_Trace);
   EXPECT_NE(trace.find("\r\nLecture\r\n-------\r\nNombre de lignes : 3\r\n"), std::string::npos);
   EXPECT_NE(trace.find("Nombre d'individus : 3\r\nNombre d'unions : 1\r\n"), std::string::npos);
   EXPECT_EQ(plateforme.panneaux["nbIndividu"], "3 individus");
@@ -147,7 +145,7 @@ TEST_F(Import, AbandonPendantLaLecture) {
   Source("famille.txt", s);
   plateforme.abandon_au_tour = 4;
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Abandon);
-  const std::string trace = Lit(etat.Chemin_Trace);
+  const std::string trace = Lit_Fichier(etat.Chemin_Trace);
   EXPECT_TRUE(trace.ends_with("Nombre de lignes : 4\r\n"));
   EXPECT_FALSE(std::filesystem::exists(etat.Chemin_Gedcom));
   EXPECT_FALSE(plateforme.navigateur_visible);
@@ -159,7 +157,7 @@ TEST_F(Import, AbandonPendantLesLiens) {
   plateforme.abandon_au_tour = 3 + 1;  // three lines read, then the first individual linked
   plateforme.reponses = {Reponse::Non};
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Abandon);
-  const std::string trace = Lit(etat.Chemin_Trace);
+  const std::string trace = Lit_Fichier(etat.Chemin_Trace);
   EXPECT_TRUE(
       trace.ends_with("Liens des parents\r\n-----------------\r\n"
                       "Abandon de l'import pendant le traitement des unions...\r\n"));
@@ -173,14 +171,14 @@ TEST_F(Import, AbandonPendantLEcritureGardeLesComptes) {
   plateforme.abandon_au_tour = 3 + 3 + 1;  // during the individuals of the GEDCOM file
   plateforme.reponses = {Reponse::Non};
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Abandon);
-  const std::string ged = Lit(etat.Chemin_Gedcom);
+  const std::string ged = Lit_Fichier(etat.Chemin_Gedcom);
   // Complete and well formed, but the families are not written after a
   // cancel: the only dangling pointers left are those to @F1@.
   for (const auto& probleme : test::Verifie_Gedcom(ged))
     EXPECT_NE(probleme.find("le pointeur @F1@ ne nomme aucun"), std::string::npos) << probleme;
   EXPECT_TRUE(ged.ends_with("0 TRLR\r\n"));
   EXPECT_EQ(ged.find("FAM\r\n"), std::string::npos);
-  EXPECT_TRUE(Lit(etat.Chemin_Trace).ends_with("Nombre d'individus : 3\r\nNombre d'unions : 1\r\n"));
+  EXPECT_TRUE(Lit_Fichier(etat.Chemin_Trace).ends_with("Nombre d'individus : 3\r\nNombre d'unions : 1\r\n"));
 }
 
 TEST_F(Import, ErreurRapporteeFichiersFermesEtNouvelImportPossible) {
@@ -205,7 +203,7 @@ TEST_F(Import, ErreurRapporteeFichiersFermesEtNouvelImportPossible) {
 
 TEST_F(Import, MappingIllisibleArreteLImport) {
   Source("famille.txt", "Nom\nA\n");
-  std::ofstream(dossier.chemin() / "famille_Liens_AR.txt", std::ios::binary) << "juste une ligne\r\n";
+  Ecrit_Fichier(dossier.chemin() / "famille_Liens_AR.txt", "juste une ligne\r\n");
   plateforme.correspondance = [this](Etat& e) {
     Modele_Champs m;
     if (m.Charge(e, plateforme)) m.Appliquer(e);
@@ -217,7 +215,7 @@ TEST_F(Import, MappingIllisibleArreteLImport) {
   // 65 labels but no second line: a failure naming the mapping file.
   std::string labels = "a";
   for (int i = 2; i <= 65; ++i) labels += ";a";
-  std::ofstream(dossier.chemin() / "famille_Liens_AR.txt", std::ios::binary) << labels << "\r\n";
+  Ecrit_Fichier(dossier.chemin() / "famille_Liens_AR.txt", labels + "\r\n");
   plateforme.messages.clear();
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
   EXPECT_NE(plateforme.messages.back().texte.find("famille_Liens_AR.txt"), std::string::npos);
@@ -244,7 +242,7 @@ TEST_F(Import, TableVideTraverseToutesLesPhases) {
   plateforme.reponses = {Reponse::Non};
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
   EXPECT_EQ(etat.NbIndividus, 0);
-  const std::string ged = Lit(etat.Chemin_Gedcom);
+  const std::string ged = Lit_Fichier(etat.Chemin_Gedcom);
   EXPECT_TRUE(test::Verifie_Gedcom(ged).empty());
   EXPECT_EQ(ged.find("INDI"), std::string::npos);
   EXPECT_EQ(plateforme.journal.back(), "navigateur ");
@@ -265,8 +263,7 @@ TEST(CasAttendus, GedcomBienFormes) {
     if (!std::filesystem::exists(ged)) continue;
     ++vus;
     // The working folder's path stands as @TRAVAIL@ in the expected files.
-    std::ifstream f(ged, std::ios::binary);
-    std::string contenu((std::istreambuf_iterator<char>(f)), {});
+    std::string contenu = Lit_Fichier(ged);
     for (std::size_t p; (p = contenu.find("@TRAVAIL@")) != std::string::npos;) contenu.replace(p, 9, "/travail");
     for (const auto& probleme : test::Verifie_Gedcom(contenu)) ADD_FAILURE() << ged << " : " << probleme;
   }

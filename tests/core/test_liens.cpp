@@ -2,12 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "mapping/Liens.h"
+#include "tests/core/Fichiers_Test.h"
 #include "tests/core/Plateforme_Fictive.h"
 
 namespace arbrelio {
@@ -28,16 +26,8 @@ class Liens : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dossier_); }
 
-  std::string Contenu() const {
-    std::ifstream f(etat.Chemin_Liens, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  void Ecrit_Fichier(const std::string& octets) const {
-    std::ofstream f(etat.Chemin_Liens, std::ios::binary);
-    f << octets;
-  }
+  std::string Contenu() const { return test::Lit_Fichier(etat.Chemin_Liens); }
+  void Ecrit_Fichier(const std::string& octets) const { test::Ecrit_Fichier(etat.Chemin_Liens, octets); }
   static std::string Joint(int n, const std::string& valeur) {
     std::string r;
     for (int i = 0; i < n; ++i) r += (i ? ";" : "") + valeur;

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
 
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "mapping/Liens.h"
 #include "mapping/Modele_Champs.h"
+#include "tests/core/Fichiers_Test.h"
 #include "tests/core/Plateforme_Fictive.h"
 
 namespace arbrelio {
@@ -36,10 +36,7 @@ class ModeleChamps : public ::testing::Test {
     std::ofstream f(etat.Chemin_Source, std::ios::binary);
     for (const auto& l : lignes) f << l << "\r\n";
   }
-  void Liens(const std::string& octets) const {
-    std::ofstream f(etat.Chemin_Liens, std::ios::binary);
-    f << octets;
-  }
+  void Liens(const std::string& octets) const { test::Ecrit_Fichier(etat.Chemin_Liens, octets); }
   void Charge() { ASSERT_TRUE(modele.Charge(etat, plateforme)); }
 
   std::vector<std::string> Titres() const {
@@ -349,12 +346,9 @@ TEST_F(ModeleChamps, AppliquerSansRienAffecte) {
   modele.Appliquer(etat);
   EXPECT_TRUE(etat.Affectation_Appliquee);
   for (int c = 1; c <= Nb_Champs; ++c) EXPECT_EQ(etat.Correspondance[static_cast<std::size_t>(c)], 0);
-  std::ifstream f(etat.Chemin_Liens, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
   std::string zeros = "0";
   for (int i = 1; i < Nb_Champs; ++i) zeros += ";0";
-  EXPECT_TRUE(s.str().ends_with("\r\n" + zeros + "\r\n"));
+  EXPECT_TRUE(test::Lit_Fichier(etat.Chemin_Liens).ends_with("\r\n" + zeros + "\r\n"));
 }
 
 TEST_F(ModeleChamps, AppliquerRemplitCorrespondanceEtTitres) {

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 
 #include "core/Erreur.h"
@@ -16,18 +15,17 @@
 #include "import/Import.h"
 #include "mapping/Modele_Champs.h"
 #include "tests/core/Dossier_Temporaire.h"
+#include "tests/core/Fichiers_Test.h"
 #include "tests/core/Plateforme_Fictive.h"
 #include "tests/core/Verif_Gedcom.h"
+
+using arbrelio::test::Ecrit_Fichier;
+using arbrelio::test::Lit_Fichier;
 
 namespace arbrelio {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Lit(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
 
 struct Nom_Hostile {
   std::string octets;   // the name on disk
@@ -63,7 +61,7 @@ TEST(NomsHostiles, ChaqueFichierASaPlaceEtSonNomLisible) {
     const fs::path dossier_ged = racine.chemin() / ("ged " + n.octets);
     fs::create_directories(dossier);
     fs::create_directories(dossier_ged);
-    std::ofstream(source, std::ios::binary) << "Nom;Prénom\r\nDupont;Pierre\r\n"_t;
+    Ecrit_Fichier(source, "Nom;Prénom\r\nDupont;Pierre\r\n"_t);
     etat.Dossier_Gedcom = dossier_ged;
     plateforme.choix_source = [&](Etat& e) { e.Chemin_Source = source; };
     plateforme.correspondance = [&](Etat& e) {
@@ -94,7 +92,7 @@ TEST(NomsHostiles, ChaqueFichierASaPlaceEtSonNomLisible) {
     const std::string r = Texte_Chemin(racine.chemin()) + "/";
     const std::string lu_source = r + n.lisible + "/" + n.lisible + ".csv";
     const std::string lu_ged = r + "ged " + n.lisible + "/" + n.lisible + ".ged";
-    const std::string t = Lit(trace);
+    const std::string t = Lit_Fichier(trace);
     EXPECT_NE(t.find("- Source :  " + lu_source + "\r\n"), std::string::npos);
     EXPECT_NE(t.find("- GedCom :  " + lu_ged + "\r\n"), std::string::npos);
     EXPECT_NE(t.find("- Liens :   " + r + n.lisible + "/" + n.lisible + "_Liens_AR.txt\r\n"), std::string::npos);
@@ -102,7 +100,7 @@ TEST(NomsHostiles, ChaqueFichierASaPlaceEtSonNomLisible) {
     for (const auto& m : plateforme.messages)
       message_vu |= m.texte == "Le fichier Gedcom : " + lu_ged + " a \xE9t\xE9 cr\xE9\xE9.";
     EXPECT_TRUE(message_vu);
-    const std::string g = Lit(ged);
+    const std::string g = Lit_Fichier(ged);
     EXPECT_TRUE(test::Verifie_Gedcom(g).empty()) << ::testing::PrintToString(test::Verifie_Gedcom(g));
     std::string fichier = lu_ged;  // control characters cannot stand in a GEDCOM value
     std::replace(fichier.begin(), fichier.end(), '\t', '?');
@@ -124,7 +122,7 @@ TEST(NomsHostiles, SautDeLigneDansLeDossierGedcom) {
   Etat etat;
   test::Plateforme_Fictive plateforme{&etat};
   const fs::path source = racine.chemin() / "famille.csv";
-  std::ofstream(source, std::ios::binary) << "Nom;Prénom\r\nDupont;Pierre\r\n"_t;
+  Ecrit_Fichier(source, "Nom;Prénom\r\nDupont;Pierre\r\n"_t);
   etat.Dossier_Gedcom = racine.chemin() / "ligne 1\r\n0 TRLR\nligne 2";
   fs::create_directories(etat.Dossier_Gedcom);
   plateforme.choix_source = [&](Etat& e) { e.Chemin_Source = source; };
@@ -136,7 +134,7 @@ TEST(NomsHostiles, SautDeLigneDansLeDossierGedcom) {
   };
   plateforme.reponses = {Reponse::Non};
   ASSERT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
-  const std::string g = Lit(etat.Dossier_Gedcom / "famille.ged");
+  const std::string g = Lit_Fichier(etat.Dossier_Gedcom / "famille.ged");
   EXPECT_TRUE(test::Verifie_Gedcom(g).empty()) << ::testing::PrintToString(test::Verifie_Gedcom(g));
   EXPECT_NE(g.find("\r\n1 FILE " + Texte_Chemin(racine.chemin()) + "/ligne 1??0 TRLR?ligne 2/famille.ged\r\n"),
             std::string::npos);

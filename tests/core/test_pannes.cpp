@@ -18,7 +18,6 @@
 #include <csignal>
 
 #include <algorithm>
-#include <fstream>
 
 #include "core/Etat.h"
 #include "core/Fichiers.h"
@@ -27,8 +26,12 @@
 #include "import/Import.h"
 #include "mapping/Modele_Champs.h"
 #include "tests/core/Dossier_Temporaire.h"
+#include "tests/core/Fichiers_Test.h"
 #include "tests/core/Plateforme_Fictive.h"
 #include "tests/core/Verif_Gedcom.h"
+
+using arbrelio::test::Ecrit_Fichier;
+using arbrelio::test::Lit_Fichier;
 
 namespace arbrelio {
 namespace {
@@ -72,11 +75,6 @@ std::size_t Descripteurs_Ouverts() {
   return n;
 }
 
-std::string Lit(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
-
 const char* Famille =
     "No_Individu;Nom;Prénom;Sexe;Date naissance;No_Père;No_Mère\r\n"
     "1;Dupont;Pierre;M;1880;2;3\r\n"
@@ -99,22 +97,21 @@ class Pannes : public ::testing::Test {
     ged = etat.Dossier_Gedcom / "famille.ged";
     liens = dossier.chemin() / "famille_Liens_AR.txt";
     trace = dossier.chemin() / "famille_Trace_AR.txt";
-    Ecrit(source, Utf8_Vers_Cp1252(Famille).texte);
+    Ecrit_Fichier(source, Utf8_Vers_Cp1252(Famille).texte);
     plateforme.choix_source = [this](Etat& e) { e.Chemin_Source = source; };
     Dialogue_Synchronise();
     // A first import leaves the earlier GEDCOM and mapping files; the
     // GEDCOM file is marked so that a replacement would show.
     plateforme.reponses = {Reponse::Non};
     ASSERT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
-    Ecrit(ged, Lit(ged) + "0 @ANCIEN@ NOTE\r\n");
-    ancien_ged = Lit(ged);
-    anciens_liens = Lit(liens);
+    Ecrit_Fichier(ged, Lit_Fichier(ged) + "0 @ANCIEN@ NOTE\r\n");
+    ancien_ged = Lit_Fichier(ged);
+    anciens_liens = Lit_Fichier(liens);
     ASSERT_FALSE(anciens_liens.empty());
     plateforme.messages.clear();
     descripteurs = Descripteurs_Ouverts();
   }
 
-  static void Ecrit(const fs::path& p, const std::string& contenu) { std::ofstream(p, std::ios::binary) << contenu; }
   // The mapping dialog assigns by identical names and applies.
   void Dialogue_Synchronise() {
     plateforme.correspondance = [this](Etat& e) {
@@ -158,8 +155,8 @@ class Pannes : public ::testing::Test {
   }
 
   void Verifie_Anciens_Intacts() {
-    EXPECT_EQ(Lit(ged), ancien_ged);
-    EXPECT_EQ(Lit(liens), anciens_liens);
+    EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
+    EXPECT_EQ(Lit_Fichier(liens), anciens_liens);
   }
 
   // Once the fault is gone, the same import goes through.
@@ -167,7 +164,7 @@ class Pannes : public ::testing::Test {
     plateforme.messages.clear();
     plateforme.reponses = {Reponse::Non};
     EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee) << ::testing::PrintToString(plateforme.textes());
-    EXPECT_TRUE(test::Verifie_Gedcom(Lit(etat.Chemin_Gedcom)).empty());
+    EXPECT_TRUE(test::Verifie_Gedcom(Lit_Fichier(etat.Chemin_Gedcom)).empty());
     EXPECT_EQ(Descripteurs_Ouverts(), descripteurs);
   }
 };
@@ -181,12 +178,12 @@ TEST_F(Pannes, DossierGedcomAbsentOuQuiEstUnFichier) {
   Verifie_Rien_Ne_Traine();
 
   // A regular file where the folder should be (ENOTDIR).
-  Ecrit(dossier.chemin() / "pas-un-dossier", "x");
+  Ecrit_Fichier(dossier.chemin() / "pas-un-dossier", "x");
   etat.Dossier_Gedcom = dossier.chemin() / "pas-un-dossier";
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
   Verifie_Rapport(etat.Dossier_Gedcom / "famille.ged", "un élément du chemin n'est pas un dossier");
   Verifie_Rien_Ne_Traine();
-  EXPECT_EQ(Lit(dossier.chemin() / "pas-un-dossier"), "x");
+  EXPECT_EQ(Lit_Fichier(dossier.chemin() / "pas-un-dossier"), "x");
   Verifie_Anciens_Intacts();
 
   etat.Dossier_Gedcom = dossier.chemin() / "ged";
@@ -237,7 +234,7 @@ TEST_F(Pannes, GedcomRefuseParLeDisque) {
 TEST_F(Pannes, DisquePleinAuMilieuDuGedcom) {
   std::string s = "No_Individu;Nom;Prénom;Sexe;Date naissance;No_Père;No_Mère\r\n";
   for (int i = 1; i <= 30000; ++i) s += std::to_string(i) + ";Durand;Jean-Baptiste;M;12 mars 1850;0;0\r\n";
-  Ecrit(source, Utf8_Vers_Cp1252(s).texte);
+  Ecrit_Fichier(source, Utf8_Vers_Cp1252(s).texte);
   Regle regle{Operation_Disque::Ecriture, "famille.ged", ENOSPC, 2};
   {
     Panne_Active panne(regle);
@@ -246,9 +243,9 @@ TEST_F(Pannes, DisquePleinAuMilieuDuGedcom) {
   EXPECT_EQ(regle.vus, 2);
   Verifie_Rapport(ged, "le disque est plein");
   Verifie_Rien_Ne_Traine();
-  EXPECT_EQ(Lit(ged), ancien_ged);
+  EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
   // The trace was closed on the report and says how far the import went.
-  EXPECT_NE(Lit(trace).find("Nombre de lignes : 30000\r\n"), std::string::npos);
+  EXPECT_NE(Lit_Fichier(trace).find("Nombre de lignes : 30000\r\n"), std::string::npos);
   Verifie_Nouvel_Import();
   EXPECT_EQ(etat.NbIndividus, 30000);
 }
@@ -322,7 +319,7 @@ TEST_F(Pannes, SortieQuiEstLaSource) {
   const Cas cas[] = {
       {"source .ged dans le dossier GEDCOM",
        [&] {
-         Ecrit(source_ged, Utf8_Vers_Cp1252(Famille).texte);
+         Ecrit_Fichier(source_ged, Utf8_Vers_Cp1252(Famille).texte);
          etat.Dossier_Gedcom = dossier.chemin();
          return source_ged;
        },
@@ -347,7 +344,7 @@ TEST_F(Pannes, SortieQuiEstLaSource) {
     plateforme.messages.clear();
     plateforme.journal.clear();
     const fs::path importee = c.prepare();
-    const std::string avant = Lit(importee);
+    const std::string avant = Lit_Fichier(importee);
     plateforme.choix_source = [importee](Etat& e) { e.Chemin_Source = importee; };
     EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
     ASSERT_FALSE(plateforme.messages.empty());
@@ -356,16 +353,16 @@ TEST_F(Pannes, SortieQuiEstLaSource) {
                          importee.string() + " » lui-même"),
               std::string::npos)
         << texte;
-    EXPECT_EQ(Lit(importee), avant);
+    EXPECT_EQ(Lit_Fichier(importee), avant);
     EXPECT_EQ(std::count(plateforme.journal.begin(), plateforme.journal.end(), "correspondance"), 0);
     EXPECT_FALSE(plateforme.annuler_visible);
     Verifie_Rien_Ne_Traine();
     // Put things back for the next case.
     etat.Dossier_Gedcom = dossier.chemin() / "ged";
     fs::remove(c.sortie);
-    if (!fs::exists(liens)) Ecrit(liens, anciens_liens);
+    if (!fs::exists(liens)) Ecrit_Fichier(liens, anciens_liens);
   }
-  EXPECT_EQ(Lit(ged), ancien_ged);
+  EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
   plateforme.choix_source = [this](Etat& e) { e.Chemin_Source = source; };
   Verifie_Nouvel_Import();
 }
@@ -409,16 +406,16 @@ TEST_F(Pannes, SortiesEtCorrespondancesQuiNeSontPasDesFichiers) {
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
-    Ecrit(autre, "à garder");
+    Ecrit_Fichier(autre, "à garder");
     plateforme.messages.clear();
     c.prepare();
     EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
     Verifie_Rapport(c.fichier, c.cause);
-    EXPECT_EQ(Lit(autre), "à garder");
+    EXPECT_EQ(Lit_Fichier(autre), "à garder");
     Verifie_Rien_Ne_Traine();
     fs::remove(c.fichier);
-    if (c.fichier == ged) Ecrit(ged, ancien_ged);
-    if (c.fichier == liens) Ecrit(liens, anciens_liens);
+    if (c.fichier == ged) Ecrit_Fichier(ged, ancien_ged);
+    if (c.fichier == liens) Ecrit_Fichier(liens, anciens_liens);
     Verifie_Anciens_Intacts();
   }
   Verifie_Nouvel_Import();
@@ -428,12 +425,12 @@ TEST_F(Pannes, SortiesEtCorrespondancesQuiNeSontPasDesFichiers) {
 // through: the other file keeps its bytes.
 TEST_F(Pannes, TraceSecondNomDUnAutreFichier) {
   const fs::path autre = dossier.chemin() / "autre.txt";
-  Ecrit(autre, "à garder");
+  Ecrit_Fichier(autre, "à garder");
   fs::remove(trace);
   fs::create_hard_link(autre, trace);
   Verifie_Nouvel_Import();
-  EXPECT_EQ(Lit(autre), "à garder");
-  EXPECT_NE(Lit(trace).find("Nombre de lignes : 3"), std::string::npos);
+  EXPECT_EQ(Lit_Fichier(autre), "à garder");
+  EXPECT_NE(Lit_Fichier(trace).find("Nombre de lignes : 3"), std::string::npos);
 }
 
 // ---- The source ----------------------------------------------------------------
@@ -468,7 +465,7 @@ TEST_F(Pannes, SourceDisparueApresLeDialogue) {
     Verifie_Rien_Ne_Traine();
     Verifie_Anciens_Intacts();
     fs::remove(source);
-    Ecrit(source, Utf8_Vers_Cp1252(Famille).texte);
+    Ecrit_Fichier(source, Utf8_Vers_Cp1252(Famille).texte);
   }
   Dialogue_Synchronise();
   Verifie_Nouvel_Import();
@@ -505,7 +502,7 @@ TEST_F(Pannes, FichierDeLiensEnLectureSeule) {
   // Made writable again, it is replaced and keeps its permissions.
   fs::permissions(liens, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   Verifie_Nouvel_Import();
-  EXPECT_NE(Lit(liens), anciens_liens);
+  EXPECT_NE(Lit_Fichier(liens), anciens_liens);
   EXPECT_EQ(fs::status(liens).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 }
@@ -544,7 +541,7 @@ TEST_F(Pannes, FichierDeLiensQuiEstUnDossier) {
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
   Verifie_Rapport(liens, "c'est un dossier");
   Verifie_Rien_Ne_Traine();
-  EXPECT_EQ(Lit(ged), ancien_ged);
+  EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
   fs::remove(liens);
   Verifie_Nouvel_Import();
 }
@@ -553,7 +550,7 @@ TEST_F(Pannes, FichierDeLiensQuiEstUnDossier) {
 // is too long (ENAMETOOLONG).
 TEST_F(Pannes, NomDeFichierTropLong) {
   const fs::path longue = dossier.chemin() / (std::string(250, 'n') + ".txt");
-  Ecrit(longue, "Nom\tPrénom\r\nDupont\tPierre\r\n");
+  Ecrit_Fichier(longue, "Nom\tPrénom\r\nDupont\tPierre\r\n");
   plateforme.choix_source = [longue](Etat& e) { e.Chemin_Source = longue; };
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
   Verifie_Rapport(dossier.chemin() / (std::string(250, 'n') + "_Liens_AR.txt"), "le nom est trop long");
@@ -568,7 +565,7 @@ TEST_F(Pannes, NomDeFichierTropLong) {
 // Another import of the same source holds it: this one stops at once, before
 // the dialog, and touches nothing.
 TEST_F(Pannes, UnSeulImportDUneSourceALaFois) {
-  const std::string ancienne_trace = Lit(trace);
+  const std::string ancienne_trace = Lit_Fichier(trace);
   const int autre = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(autre, 0);
   ASSERT_EQ(::flock(autre, LOCK_EX | LOCK_NB), 0);
@@ -582,7 +579,7 @@ TEST_F(Pannes, UnSeulImportDUneSourceALaFois) {
             std::string::npos)
       << texte;
   EXPECT_EQ(std::count(plateforme.journal.begin(), plateforme.journal.end(), "correspondance"), 0);
-  EXPECT_EQ(Lit(trace), ancienne_trace);
+  EXPECT_EQ(Lit_Fichier(trace), ancienne_trace);
   Verifie_Anciens_Intacts();
   ::close(autre);
   Verifie_Nouvel_Import();
@@ -610,7 +607,7 @@ TEST_F(Pannes, InterruptionPendantLEcriture) {
     EXPECT_EQ(Signal_Recu(), 0);
     const std::string fin = std::string("Import interrompu par le signal ") + Nom_Signal(signal) +
                             " : le fichier GEDCOM précédent est conservé.\r\n";
-    EXPECT_TRUE(Cp1252_Vers_Utf8(Lit(trace)).ends_with(fin)) << Cp1252_Vers_Utf8(Lit(trace));
+    EXPECT_TRUE(Cp1252_Vers_Utf8(Lit_Fichier(trace)).ends_with(fin)) << Cp1252_Vers_Utf8(Lit_Fichier(trace));
     EXPECT_FALSE(etat.Trace.ouvert());
     EXPECT_FALSE(plateforme.sablier_ouvert);
     EXPECT_FALSE(plateforme.annuler_visible);
@@ -642,7 +639,7 @@ TEST_F(Pannes, TemporairesDUnImportMortSupprimes) {
       {g / ("autre.ged.tmp-arbrelio-" + mort + "-a1B2c3"), false},
       {g / "famille.ged.tmp123456", false},
   };
-  for (const Cas& c : cas) Ecrit(c.chemin, "reste");
+  for (const Cas& c : cas) Ecrit_Fichier(c.chemin, "reste");
   fs::create_directory(g / ("famille.ged.tmp-arbrelio-" + mort + "-dossie"));
   Dialogue_Efface();
   plateforme.reponses = {Reponse::Non};

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-
 #include "core/Chemins.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
@@ -9,6 +7,7 @@
 #include "core/Texte.h"
 #include "core/Trace.h"
 #include "tests/core/Dossier_Temporaire.h"
+#include "tests/core/Fichiers_Test.h"
 #include "tests/core/Plateforme_Fictive.h"
 
 namespace arbrelio {
@@ -99,9 +98,7 @@ TEST(Trace, FichierEnCrlfEtRemplace) {
     trace.Titre_Trace(contenu);
     trace.Ferme();
   }
-  std::ifstream f(chemin, std::ios::binary);
-  const std::string tout((std::istreambuf_iterator<char>(f)), {});
-  EXPECT_EQ(tout, "------\r\nsecond\r\n------\r\n");
+  EXPECT_EQ(test::Lit_Fichier(chemin), "------\r\nsecond\r\n------\r\n");
 }
 
 TEST(Chemins, DecoupeChemin) {

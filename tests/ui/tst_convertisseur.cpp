@@ -10,24 +10,20 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 
 #include "cli/Convertisseur.h"
 #include "core/Fichiers.h"
 #include "core/Texte.h"
+#include "tests/core/Fichiers_Test.h"
+
+using arbrelio::test::Ecrit_Fichier;
+using arbrelio::test::Lit_Fichier;
 
 using namespace arbrelio;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Lit(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
-
-void Ecrit(const fs::path& p, const std::string& contenu) { std::ofstream(p, std::ios::binary) << contenu; }
 
 struct Resultat {
   int sortie = -1;
@@ -67,7 +63,7 @@ struct Cas {
 void Verifie(const Cas& c) {
   QTemporaryDir tmp;
   const fs::path d = tmp.path().toStdString();
-  Ecrit(d / "famille.csv", Famille);
+  Ecrit_Fichier(d / "famille.csv", Famille);
   if (c.prepare) c.prepare(d);
   const Resultat r = Lance(d, c.arguments);
   QVERIFY2(r.sortie == c.sortie,
@@ -149,12 +145,12 @@ class Tst_Convertisseur : public QObject {
     for (const Valeur& v : valeurs) {
       QTemporaryDir tmp;
       const fs::path d = tmp.path().toStdString();
-      Ecrit(d / "famille.csv", Famille);
+      Ecrit_Fichier(d / "famille.csv", Famille);
       const Resultat r = Lance(d, {"--synchroniser", "--horodatage", v.texte, "famille.csv"});
       QVERIFY2(Semble_Utf8(r.erreurs), v.texte);
       if (v.accepte) {
         QVERIFY2(r.sortie == Sortie_Ok, (std::string(v.texte) + "\n" + r.erreurs).c_str());
-        QVERIFY2(Lit(d / "famille_Trace_AR.txt").find(v.texte) != std::string::npos, v.texte);
+        QVERIFY2(Lit_Fichier(d / "famille_Trace_AR.txt").find(v.texte) != std::string::npos, v.texte);
       } else {
         QVERIFY2(r.sortie == Sortie_Usage, v.texte);
         QVERIFY2(r.erreurs.find("--horodatage attend une date et une heure de la forme \"JJ/MM/AAAA HH:MM:SS\".") !=
@@ -193,7 +189,7 @@ class Tst_Convertisseur : public QObject {
          {"famille.csv"},
          Sortie_Echec,
          {"La correspondance enregistrée pour ", " n'a pas pu être reprise"},
-         [liens_vides](const fs::path& d) { Ecrit(d / "famille_Liens_AR.txt", liens_vides); }},
+         [liens_vides](const fs::path& d) { Ecrit_Fichier(d / "famille_Liens_AR.txt", liens_vides); }},
         {"dossier GEDCOM absent",
          {"--synchroniser", "--dossier-gedcom", "absent", "famille.csv"},
          Sortie_Echec,
@@ -212,15 +208,15 @@ class Tst_Convertisseur : public QObject {
   void synchroniser_sans_aucune_colonne() {
     QTemporaryDir tmp;
     const fs::path d = tmp.path().toStdString();
-    Ecrit(d / "famille.csv", Famille);
+    Ecrit_Fichier(d / "famille.csv", Famille);
     const std::string liens = "un fichier de correspondances illisible, gardé tel quel\r\n";
-    Ecrit(d / "famille_Liens_AR.txt", liens);
-    Ecrit(d / "famille.csv", "Numero;Patronyme\r\n1;Dupont\r\n");
+    Ecrit_Fichier(d / "famille_Liens_AR.txt", liens);
+    Ecrit_Fichier(d / "famille.csv", "Numero;Patronyme\r\n1;Dupont\r\n");
     const Resultat r = Lance(d, {"--synchroniser", "famille.csv"});
     QCOMPARE(r.sortie, Sortie_Echec);
     QVERIFY2(r.erreurs.find("Erreur : Aucune colonne de ") != std::string::npos, r.erreurs.c_str());
     QVERIFY2(r.erreurs.find("ne porte le nom d'un champ d'Arbrelio") != std::string::npos, r.erreurs.c_str());
-    QCOMPARE(Lit(d / "famille_Liens_AR.txt"), liens);
+    QCOMPARE(Lit_Fichier(d / "famille_Liens_AR.txt"), liens);
     QVERIFY(!fs::exists(d / "famille.ged"));
   }
 
@@ -229,10 +225,10 @@ class Tst_Convertisseur : public QObject {
   void correspondances_en_lecture_seule() {
     QTemporaryDir tmp;
     const fs::path d = tmp.path().toStdString();
-    Ecrit(d / "famille.csv", Famille);
+    Ecrit_Fichier(d / "famille.csv", Famille);
     QCOMPARE(Lance(d, {"--synchroniser", "famille.csv"}).sortie, Sortie_Ok);
     const fs::path liens = d / "famille_Liens_AR.txt";
-    const std::string avant = Lit(liens);
+    const std::string avant = Lit_Fichier(liens);
     struct stat ancien {};
     QCOMPARE(::stat(liens.c_str(), &ancien), 0);
     fs::permissions(liens, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
@@ -241,7 +237,7 @@ class Tst_Convertisseur : public QObject {
     struct stat apres {};
     QCOMPARE(::stat(liens.c_str(), &apres), 0);
     QCOMPARE(apres.st_ino, ancien.st_ino);  // not replaced
-    QCOMPARE(Lit(liens), avant);
+    QCOMPARE(Lit_Fichier(liens), avant);
   }
 
   // A signal while the GEDCOM file is written: exit 128 + its number, no
@@ -256,7 +252,7 @@ class Tst_Convertisseur : public QObject {
          {Signal{SIGINT, 130, "SIGINT"}, Signal{SIGTERM, 143, "SIGTERM"}, Signal{SIGHUP, 129, "SIGHUP"}}) {
       QTemporaryDir tmp;
       const fs::path d = tmp.path().toStdString();
-      Ecrit(d / "famille.csv", Famille);
+      Ecrit_Fichier(d / "famille.csv", Famille);
       static int a_lever;
       a_lever = sig.numero;
       Panne_Disque = [](Operation_Disque operation, const fs::path& chemin) {
@@ -268,7 +264,7 @@ class Tst_Convertisseur : public QObject {
       QCOMPARE(r.sortie, sig.sortie);
       QVERIFY2(r.erreurs.find(std::string("Import interrompu par le signal ") + sig.nom + ".") != std::string::npos,
                r.erreurs.c_str());
-      QVERIFY(Lit(d / "famille_Trace_AR.txt")
+      QVERIFY(Lit_Fichier(d / "famille_Trace_AR.txt")
                   .ends_with(std::string("Import interrompu par le signal ") + sig.nom +
                              " : le fichier GEDCOM pr\xE9"
                              "c\xE9"

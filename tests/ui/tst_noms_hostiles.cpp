@@ -9,13 +9,16 @@
 #include <QTest>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "cli/Convertisseur.h"
+#include "tests/core/Fichiers_Test.h"
 #include "ui/PlateformeQt.h"
 #include "ui/fArbrelio.h"
+
+using arbrelio::test::Ecrit_Fichier;
+using arbrelio::test::Lit_Fichier;
 
 using namespace arbrelio;
 namespace fs = std::filesystem;
@@ -41,16 +44,6 @@ class Dossier {
   QTemporaryDir tmp_;
   fs::path chemin_;
 };
-
-std::string Lit(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), {});
-}
-
-void Ecrit(const fs::path& p, const std::string& contenu) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << contenu;
-}
 
 // What a stream received, read back from the start.
 std::string Contenu(std::FILE* f) {
@@ -106,7 +99,7 @@ class Tst_Noms_Hostiles : public QObject {
   void source_qui_commence_par_un_tiret() {
     Dossier tmp;
     const fs::path& d = tmp.chemin();
-    Ecrit(d / "-x.csv", Source);
+    Ecrit_Fichier(d / "-x.csv", Source);
     {
       Flux flux;
       QCOMPARE(Convertit_Dans(d, {"-x.csv"}, flux), Sortie_Usage);
@@ -123,7 +116,7 @@ class Tst_Noms_Hostiles : public QObject {
       QCOMPARE(Convertit_Dans(d, args, flux), Sortie_Ok);
       QCOMPARE(Fichiers(d),
                (std::set<fs::path>{d / "-x.csv", d / "-x_Liens_AR.txt", d / "-x_Trace_AR.txt", d / "ged" / "-x.ged"}));
-      QVERIFY(Lit(d / "ged" / "-x.ged").ends_with("0 TRLR\r\n"));
+      QVERIFY(Lit_Fichier(d / "ged" / "-x.ged").ends_with("0 TRLR\r\n"));
     }
     // After "--", one source only, and "--" itself is a name then.
     Flux flux;
@@ -139,7 +132,7 @@ class Tst_Noms_Hostiles : public QObject {
     const std::string nom = "caf\xE9 $(touch pirate); 'a' \"b\" `id` -n";
     const fs::path source = d / nom / (nom + ".txt");
     const fs::path ged = d / ("-ged " + nom);
-    Ecrit(source, "Nom\tPr\xE9nom\r\nDupont\tPierre\r\n");
+    Ecrit_Fichier(source, "Nom\tPr\xE9nom\r\nDupont\tPierre\r\n");
     fs::create_directories(ged);
     Flux flux;
     QCOMPARE(
@@ -164,7 +157,7 @@ class Tst_Noms_Hostiles : public QObject {
     const fs::path& d = tmp.chemin();
     const fs::path outils = d / "outils \xE9 $(id)";
     const fs::path script = outils / "voir -x.sh";
-    Ecrit(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/recu.txt\"\n");
+    Ecrit_Fichier(script, "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > \"$(dirname \"$0\")/recu.txt\"\n");
     fs::permissions(script, fs::perms::owner_all);
     const fs::path recu = outils / "recu.txt";
 
@@ -185,13 +178,13 @@ class Tst_Noms_Hostiles : public QObject {
       QVERIFY(pid > 0);
       // The script may still be writing when the file appears: wait for the
       // whole of what it is given.
-      QTRY_COMPARE_WITH_TIMEOUT(Lit(recu), "1|" + c.recu, 5000);
+      QTRY_COMPARE_WITH_TIMEOUT(Lit_Fichier(recu), "1|" + c.recu, 5000);
     }
     QCOMPARE(Fichiers(d), (std::set<fs::path>{script, recu}));
     QVERIFY(!fs::exists(fs::current_path() / "pirate"));
 
     QCOMPARE(f.plateforme().Lance_Programme("/n/existe/pas", cas[0].argument), 0);
-    Ecrit(d / "pas-un-programme", "#!/bin/sh\n");  // not executable, not even for root
+    Ecrit_Fichier(d / "pas-un-programme", "#!/bin/sh\n");  // not executable, not even for root
     QCOMPARE(f.plateforme().Lance_Programme(d / "pas-un-programme", cas[0].argument), 0);
   }
 };
