@@ -17,7 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -30,6 +29,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Banc_Fenetres.h"
 #include "bench/Generateur.h"
 #include "core/Etat.h"
 #include "import/Import.h"
@@ -245,25 +245,12 @@ int main(int argc, char** argv) {
   }
   const long n = std::atol(argv[1]);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // A settings store of its own, never the user's.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  QTemporaryDir execution;
-  qputenv("XDG_RUNTIME_DIR", execution.path().toLocal8Bit());
-  // The offscreen platform says so of every dialog it shows and raises.
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& contexte, const QString& message) {
-    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, contexte, message)));
-  });
+  const banc::Bac_A_Sable bac;
   QApplication application(argc, argv);
   QApplication::setOrganizationName(QStringLiteral("Arbrelio"));
   QApplication::setApplicationName(QStringLiteral("Arbrelio"));
 
-  const std::filesystem::path dossier =
-      std::filesystem::path(argc > 2 ? argv[2] : std::filesystem::temp_directory_path()) /
-      ("bench_fenetres_" + std::to_string(n));
-  std::filesystem::create_directories(dossier);
+  const std::filesystem::path dossier = banc::Dossier_Banc(argc, argv, "bench_fenetres_" + std::to_string(n));
   const std::string nom = "bench_" + std::to_string(n) + ".txt";
   auto t = Horloge::now();
   banc::Genere(dossier / nom, n);
@@ -275,7 +262,7 @@ int main(int argc, char** argv) {
   }
 
   fArbrelio f;
-  if (!f.Charge(config.filePath(QStringLiteral("arbrelio.lock")))) return 1;
+  if (!f.Charge(bac.verrou())) return 1;
   f.show();
   QApplication::processEvents();
   Pilote pilote(f, QString::fromStdString(nom));

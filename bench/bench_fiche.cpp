@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 #include <chrono>
@@ -24,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/Banc_Fenetres.h"
 #include "bench/Generateur.h"
 #include "core/Etat.h"
 #include "core/Lecture.h"
@@ -71,22 +71,10 @@ int main(int argc, char** argv) {
   }
   const long n = std::atol(argv[1]);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // A settings store of its own, never the user's.
-  QTemporaryDir config;
-  qputenv("XDG_CONFIG_HOME", config.path().toLocal8Bit());
-  QTemporaryDir execution;
-  qputenv("XDG_RUNTIME_DIR", execution.path().toLocal8Bit());
-  qInstallMessageHandler([](QtMsgType type, const QMessageLogContext& contexte, const QString& message) {
-    if (message.startsWith(QStringLiteral("This plugin does not support"))) return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, contexte, message)));
-  });
+  const banc::Bac_A_Sable bac;
   QApplication application(argc, argv);
 
-  const std::filesystem::path dossier =
-      std::filesystem::path(argc > 2 ? argv[2] : std::filesystem::temp_directory_path()) /
-      ("bench_fiche_" + std::to_string(n));
-  std::filesystem::create_directories(dossier);
+  const std::filesystem::path dossier = banc::Dossier_Banc(argc, argv, "bench_fiche_" + std::to_string(n));
   const auto source = dossier / "bench.txt";
   banc::Genere(source, n);
   // The largest chart there can be: a man with twenty unions of twenty
@@ -111,7 +99,7 @@ int main(int argc, char** argv) {
   }
 
   fArbrelio f;
-  if (!f.Charge(config.filePath(QStringLiteral("arbrelio.lock")))) return 1;
+  if (!f.Charge(bac.verrou())) return 1;
   f.show();
   QApplication::processEvents();
   double import_ms = 0;
