@@ -514,12 +514,27 @@ void fFiche::Affiche(std::int32_t r, bool suivre) {
   // from there, unless the user is typing a search.
   fiche_ = Fiche_Familiale(etat_, r);
   planche_->Affiche(fiche_);
+  Ordonne_Tabulation();
   Met_A_L_Echelle();
   if (!tRecherche_->hasFocus())
     if (QWidget* b = Case(Case_Individu)) b->setFocus(Qt::OtherFocusReason);
   if (QWidget* b = Case(Case_Individu)) vFiche_->ensureWidgetVisible(b, 40, 40);
   Met_A_Jour_Historique();
   if (suivre && suit_) suit_(r);
+}
+
+// Tab goes from the controls above to the individual, then through the
+// other boxes in their order (the boxes are made in the chart's order,
+// grandparents first).
+void fFiche::Ordonne_Tabulation() {
+  QWidget* precedent = Case(Case_Individu);
+  if (precedent == nullptr) return;
+  setTabOrder(lbResultats_, precedent);
+  for (std::size_t i = 0; i < fiche_.cases.size(); ++i)
+    if (i != Case_Individu) {
+      setTabOrder(precedent, Case(i));
+      precedent = Case(i);
+    }
 }
 
 void fFiche::Met_A_Jour_Historique() {

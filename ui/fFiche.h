@@ -61,6 +61,7 @@ class fFiche : public QWidget {
   void Choisit_Image();
   void Met_A_L_Echelle();
   void Met_A_Jour_Historique();
+  void Ordonne_Tabulation();
 
   const Etat& etat_;
   Plateforme& plateforme_;

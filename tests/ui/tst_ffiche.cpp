@@ -318,6 +318,34 @@ class Tst_fFiche : public QObject {
     QVERIFY(!fiche().isVisible());
   }
 
+  void tabulation_vers_l_individu_d_abord() {
+    f_->Fiche_Familiale(Pierre);
+    Active();
+    auto* bEnregistrer = fiche().findChild<QPushButton*>(QStringLiteral("bEnregistrer"));
+    for (int passe = 0; passe < 2; ++passe) {
+      bEnregistrer->setFocus(Qt::TabFocusReason);
+      Touche(Qt::Key_Tab);
+      QCOMPARE(Focus(), Case_Individu);
+      Touche(Qt::Key_Tab);
+      QCOMPARE(Focus(), std::size_t{0});  // then the chart's order
+      Touche(Qt::Key_Backtab);
+      QCOMPARE(Focus(), Case_Individu);
+      Touche(Qt::Key_Backtab);
+      QCOMPARE(fiche().focusWidget(), bEnregistrer);
+      // The same once the chart is centred on someone else.
+      if (passe == 0) Clique(4);
+    }
+    QCOMPARE(fiche().centre(), Louis);
+    // From the list of a search too.
+    auto* t = fiche().findChild<QLineEdit*>(QStringLiteral("tRecherche"));
+    t->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(t, QStringLiteral("dupont p"));
+    auto* lb = fiche().findChild<QListWidget*>(QStringLiteral("lbResultats"));
+    lb->setFocus(Qt::TabFocusReason);
+    Touche(Qt::Key_Tab);
+    QCOMPARE(Focus(), Case_Individu);
+  }
+
   void recherche() {
     f_->Fiche_Familiale(Pierre);
     auto* t = fiche().findChild<QLineEdit*>(QStringLiteral("tRecherche"));
