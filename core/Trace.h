@@ -18,7 +18,8 @@ class Fichier_Trace {
  public:
   // Creates the file (replacing an earlier trace).
   void Ouvre(const std::filesystem::path& chemin) { fichier_.Ouvre(chemin); }
-  // Keeps the lines in memory instead, for tests.
+  // Keeps the lines in memory instead: the tests and the fuzz target read
+  // them back through lignes(), with no file to write or clean up.
   void Ouvre_Memoire() {
     memoire_ = true;
     lignes_.clear();
