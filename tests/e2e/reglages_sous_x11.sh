@@ -58,8 +58,10 @@ image fOptions
 xdotool key Return
 # The picker opens on the GEDCOM folder, current and expanded, with the
 # focus; typing a name goes to that subfolder, Tab to OK, Space presses it.
+# The tree reads its folders in the background: time for it to list the
+# subfolders first.
 dossier=$(attend_fenetre "Changer de dossier" "$principale" "$options")
-sleep 1
+sleep 2
 touches "$dossier" s o r t i e
 sleep 0.5
 image fDossier
