@@ -4,18 +4,10 @@
 # are compared with the converter's expected files for the same case.
 #   importe_sous_x11.sh ARBRELIO CAS TRAVAIL [CAPTURE_ECRAN]
 # CAS holds source.csv, attendu.ged, attendu_Trace_AR.txt and
-# attendu_Liens_AR.txt. Pictures of the screen go to TRAVAIL/images when
-# CAPTURE_ECRAN is given. Exit status 77 (skipped) when Xvfb or xdotool is
-# missing (x11_commun.sh).
+# attendu_Liens_AR.txt; the arguments as x11_commun.sh says.
 set -euo pipefail
+source "$(dirname "$0")/x11_commun.sh" "$@"
 
-arbrelio=$1
-cas=$2
-travail=$3
-capture=${4:-}
-
-source "$(dirname "$0")/x11_commun.sh"
-cp "$cas/source.csv" "$travail/"
 
 lance_programme
 principale=$(attend_fenetre Arbrelio)

@@ -5,18 +5,10 @@
 # Modifier... and the folder picker; then the settings store holds them and
 # the next import, in the same run, follows them.
 #   reglages_sous_x11.sh ARBRELIO CAS TRAVAIL [CAPTURE_ECRAN]
-# CAS holds source.csv. Pictures of the screen go to TRAVAIL/images when
-# CAPTURE_ECRAN is given. Exit status 77 (skipped) when Xvfb or xdotool is
-# missing (x11_commun.sh).
+# CAS holds source.csv; the arguments as x11_commun.sh says.
 set -euo pipefail
+source "$(dirname "$0")/x11_commun.sh" "$@"
 
-arbrelio=$1
-cas=$2
-travail=$3
-capture=${4:-}
-
-source "$(dirname "$0")/x11_commun.sh"
-cp "$cas/source.csv" "$travail/"
 mkdir "$travail/sortie"
 reglages="$travail/config/Arbrelio/Arbrelio.conf"
 

@@ -1,10 +1,17 @@
 # Shared by the end-to-end tests: a private X server (Xvfb), the real
-# program on it, and a user's keys through xdotool. Sourced after setting
-#   arbrelio  the program
-#   travail   the test's folder (emptied here)
-#   capture   the screenshot program, or "" for no pictures
+# program on it, and a user's keys through xdotool. Sourced with the test's
+# arguments: ARBRELIO CAS TRAVAIL [CAPTURE_ECRAN]
+#   ARBRELIO       the program
+#   CAS            the case whose source.csv is copied into TRAVAIL
+#   TRAVAIL        the test's folder (emptied here)
+#   CAPTURE_ECRAN  the screenshot program; pictures go to TRAVAIL/images
 # Exit status 77 (skipped) when Xvfb or xdotool is missing. The whole test
 # fails after DELAI_X11 seconds (90 by default) rather than hang.
+
+arbrelio=$1
+cas=$2
+travail=$3
+capture=${4:-}
 
 for outil in Xvfb xdotool; do
   if ! command -v "$outil" >/dev/null 2>&1; then
@@ -16,6 +23,7 @@ done
 rm -rf "$travail"
 mkdir -p "$travail/config/Arbrelio" "$travail/run" "$travail/images"
 chmod 700 "$travail/run"
+cp "$cas/source.csv" "$travail/"
 # A settings store and a runtime folder of the test's own.
 cat >"$travail/config/Arbrelio/Arbrelio.conf" <<FIN
 [Dossier]
