@@ -10,6 +10,8 @@
 //   arbrelio-bench --ligne-large N [FOLDER] N rows after one line of 1,000,000
 //                                           tabs, and without it, through
 //                                           arbrelio-convert
+// --garde after FOLDER keeps the generated --catalogue source and reuses it
+// when it exists (generating a million rows takes a while).
 
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -165,11 +167,12 @@ int main(int argc, char** argv) {
   int i = 1;
   if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) mode = argv[i++];
   if (argc <= i || (!mode.empty() && mode != "--catalogue" && mode != "--homonymes" && mode != "--ligne-large")) {
-    std::fprintf(stderr, "Usage : arbrelio-bench [--catalogue|--homonymes|--ligne-large] N [DOSSIER]\n");
+    std::fprintf(stderr, "Usage : arbrelio-bench [--catalogue|--homonymes|--ligne-large] N [DOSSIER [--garde]]\n");
     return 2;
   }
   const long n = std::atol(argv[i]);
   const std::filesystem::path dossier = argc > i + 1 ? argv[i + 1] : std::filesystem::temp_directory_path();
+  const bool garde = argc > i + 2 && std::strcmp(argv[i + 2], "--garde") == 0;
 #ifndef ARBRELIO_CONVERT
   if (!mode.empty()) {
     std::fprintf(stderr, "arbrelio-bench : ce mode mesure arbrelio-convert, construit avec l'interface seulement.\n");
@@ -185,13 +188,13 @@ int main(int argc, char** argv) {
   } else if (mode == "--catalogue") {
     const auto source = dossier / ("catalogue_" + std::to_string(n) + ".txt");
     const auto t = std::chrono::steady_clock::now();
-    banc::Genere_Catalogue(source, n);
+    if (!garde || !std::filesystem::exists(source)) banc::Genere_Catalogue(source, n);
     std::printf("generation          %.1f s\n", Secondes(t));
     std::array<int, Nb_Champs> colonnes{};
     for (int c = 1; c <= Nb_Champs; ++c) colonnes[static_cast<std::size_t>(c - 1)] = c;
     Phases(source, colonnes);
     Affiche("arbrelio-convert", source, Convertit(source));
-    std::filesystem::remove(source);
+    if (!garde) std::filesystem::remove(source);
   } else if (mode == "--homonymes") {
     double temps[2] = {};
     for (int k = 0; k < 2; ++k) {

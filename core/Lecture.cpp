@@ -1,5 +1,15 @@
 #include "core/Lecture.h"
 
+#include <pthread.h>
+
+#include <array>
+#include <condition_variable>
+#include <csignal>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <vector>
+
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Fichiers.h"
@@ -57,41 +67,161 @@ void Decoupe_Ligne(Etat& etat) {
 
 namespace {
 
-// Stored form of one mapped field of the line just split.
-void Range_Champ(Etat& etat, std::int32_t ligne, int champ, std::string& tampon) {
-  const std::int32_t rang = etat.Rang(champ);
-  // A rank beyond the buffer cannot come from the mapping dialog; read it
-  // as an empty field rather than outside the buffer.
-  const std::string& lu = rang <= etat.Ligne_Source.capacite() ? etat.Ligne_Source[rang] : etat.Ligne_Source[0];
-  auto& table = etat.Individus;
+// What a reading thread needs of the import: settings fixed while it runs.
+struct Regles_Lecture {
+  char separateur;
+  bool nom_majuscules;
+  bool ville_majuscules;
+  std::vector<int> mappes;              // fields filled on every row, in catalogue order
+  std::vector<std::int32_t> rangs;      // their ranks in the line
+};
+
+// Appends the stored form of field `champ` read as `lu`.
+void Ajoute_Forme(const Regles_Lecture& regles, int champ, std::string_view lu, std::string& octets) {
+  const auto majuscules = [&octets](std::string_view texte) {
+    const std::size_t debut = octets.size();
+    octets.append(texte);
+    for (std::size_t i = debut; i < octets.size(); ++i)
+      octets[i] = static_cast<char>(Majuscule(static_cast<unsigned char>(octets[i])));
+  };
   switch (champ) {
     case champ::No_Individu:
     case champ::No_Pere:
-    case champ::No_Mere: table.ecrit(ligne, champ, lu.empty() ? std::string_view("0") : std::string_view(lu)); return;
+    case champ::No_Mere: octets.append(lu.empty() ? std::string_view("0") : lu); return;
     case champ::Nom:
-      if (lu.empty()) table.ecrit(ligne, champ, "inconnu");
-      else table.ecrit(ligne, champ, etat.Nom_Majuscules ? Majuscules_Dans(tampon, lu) : std::string_view(lu));
+      if (lu.empty()) octets.append("inconnu");
+      else if (regles.nom_majuscules) majuscules(lu);
+      else octets.append(lu);
       return;
     case champ::Nom_Pere:
     case champ::Nom_Mere:
-      table.ecrit(ligne, champ, etat.Nom_Majuscules ? Majuscules_Dans(tampon, lu) : std::string_view(lu));
+      if (regles.nom_majuscules) majuscules(lu);
+      else octets.append(lu);
       return;
     case champ::Ville_Naissance:
     case champ::Ville_Bapteme:
     case champ::Ville_Deces:
     case champ::Ville_Sepulture:
     case champ::Ville_Union:
-      table.ecrit(ligne, champ, etat.Ville_Majuscules ? Majuscules_Dans(tampon, lu) : std::string_view(lu));
+      if (regles.ville_majuscules) majuscules(lu);
+      else octets.append(lu);
       return;
     case champ::Sexe:
-      if (!lu.empty()) {
-        const char sexe = static_cast<char>(Majuscule(static_cast<unsigned char>(lu[0])));
-        table.ecrit(ligne, champ, std::string_view(&sexe, 1));
-      }
+      if (!lu.empty()) octets += static_cast<char>(Majuscule(static_cast<unsigned char>(lu[0])));
       return;
-    default: table.ecrit(ligne, champ, lu);
+    default: octets.append(lu);
   }
 }
+
+// Lines read and split on a second thread, ahead of the one that stores
+// them, in lots: reading and splitting cost about what storing costs, so
+// both cores work. The stored forms of the mapped fields of each line
+// arrive in the file's order, and a failure of the reading arrives after
+// the lines read before it, where a reading in line would have met it.
+class Lecture_En_Avance {
+ public:
+  struct Lot {
+    std::string octets;                  // the stored forms, line after line
+    std::vector<std::uint32_t> fins;     // end of each, mappes.size() a line
+    std::vector<std::size_t> sans_equivalent;  // per line
+    std::size_t lignes = 0;
+    bool dernier = false;                // no line after this lot
+    std::exception_ptr erreur;           // met after its lines
+  };
+
+  Lecture_En_Avance(Source_Lignes& source, Regles_Lecture regles)
+      : source_(source), regles_(std::move(regles)), fil_([this] { Travaille(); }) {}
+  ~Lecture_En_Avance() { Arrete(); }
+  Lecture_En_Avance(const Lecture_En_Avance&) = delete;
+  Lecture_En_Avance& operator=(const Lecture_En_Avance&) = delete;
+
+  // The next lot, waited for; the previous one is handed back.
+  const Lot& Suivant() {
+    std::unique_lock verrou(mutex_);
+    if (en_main_) {
+      en_main_ = false;
+      ++lus_;
+      libre_.notify_one();
+    }
+    plein_.wait(verrou, [this] { return produits_ > lus_; });
+    en_main_ = true;
+    return lots_[lus_ % Nb_Lots];
+  }
+
+  // Stops the thread and waits for it: on return, nothing reads the source.
+  void Arrete() {
+    {
+      std::lock_guard verrou(mutex_);
+      arret_ = true;
+    }
+    libre_.notify_one();
+    if (fil_.joinable()) fil_.join();
+  }
+
+ private:
+  static constexpr std::size_t Nb_Lots = 4;
+  static constexpr std::size_t Lignes_Par_Lot = 1024;
+
+  void Travaille() {
+    // The signals are for the thread that watches them.
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, s);
+    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+
+    Etat lecture;  // the line buffer of this thread
+    lecture.Separateur = regles_.separateur;
+    for (bool fini = false; !fini;) {
+      Lot* lot = nullptr;
+      {
+        std::unique_lock verrou(mutex_);
+        libre_.wait(verrou, [this] { return arret_ || produits_ - lus_ < Nb_Lots; });
+        if (arret_) return;
+        lot = &lots_[produits_ % Nb_Lots];
+      }
+      lot->octets.clear();
+      lot->fins.clear();
+      lot->sans_equivalent.clear();
+      lot->lignes = 0;
+      lot->erreur = nullptr;
+      try {
+        while (lot->lignes < Lignes_Par_Lot && !(fini = source_.Fin())) {
+          source_.Lit_Ligne(lecture);
+          const auto& champs = lecture.Ligne_Source;
+          for (std::size_t k = 0; k < regles_.mappes.size(); ++k) {
+            // A rank beyond the buffer cannot come from the mapping
+            // dialog; read it as an empty field rather than outside it.
+            const std::int32_t rang = regles_.rangs[k];
+            Ajoute_Forme(regles_, regles_.mappes[k], rang <= champs.capacite() ? champs[rang] : champs[0],
+                         lot->octets);
+            lot->fins.push_back(static_cast<std::uint32_t>(lot->octets.size()));
+          }
+          lot->sans_equivalent.push_back(source_.sans_equivalent());
+          ++lot->lignes;
+        }
+      } catch (...) {
+        lot->erreur = std::current_exception();
+        fini = true;
+      }
+      lot->dernier = fini;
+      {
+        std::lock_guard verrou(mutex_);
+        ++produits_;
+      }
+      plein_.notify_one();
+    }
+  }
+
+  Source_Lignes& source_;
+  const Regles_Lecture regles_;
+  std::array<Lot, Nb_Lots> lots_;
+  std::mutex mutex_;
+  std::condition_variable libre_, plein_;
+  std::size_t produits_ = 0, lus_ = 0;  // lots filled, lots handed back
+  bool en_main_ = false;
+  bool arret_ = false;
+  std::thread fil_;  // last: started once the rest is built
+};
 
 }  // namespace
 
@@ -108,33 +238,46 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
   if (!source.Fin()) source.Lit_Ligne(etat);  // titles: not stored
   etat.NbIndividus = 0;
 
-  // Fields to fill on every row, in catalogue order.
-  std::vector<int> mappes;
+  Regles_Lecture regles{etat.Separateur, etat.Nom_Majuscules, etat.Ville_Majuscules, {}, {}};
   for (int c = 1; c <= Nb_Champs; ++c)
-    if (etat.Mappe(c) || c == champ::No_Individu || c == champ::No_Pere || c == champ::No_Mere) mappes.push_back(c);
+    if (etat.Mappe(c) || c == champ::No_Individu || c == champ::No_Pere || c == champ::No_Mere) {
+      regles.mappes.push_back(c);
+      regles.rangs.push_back(etat.Rang(c));
+    }
+  const std::vector<int> mappes = regles.mappes;
 
-  std::string tampon;  // upper-cased names, reused for every field
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;
-  while (!source.Fin()) {
-    source.Lit_Ligne(etat);
-    ++numero_ligne;
-    if (source.sans_equivalent() > 0 && etat.Trace.ouvert())
-      etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " +
-                             std::to_string(source.sans_equivalent()) +
-                             std::string(" caractère(s) sans équivalent Windows-1252 remplacé(s) par \"?\"."_t));
-    if (valeur < maximum) {
-      ++valeur;
-      plateforme.Sablier_Avance();
+  Lecture_En_Avance avance(source, std::move(regles));
+  for (bool fini = false; !fini;) {
+    const auto& lot = avance.Suivant();
+    const std::uint32_t* fin = lot.fins.data();
+    std::uint32_t debut = 0;
+    for (std::size_t i = 0; i < lot.lignes; ++i) {
+      ++numero_ligne;
+      if (lot.sans_equivalent[i] > 0 && etat.Trace.ouvert())
+        etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " +
+                               std::to_string(lot.sans_equivalent[i]) +
+                               std::string(" caractère(s) sans équivalent Windows-1252 remplacé(s) par \"?\"."_t));
+      if (valeur < maximum) {
+        ++valeur;
+        plateforme.Sablier_Avance();
+      }
+      const std::int32_t ligne = etat.Nouvel_Individu();
+      for (const int c : mappes) {
+        etat.Individus.ecrit(ligne, c, std::string_view(lot.octets.data() + debut, *fin - debut));
+        debut = *fin++;
+      }
+      plateforme.Evenements();
+      if (etat.Abandon_Demande) {
+        plateforme.Message("Abandon de l'import pendant la lecture de la source...", Icone::Information);
+        return;
+      }
     }
-    const std::int32_t ligne = etat.Nouvel_Individu();
-    for (const int c : mappes) Range_Champ(etat, ligne, c, tampon);
-    plateforme.Evenements();
-    if (etat.Abandon_Demande) {
-      plateforme.Message("Abandon de l'import pendant la lecture de la source...", Icone::Information);
-      return;
-    }
+    if (lot.erreur) std::rethrow_exception(lot.erreur);
+    fini = lot.dernier;
   }
+  avance.Arrete();
   // A file appended to by two programs: say how each part was read.
   if (source.lignes_utf8() > 0 && source.lignes_cp1252() > 0 && etat.Trace.ouvert())
     etat.Trace.Ecrit_Ligne("- Lignes lues en UTF-8 : " + std::to_string(source.lignes_utf8()) +

@@ -20,7 +20,9 @@ void Colonne_Texte::redimensionne(std::size_t lignes) {
   constexpr std::size_t Bloc = Masque_Ligne + 1;
   auto total = [&] { return positions_.empty() ? 0 : (positions_.size() - 1) * Bloc + positions_.back().size(); };
   while (total() < voulues) {
-    if (positions_.empty() || positions_.back().size() == Bloc) positions_.emplace_back();
+    // A block's room is taken once: growing it 20 cells at a time would
+    // copy it again at each doubling. Pages never written cost nothing.
+    if (positions_.empty() || positions_.back().size() == Bloc) positions_.emplace_back().reserve(Bloc);
     auto& dernier = positions_.back();
     dernier.resize(std::min(Bloc, dernier.size() + (voulues - total())), 0);
   }

@@ -47,8 +47,8 @@ class Colonne_Texte {
 
   bool allouee_ = false;
   std::size_t lignes_ = 0;  // rows 0..lignes_-1 exist
-  // Blocks of 65,536 cells; only the last one is partial and grows, so a
-  // small table stays small and a large one is never copied whole.
+  // Blocks of 65,536 cells, each given its whole room at once (only the
+  // pages written are used), so no block is ever copied.
   std::vector<std::vector<std::uint32_t>> positions_;  // 0 = empty text
   std::vector<std::unique_ptr<char[]>> blocs_;         // varint length, then the bytes
   std::size_t libre_ = 0;                              // first free byte of the last block
