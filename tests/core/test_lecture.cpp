@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "core/Erreur.h"
@@ -189,6 +190,53 @@ TEST_F(Lecture, AbandonApresLaLigneEnCours) {
   ASSERT_EQ(plateforme.messages.size(), 1u);
   EXPECT_EQ(plateforme.messages[0].texte, "Abandon de l'import pendant la lecture de la source...");
   EXPECT_EQ(plateforme.messages[0].icone, Icone::Information);
+}
+
+// Threads of this process, the reading thread included while it runs.
+std::size_t Fils_Du_Processus() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+// Lines are read ahead, in lots, on a second thread: a failure met thousands
+// of lines in still stops at its line, after the lines before it are stored
+// with their trace lines, and a cancel far into the file stops at its line;
+// either way no thread is left reading.
+std::string Lignes_Nommees() {
+  std::string s = "Nom\n";
+  for (int i = 1; i <= 5000; ++i) s += i == 2500 ? "Jos\xC3\xA9 \xE5\xBC\xA0\n" : "N" + std::to_string(i) + "\n";
+  return s;
+}
+
+TEST_F(Lecture, LectureEnAvanceEchoueALaBonneLigne) {
+  const std::size_t fils = Fils_Du_Processus();
+  Source(Lignes_Nommees() + std::string("N\0ul\n", 5) + Lignes_Nommees());
+  Mappe(champ::Nom, 1);
+  etat.Trace.Ouvre_Memoire();
+  try {
+    Lecture_Source(etat, plateforme);
+    FAIL() << "pas d'erreur";
+  } catch (const Erreur& e) {
+    EXPECT_EQ(e.numero(), erreur::Fichier_Binaire);
+    EXPECT_NE(e.description().find("la ligne 5002 "), std::string::npos) << e.description();
+  }
+  EXPECT_EQ(etat.NbIndividus, 5000);
+  EXPECT_EQ(T(5000, champ::Nom), "N5000");
+  ASSERT_EQ(etat.Trace.lignes().size(), 1u);
+  EXPECT_NE(etat.Trace.lignes()[0].find("Ligne 2501 "), std::string::npos) << etat.Trace.lignes()[0];
+  EXPECT_EQ(Fils_Du_Processus(), fils);
+}
+
+TEST_F(Lecture, LectureEnAvanceAbandonneeALaBonneLigne) {
+  const std::size_t fils = Fils_Du_Processus();
+  Source(Lignes_Nommees());
+  Mappe(champ::Nom, 1);
+  plateforme.abandon_au_tour = 3000;
+  Lecture_Source(etat, plateforme);
+  EXPECT_EQ(etat.NbIndividus, 3000);
+  EXPECT_EQ(T(3000, champ::Nom), "N3000");
+  EXPECT_EQ(Fils_Du_Processus(), fils);
 }
 
 TEST_F(Lecture, SourceAbsenteEstUneErreurQuiNommeLeFichier) {
