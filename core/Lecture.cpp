@@ -72,8 +72,8 @@ struct Regles_Lecture {
   char separateur;
   bool nom_majuscules;
   bool ville_majuscules;
-  std::vector<int> mappes;              // fields filled on every row, in catalogue order
-  std::vector<std::int32_t> rangs;      // their ranks in the line
+  std::vector<int> mappes;          // fields filled on every row, in catalogue order
+  std::vector<std::int32_t> rangs;  // their ranks in the line
 };
 
 // Appends the stored form of field `champ` read as `lu`.
@@ -121,12 +121,12 @@ void Ajoute_Forme(const Regles_Lecture& regles, int champ, std::string_view lu, 
 class Lecture_En_Avance {
  public:
   struct Lot {
-    std::string octets;                  // the stored forms, line after line
-    std::vector<std::uint32_t> fins;     // end of each, mappes.size() a line
+    std::string octets;                        // the stored forms, line after line
+    std::vector<std::uint32_t> fins;           // end of each, mappes.size() a line
     std::vector<std::size_t> sans_equivalent;  // per line
     std::size_t lignes = 0;
-    bool dernier = false;                // no line after this lot
-    std::exception_ptr erreur;           // met after its lines
+    bool dernier = false;       // no line after this lot
+    std::exception_ptr erreur;  // met after its lines
   };
 
   Lecture_En_Avance(Source_Lignes& source, Regles_Lecture regles)
@@ -192,8 +192,7 @@ class Lecture_En_Avance {
             // A rank beyond the buffer cannot come from the mapping
             // dialog; read it as an empty field rather than outside it.
             const std::int32_t rang = regles_.rangs[k];
-            Ajoute_Forme(regles_, regles_.mappes[k], rang <= champs.capacite() ? champs[rang] : champs[0],
-                         lot->octets);
+            Ajoute_Forme(regles_, regles_.mappes[k], rang <= champs.capacite() ? champs[rang] : champs[0], lot->octets);
             lot->fins.push_back(static_cast<std::uint32_t>(lot->octets.size()));
           }
           lot->sans_equivalent.push_back(source_.sans_equivalent());
