@@ -1,12 +1,58 @@
 #include "core/Tables.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <new>
+#include <utility>
 #include <cstring>
 #include <stdexcept>
 
 namespace arbrelio {
 
 // ---- Colonne_Texte ----------------------------------------------------------
+
+Memoire_Bloc::Memoire_Bloc(std::size_t taille, bool pages_enormes) {
+  constexpr std::size_t Page_Enorme = std::size_t{1} << 21;
+  // A huge page needs an aligned range: taken from a larger mapping whose
+  // ends are given back.
+  const std::size_t demande = pages_enormes ? taille + Page_Enorme : taille;
+  void* p = ::mmap(nullptr, demande, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (p == MAP_FAILED) throw std::bad_alloc();
+  auto* debut = static_cast<char*>(p);
+  if (pages_enormes) {
+    const auto adresse = reinterpret_cast<std::uintptr_t>(debut);
+    const std::size_t avant = (Page_Enorme - adresse % Page_Enorme) % Page_Enorme;
+    if (avant > 0) ::munmap(debut, avant);
+    const std::size_t apres = demande - avant - taille;
+    if (apres > 0) ::munmap(debut + avant + taille, apres);
+    debut += avant;
+    ::madvise(debut, taille, MADV_HUGEPAGE);  // advice only: ordinary pages otherwise
+  }
+  octets_ = debut;
+  taille_ = taille;
+}
+
+Memoire_Bloc::~Memoire_Bloc() {
+  if (octets_ != nullptr) ::munmap(octets_, taille_);
+}
+
+Memoire_Bloc& Memoire_Bloc::operator=(Memoire_Bloc&& autre) noexcept {
+  if (this != &autre) {
+    if (octets_ != nullptr) ::munmap(octets_, taille_);
+    octets_ = std::exchange(autre.octets_, nullptr);
+    taille_ = std::exchange(autre.taille_, 0);
+  }
+  return *this;
+}
+
+namespace {
+// Which blocks go on huge pages: those of a column that already holds a
+// block's worth (half a million rows, or 4 MiB of text), so that a huge
+// page partly used stays small beside what the column holds.
+constexpr std::size_t Premier_Bloc_Positions_Enorme = 1;
+constexpr std::size_t Premier_Bloc_Octets_Enorme = 2;
+}  // namespace
 
 void Colonne_Texte::alloue(std::size_t lignes) {
   libere();
@@ -18,22 +64,16 @@ void Colonne_Texte::redimensionne(std::size_t lignes) {
   allouee_ = true;
   const std::size_t voulues = lignes + 1;
   constexpr std::size_t Bloc = Masque_Ligne + 1;
-  auto total = [&] { return positions_.empty() ? 0 : (positions_.size() - 1) * Bloc + positions_.back().size(); };
-  while (total() < voulues) {
-    // A block's room is taken once: growing it 20 cells at a time would
-    // copy it again at each doubling. Pages never written cost nothing.
-    if (positions_.empty() || positions_.back().size() == Bloc) positions_.emplace_back().reserve(Bloc);
-    auto& dernier = positions_.back();
-    dernier.resize(std::min(Bloc, dernier.size() + (voulues - total())), 0);
-  }
+  while (positions_.size() * Bloc < voulues)
+    positions_.emplace_back(Bloc * sizeof(std::uint32_t), positions_.size() >= Premier_Bloc_Positions_Enorme);
   lignes_ = std::max(lignes_, voulues);
 }
 
 void Colonne_Texte::libere() {
   allouee_ = false;
   lignes_ = 0;
-  std::vector<std::vector<std::uint32_t>>().swap(positions_);
-  std::vector<std::unique_ptr<char[]>>().swap(blocs_);
+  std::vector<Memoire_Bloc>().swap(positions_);
+  std::vector<Memoire_Bloc>().swap(blocs_);
   libre_ = taille_bloc_ = 0;
 }
 
@@ -42,7 +82,7 @@ void Colonne_Absente(int champ) { throw std::logic_error("colonne non allouée :
 void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
   const auto l = static_cast<std::size_t>(ligne);
   if (l >= lignes_) throw std::out_of_range("ligne hors de la table");
-  std::uint32_t& p = positions_[l >> Bits_Ligne][l & Masque_Ligne];
+  std::uint32_t& p = Position(l);
   if (valeur.empty()) {
     p = 0;
     return;
@@ -51,16 +91,11 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
   if (blocs_.empty() || libre_ + besoin > taille_bloc_) {
     if (blocs_.size() >= Max_Blocs) throw std::length_error("colonne de texte pleine");
     // A text longer than a block gets a block of its own, still addressed
-    // from its start.
-    taille_bloc_ = std::max<std::size_t>(Masque_Octet + 1, besoin);
-    if (taille_bloc_ > Masque_Octet + 1) taille_bloc_ = besoin;
-    blocs_.push_back(std::make_unique_for_overwrite<char[]>(taille_bloc_));
-    // Offset 0 of block 0 would read as "empty": skip one byte there.
-    libre_ = blocs_.size() == 1 ? 1 : 0;
-    if (libre_ + besoin > taille_bloc_) {
-      taille_bloc_ += 1;
-      blocs_.back() = std::make_unique_for_overwrite<char[]>(taille_bloc_);
-    }
+    // from its start; offset 0 of block 0 would read as "empty": one byte
+    // is skipped there.
+    libre_ = blocs_.empty() ? 1 : 0;
+    taille_bloc_ = std::max<std::size_t>(Masque_Octet + 1, libre_ + besoin);
+    blocs_.emplace_back(taille_bloc_, blocs_.size() >= Premier_Bloc_Octets_Enorme && taille_bloc_ == Masque_Octet + 1);
   }
   // A rewritten cell leaves its old bytes behind; rewrites are rare (parent
   // names completed by the linking pass), so blocks are never compacted.

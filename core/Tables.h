@@ -17,6 +17,26 @@
 
 namespace arbrelio {
 
+// Memory straight from the system, zero-filled, whose pages are only used
+// once written. A big block may be put on huge pages: a million rows of 65
+// columns would otherwise cost hundreds of thousands of page faults.
+class Memoire_Bloc {
+ public:
+  Memoire_Bloc() = default;
+  Memoire_Bloc(std::size_t taille, bool pages_enormes);
+  ~Memoire_Bloc();
+  Memoire_Bloc(Memoire_Bloc&& autre) noexcept : octets_(autre.octets_), taille_(autre.taille_) {
+    autre.octets_ = nullptr;
+    autre.taille_ = 0;
+  }
+  Memoire_Bloc& operator=(Memoire_Bloc&& autre) noexcept;
+  char* get() const { return octets_; }
+
+ private:
+  char* octets_ = nullptr;
+  std::size_t taille_ = 0;
+};
+
 class Colonne_Texte {
  public:
   bool allouee() const { return allouee_; }
@@ -27,7 +47,7 @@ class Colonne_Texte {
   std::string_view lit(std::int32_t ligne) const {
     const auto l = static_cast<std::size_t>(ligne);
     if (l >= lignes_) throw std::out_of_range("ligne hors de la table");
-    const std::uint32_t p = positions_[l >> Bits_Ligne][l & Masque_Ligne];
+    const std::uint32_t p = Position(l);
     if (p == 0) return {};
     const auto* o = reinterpret_cast<const unsigned char*>(blocs_[p >> Bits_Octet].get()) + (p & Masque_Octet);
     std::size_t taille = *o & 0x7Fu;
@@ -39,20 +59,24 @@ class Colonne_Texte {
  private:
   // Storage in fixed blocks that never move: growing a column of a million
   // rows copies nothing, so the event loop is never held by a big copy.
-  static constexpr unsigned Bits_Ligne = 16;  // 65,536 cells a block
+  static constexpr unsigned Bits_Ligne = 19;  // 524,288 cells (2 MiB) a block
   static constexpr std::size_t Masque_Ligne = (std::size_t{1} << Bits_Ligne) - 1;
-  static constexpr unsigned Bits_Octet = 20;  // byte blocks of 1 MiB
+  static constexpr unsigned Bits_Octet = 21;  // byte blocks of 2 MiB
   static constexpr std::uint32_t Masque_Octet = (std::uint32_t{1} << Bits_Octet) - 1;
   static constexpr std::size_t Max_Blocs = std::size_t{1} << (32 - Bits_Octet);
 
+  std::uint32_t& Position(std::size_t l) const {
+    return reinterpret_cast<std::uint32_t*>(positions_[l >> Bits_Ligne].get())[l & Masque_Ligne];
+  }
+
   bool allouee_ = false;
   std::size_t lignes_ = 0;  // rows 0..lignes_-1 exist
-  // Blocks of 65,536 cells, each given its whole room at once (only the
-  // pages written are used), so no block is ever copied.
-  std::vector<std::vector<std::uint32_t>> positions_;  // 0 = empty text
-  std::vector<std::unique_ptr<char[]>> blocs_;         // varint length, then the bytes
-  std::size_t libre_ = 0;                              // first free byte of the last block
-  std::size_t taille_bloc_ = 0;                        // size of the last block
+  // Blocks of cells, zero (empty) until written; the first ones on
+  // ordinary pages, so that a small table stays small.
+  std::vector<Memoire_Bloc> positions_;
+  std::vector<Memoire_Bloc> blocs_;  // varint length, then the bytes
+  std::size_t libre_ = 0;            // first free byte of the last block
+  std::size_t taille_bloc_ = 0;      // size of the last block
 };
 
 // Slots 1..20 of a row: the first two kept inline (most people have at most
