@@ -84,39 +84,57 @@ void Ecrit_Trois(const std::vector<std::vector<std::string>>& lignes, const std:
     }
     csv.Ferme();
   }
+  // The cells as LibreOffice Calc writes them: every attribute it gives a
+  // row and a cell, empty cells in runs.
   std::string feuille =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
-      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n<worksheet "
+      "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+      "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheetData>";
   std::string contenu =
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<office:document-content "
       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet><table:table "
-      "table:name=\"Feuille1\">";
+      "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+      "xmlns:calcext=\"urn:org:documentfoundation:names:experimental:calc:xmlns:calcext:1.0\" "
+      "office:version=\"1.3\"><office:body><office:spreadsheet><table:table "
+      "table:name=\"Feuille1\" table:style-name=\"ta1\"><table:table-column table:style-name=\"co1\" "
+      "table:number-columns-repeated=\"" +
+      std::to_string(lignes.empty() ? 1 : lignes[0].size()) + "\" table:default-cell-style-name=\"Default\"/>";
   std::unordered_map<std::string, std::size_t> index;
   std::vector<const std::string*> chaines;
   for (std::size_t r = 0; r < lignes.size(); ++r) {
     const std::string rang = std::to_string(r + 1);
-    feuille += "<row r=\"" + rang + "\">";
-    contenu += "<table:table-row>";
+    feuille += "<row r=\"" + rang +
+               "\" customFormat=\"false\" ht=\"12.8\" hidden=\"false\" customHeight=\"false\" "
+               "outlineLevel=\"0\" collapsed=\"false\">";
+    contenu += "<table:table-row table:style-name=\"ro1\">";
+    std::size_t vides = 0;
+    auto ecrit_vides = [&] {
+      if (vides == 1) contenu += "<table:table-cell/>";
+      if (vides > 1) contenu += "<table:table-cell table:number-columns-repeated=\"" + std::to_string(vides) + "\"/>";
+      vides = 0;
+    };
     for (std::size_t c = 0; c < lignes[r].size(); ++c) {
       const std::string& t = lignes[r][c];
       if (t.empty()) {
-        contenu += "<table:table-cell/>";
+        ++vides;
         continue;
       }
+      ecrit_vides();
       const std::string ref = Colonne(c) + rang;
       if (Est_Nombre(t)) {
-        feuille += "<c r=\"" + ref + "\"><v>" + t + "</v></c>";
-        contenu += "<table:table-cell office:value-type=\"float\" office:value=\"" + t + "\"><text:p>" + t +
-                   "</text:p></table:table-cell>";
+        feuille += "<c r=\"" + ref + "\" s=\"0\" t=\"n\"><v>" + t + "</v></c>";
+        contenu += "<table:table-cell office:value-type=\"float\" office:value=\"" + t +
+                   "\" calcext:value-type=\"float\"><text:p>" + t + "</text:p></table:table-cell>";
       } else {
         auto [it, nouveau] = index.emplace(t, chaines.size());
         if (nouveau) chaines.push_back(&it->first);
-        feuille += "<c r=\"" + ref + "\" t=\"s\"><v>" + std::to_string(it->second) + "</v></c>";
-        contenu += "<table:table-cell office:value-type=\"string\"><text:p>" + Xml(t) + "</text:p></table:table-cell>";
+        feuille += "<c r=\"" + ref + "\" s=\"0\" t=\"s\"><v>" + std::to_string(it->second) + "</v></c>";
+        contenu += "<table:table-cell office:value-type=\"string\" calcext:value-type=\"string\"><text:p>" + Xml(t) +
+                   "</text:p></table:table-cell>";
       }
     }
+    ecrit_vides();
     feuille += "</row>";
     contenu += "</table:table-row>";
   }

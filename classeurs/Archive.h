@@ -4,11 +4,17 @@
 // before any of it is read (damaged, protected, not a workbook, too large
 // once expanded), and its parts are read in blocks.
 
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <exception>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 struct zip;
 struct zip_file;
@@ -46,6 +52,35 @@ class Archive {
     Archive& archive_;
     std::string nom_;
     zip_file* fichier_ = nullptr;
+  };
+
+  // One part expanded ahead on a thread of its own, so that inflating it
+  // and parsing it share the machine's cores. Blocks come out in order; a
+  // failure of the archive comes out where it happened, after the blocks
+  // before it. The archive is not used by anything else meanwhile.
+  class Flux_Anticipe {
+   public:
+    Flux_Anticipe(Archive& archive, std::string_view nom);
+    // Stops the thread and waits for it, on every way out.
+    ~Flux_Anticipe();
+    Flux_Anticipe(const Flux_Anticipe&) = delete;
+    Flux_Anticipe& operator=(const Flux_Anticipe&) = delete;
+    // The next block, valid until the next call; empty at the end.
+    std::string_view Suivant();
+
+   private:
+    void Travaille();
+    Flux flux_;
+    std::mutex verrou_;
+    std::condition_variable change_;
+    std::vector<std::string> libres_;
+    std::deque<std::string> pleins_;
+    std::string courant_;
+    bool rendre_ = false;  // courant_ goes back to libres_ at the next call
+    std::exception_ptr echec_;
+    bool fini_ = false;
+    bool arret_ = false;
+    std::thread fil_;
   };
 
   const std::filesystem::path& chemin() const { return chemin_; }

@@ -2,9 +2,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <condition_variable>
 #include <deque>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -26,85 +30,191 @@ namespace {
 constexpr std::uint64_t Colonnes_Max = 16384;
 constexpr std::uint64_t Lignes_Max = std::uint64_t{1} << 24;
 
-struct Rangee {
-  std::string octets;               // the cells' texts one after the other, UTF-8
-  std::vector<std::uint32_t> fins;  // where each cell ends in octets; empty cells between included
-  std::uint64_t fois = 1;           // identical rows in a row
+// A row holds at most this many bytes of text: a repeated long cell must
+// not exhaust the memory.
+constexpr std::size_t Octets_Max_Rangee = std::size_t{64} << 20;
+
+// Rows handed over in lots from the thread that parses the sheet to the one
+// that reads its lines: the cells' texts one after the other (UTF-8), where
+// each cell ends, and the rows. A lot's memory serves again once read.
+struct Lot {
+  struct Rangee {
+    std::size_t debut;          // where its text starts in octets
+    std::size_t premiere, fin;  // its cells' ends in fins
+    std::uint64_t fois;         // identical rows in a row
+  };
+  std::string octets;
+  std::vector<std::uint32_t> fins;  // empty cells between included
+  std::vector<Rangee> rangees;
+  std::size_t lue = 0;  // the front row
+
+  void Vide() {
+    octets.clear();
+    fins.clear();
+    rangees.clear();
+    lue = 0;
+  }
+  bool lu() const { return lue == rangees.size(); }
+  // The front row's cells, one by one, to `f`.
+  template <typename F>
+  void Pour_Chaque_Cellule(F&& f) const {
+    const Rangee& r = rangees[lue];
+    std::size_t debut = r.debut;
+    for (std::size_t i = r.premiere; i < r.fin; ++i) {
+      f(std::string_view(octets.data() + debut, fins[i] - debut));
+      debut = fins[i];
+    }
+  }
+  // The front row is read once more.
+  void Suivante() {
+    if (--rangees[lue].fois == 0) ++lue;
+  }
 };
 
-// Rows as the parser meets them. Empty cells and rows are held back until a
-// cell or a row with text follows, so that the blank but formatted cells at
-// the end of a row, and the rows at the end of a sheet, make no fields or
-// lines, as in the text the spreadsheet would save. The buffers of rows
-// already read are used again.
+// The lots between the two threads: at most two wait, so the sheet is
+// never held whole. The parser's failure comes after the lots before it.
+class File_Lots {
+ public:
+  // Parser's side: hands `lot` over and makes it an empty one, waiting
+  // while the reader is behind; once the reader is gone, drops it.
+  void Livre(Lot& lot) {
+    std::unique_lock<std::mutex> garde(verrou_);
+    change_.wait(garde, [&] { return arret_ || pleins_.size() < 2; });
+    if (!arret_) {
+      pleins_.push_back(std::move(lot));
+      lot = Lot{};
+      if (!libres_.empty()) {
+        lot = std::move(libres_.back());
+        libres_.pop_back();
+      }
+    }
+    lot.Vide();
+    change_.notify_all();
+  }
+  void Termine(std::exception_ptr echec) {
+    {
+      const std::lock_guard<std::mutex> garde(verrou_);
+      fini_ = true;
+      echec_ = std::move(echec);
+    }
+    change_.notify_all();
+  }
+  bool arrete() {
+    const std::lock_guard<std::mutex> garde(verrou_);
+    return arret_;
+  }
+
+  // Reader's side: the next lot into `lot` (the read one goes back to
+  // use); false at the end, or the parser's failure thrown.
+  bool Suivant(Lot& lot) {
+    std::unique_lock<std::mutex> garde(verrou_);
+    libres_.push_back(std::move(lot));
+    lot = Lot{};
+    change_.notify_all();
+    change_.wait(garde, [&] { return fini_ || !pleins_.empty(); });
+    if (!pleins_.empty()) {
+      lot = std::move(pleins_.front());
+      pleins_.pop_front();
+      change_.notify_all();
+      return true;
+    }
+    if (echec_) std::rethrow_exception(echec_);
+    return false;
+  }
+  void Arrete() {
+    {
+      const std::lock_guard<std::mutex> garde(verrou_);
+      arret_ = true;
+    }
+    change_.notify_all();
+  }
+
+ private:
+  std::mutex verrou_;
+  std::condition_variable change_;
+  std::deque<Lot> pleins_;
+  std::vector<Lot> libres_;
+  std::exception_ptr echec_;
+  bool fini_ = false;
+  bool arret_ = false;
+};
+
+// Rows as the parser meets them, put in lots. Empty cells and rows are held
+// back until a cell or a row with text follows, so that the blank but
+// formatted cells at the end of a row, and the rows at the end of a sheet,
+// make no fields or lines, as in the text the spreadsheet would save.
 class Rangees {
  public:
+  Rangees(const Archive& archive, File_Lots& file) : archive_(archive), file_(file) {}
+
   // numero: 1-based row number, 0 for "the next one".
   void Debut(std::uint64_t numero) {
     if (numero > vues_ + 1) vides_ += numero - vues_ - 1;
     vues_ = numero > vues_ ? numero : vues_ + 1;
-    if (courante_.fins.capacity() == 0 && !libres_.empty()) {
-      courante_ = std::move(libres_.back());
-      libres_.pop_back();
-    }
-    courante_.octets.clear();
-    courante_.fins.clear();
+    // A lot is handed over between rows, once large enough.
+    if (lot_.octets.size() >= Taille_Lot || lot_.rangees.size() >= Rangees_Lot) file_.Livre(lot_);
+    premiere_ = lot_.fins.size();
+    debut_ = lot_.octets.size();
     cellules_vides_ = 0;
   }
   // colonne: 1-based, 0 for "the next one".
   void Cellule(std::uint64_t colonne, std::string_view texte, std::uint64_t fois) {
-    const std::uint64_t placees = courante_.fins.size() + cellules_vides_;
+    const std::uint64_t placees = lot_.fins.size() - premiere_ + cellules_vides_;
     if (colonne > placees + 1) cellules_vides_ += colonne - placees - 1;
     if (texte.empty()) {
       cellules_vides_ += fois;
       return;
     }
-    const std::uint64_t avant = courante_.fins.size() + cellules_vides_;
+    const std::uint64_t avant = lot_.fins.size() - premiere_ + cellules_vides_;
     if (avant >= Colonnes_Max) return;
+    fois = std::min(fois, Colonnes_Max - avant);
+    if (lot_.octets.size() - debut_ + texte.size() * fois > Octets_Max_Rangee)
+      archive_.Echec(
+          "a dans sa première feuille une ligne de plus de 64 Mo : vérifiez-la dans votre tableur, ou "
+          "enregistrez cette feuille au format .csv et importez ce fichier."_t);
     if (cellules_vides_ > 0) {
-      courante_.fins.insert(courante_.fins.end(), cellules_vides_, static_cast<std::uint32_t>(courante_.octets.size()));
+      lot_.fins.insert(lot_.fins.end(), cellules_vides_, static_cast<std::uint32_t>(lot_.octets.size()));
       cellules_vides_ = 0;
     }
-    fois = std::min(fois, Colonnes_Max - avant);
     for (std::uint64_t i = 0; i < fois; ++i) {
-      courante_.octets.append(texte);
-      courante_.fins.push_back(static_cast<std::uint32_t>(courante_.octets.size()));
+      lot_.octets.append(texte);
+      lot_.fins.push_back(static_cast<std::uint32_t>(lot_.octets.size()));
     }
   }
   void Fin(std::uint64_t fois) {
+    const bool vide = lot_.fins.size() == premiere_;
     if (vues_ > Lignes_Max) return;  // past the last row a sheet can have
     fois = std::clamp<std::uint64_t>(fois, 1, Lignes_Max - vues_ + 1);
     vues_ += fois - 1;
-    if (courante_.fins.empty()) {
+    if (vide) {
       vides_ += fois;
       return;
     }
-    if (vides_ > 0) pretes.push_back({{}, {}, vides_});
+    if (vides_ > 0) lot_.rangees.push_back({debut_, premiere_, premiere_, vides_});
     vides_ = 0;
-    courante_.fois = fois;
-    pretes.push_back(std::move(courante_));
-    courante_ = {};
+    lot_.rangees.push_back({debut_, premiere_, lot_.fins.size(), fois});
   }
-  // The front row is read: its buffers go back to use.
-  void Rend_Premiere() {
-    if (libres_.size() < 4) libres_.push_back(std::move(pretes.front()));
-    pretes.pop_front();
+  // The sheet is parsed: the last rows go.
+  void Termine() {
+    if (!lot_.rangees.empty()) file_.Livre(lot_);
   }
-
-  std::deque<Rangee> pretes;
 
  private:
-  Rangee courante_;
-  std::vector<Rangee> libres_;
+  static constexpr std::size_t Taille_Lot = std::size_t{1} << 18;
+  static constexpr std::size_t Rangees_Lot = 4096;
+  const Archive& archive_;
+  File_Lots& file_;
+  Lot lot_;
+  std::size_t premiere_ = 0, debut_ = 0;  // the current row's first cell and byte in lot_
   std::uint64_t cellules_vides_ = 0;
   std::uint64_t vides_ = 0;  // empty rows held back
   std::uint64_t vues_ = 0;   // rows met so far
 };
 
-std::uint64_t Nombre(const char* texte, std::uint64_t defaut) {
-  if (texte == nullptr) return defaut;
+std::uint64_t Nombre(std::optional<std::string_view> texte, std::uint64_t defaut) {
+  if (!texte) return defaut;
   std::uint64_t n = 0;
-  const std::string_view t(texte);
+  const std::string_view t = *texte;
   const auto [fin, erreur] = std::from_chars(t.data(), t.data() + t.size(), n);
   return erreur == std::errc() && fin == t.data() + t.size() ? n : defaut;
 }
@@ -218,11 +328,18 @@ std::string Sans_Echappements(std::string texte) {
 
 // ---- Source over a sheet being parsed ---------------------------------------
 
+// The sheet is parsed on a thread of its own (its part expanded on another)
+// while the lines are read from the lots it hands over.
 class Source_Classeur : public Source_Lignes {
  public:
+  ~Source_Classeur() override {
+    file_.Arrete();
+    if (fil_.joinable()) fil_.join();
+  }
+
   bool Fin() override {
-    while (rangees_.pretes.empty() && !fini_) fini_ = !Avance();
-    return rangees_.pretes.empty();
+    while (lot_.lu() && !fini_) fini_ = !file_.Suivant(lot_);
+    return lot_.lu();
   }
 
   void Lit_Ligne(Etat& etat) override {
@@ -232,50 +349,40 @@ class Source_Classeur : public Source_Lignes {
       ligne.Termine();
       return;
     }
-    Rangee& r = rangees_.pretes.front();
     std::size_t n = 0;
-    std::uint32_t debut = 0;
-    for (const std::uint32_t fin : r.fins) {
-      const std::string_view cellule(r.octets.data() + debut, fin - debut);
-      debut = fin;
+    lot_.Pour_Chaque_Cellule([&](std::string_view cellule) {
       ++n;
       if (std::all_of(cellule.begin(), cellule.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
         ligne.Ajoute(cellule);
-        continue;
+        return;
       }
       const Conversion c = Utf8_Vers_Cp1252(cellule);
       sans_equivalent_ += c.sans_equivalent;
       ligne.Ajoute(c.texte);
-    }
+    });
     // A row keeps an empty field for each title after its last cell.
     if (largeur_ == 0) largeur_ = std::max<std::size_t>(n, 1);
     for (; n < largeur_; ++n) ligne.Ajoute({});
     ligne.Termine();
-    if (--r.fois == 0) rangees_.Rend_Premiere();
+    lot_.Suivante();
   }
 
   std::uint64_t taille() const override { return taille_; }
   std::size_t sans_equivalent() const override { return sans_equivalent_; }
 
  protected:
-  Source_Classeur(const std::filesystem::path& chemin, std::string_view genre) : archive_(chemin, genre) {}
+  Source_Classeur(const std::filesystem::path& chemin, std::string_view genre)
+      : archive_(chemin, genre), rangees_(archive_, file_) {}
 
-  // Reads the sheet one block further; false once it is complete.
-  bool Avance() {
-    if (flux_ == nullptr || lecteur_ == nullptr) return false;
-    char tampon[1 << 16];
-    const std::size_t n = flux_->Lit(tampon, sizeof tampon);
-    lecteur_->Pousse(tampon, n, n == 0, archive_, partie_);
-    return n != 0 && !lecteur_->arrete();
-  }
-
-  // Starts streaming `partie` through `lecteur`, then checks there is a row.
-  void Commence(const std::string& partie, Lecteur_Xml& lecteur, std::uint64_t taille_partie) {
+  // Starts parsing `partie` with `lecteur`, then checks there is a row.
+  // The archive is not used any more on this thread.
+  void Commence(const std::string& partie, std::unique_ptr<Lecteur_Xml> lecteur, std::uint64_t taille_partie) {
     partie_ = partie;
-    flux_ = std::make_unique<Archive::Flux>(archive_, partie_);
-    lecteur_ = &lecteur;
+    lecteur_ = std::move(lecteur);
+    flux_ = std::make_unique<Archive::Flux_Anticipe>(archive_, partie_);
     // An XML cell takes some five times the bytes of a text field.
     taille_ = taille_partie / 5;
+    fil_ = std::thread(&Source_Classeur::Analyse_Feuille, this);
     if (Fin())
       archive_.Echec(
           "n'a aucune ligne dans sa première feuille : la ligne des titres puis une ligne par individu y sont "
@@ -283,12 +390,40 @@ class Source_Classeur : public Source_Lignes {
   }
 
   Archive archive_;
+  File_Lots file_;
   Rangees rangees_;
 
  private:
-  std::unique_ptr<Archive::Flux> flux_;
-  Lecteur_Xml* lecteur_ = nullptr;
+  void Analyse_Feuille() {
+    std::exception_ptr echec;
+    try {
+      std::string_view reste;
+      lecteur_->Analyse(
+          [&](char* tampon, std::size_t n) -> std::size_t {
+            // The reader gone, the part ends here.
+            if (file_.arrete()) return 0;
+            while (reste.empty()) {
+              reste = flux_->Suivant();
+              if (reste.empty()) return 0;
+            }
+            n = std::min(n, reste.size());
+            std::copy_n(reste.data(), n, tampon);
+            reste.remove_prefix(n);
+            return n;
+          },
+          archive_, partie_);
+      rangees_.Termine();
+    } catch (...) {
+      echec = std::current_exception();
+    }
+    file_.Termine(std::move(echec));
+  }
+
   std::string partie_;
+  std::unique_ptr<Lecteur_Xml> lecteur_;
+  std::unique_ptr<Archive::Flux_Anticipe> flux_;
+  std::thread fil_;
+  Lot lot_;
   bool fini_ = false;
   std::size_t largeur_ = 0;
   std::uint64_t taille_ = 0;
@@ -303,25 +438,24 @@ class Lecteur_Ods final : public Lecteur_Xml {
  public:
   explicit Lecteur_Ods(Rangees& rangees) : rangees_(rangees) {}
 
-  void Debut(std::string_view nom, const char** a) override {
+  void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "table") {
       ++tables_;
       return;
     }
     if (tables_ != 1) return;
     if (nom == "table-row") {
-      fois_rangee_ = std::max<std::uint64_t>(1, Nombre(Attribut(a, "number-rows-repeated"), 1));
+      fois_rangee_ = std::max<std::uint64_t>(1, Nombre(a("number-rows-repeated"), 1));
       rangees_.Debut(0);
     } else if (nom == "table-cell" || nom == "covered-table-cell") {
       dans_cellule_ = true;
       texte_.clear();
       paragraphes_ = 0;
-      fois_cellule_ = std::max<std::uint64_t>(1, Nombre(Attribut(a, "number-columns-repeated"), 1));
+      fois_cellule_ = std::max<std::uint64_t>(1, Nombre(a("number-columns-repeated"), 1));
       date_ = false;
-      const char* type = Attribut(a, "value-type");
-      const char* valeur = Attribut(a, "date-value");
-      if (type != nullptr && std::string_view(type) == "date" && valeur != nullptr) {
-        if (auto d = Date_Iso(valeur)) {
+      const auto valeur = a("date-value");
+      if (a("value-type") == "date" && valeur) {
+        if (auto d = Date_Iso(*valeur)) {
           texte_ = std::move(*d);
           date_ = true;
         }
@@ -338,7 +472,7 @@ class Lecteur_Ods final : public Lecteur_Xml {
     } else if (p_ == 0) {
       return;
     } else if (nom == "s") {
-      texte_.append(static_cast<std::size_t>(std::min<std::uint64_t>(Nombre(Attribut(a, "c"), 1), 1024)), ' ');
+      texte_.append(static_cast<std::size_t>(std::min<std::uint64_t>(Nombre(a("c"), 1), 1024)), ' ');
     } else if (nom == "tab") {
       texte_ += '\t';
     } else if (nom == "line-break") {
@@ -383,7 +517,7 @@ class Lecteur_Ods final : public Lecteur_Xml {
 
 class Source_Ods final : public Source_Classeur {
  public:
-  explicit Source_Ods(const std::filesystem::path& chemin) : Source_Classeur(chemin, ".ods"), lecteur_(rangees_) {
+  explicit Source_Ods(const std::filesystem::path& chemin) : Source_Classeur(chemin, ".ods") {
     const bool chiffre = archive_.Contient("encrypted-package") ||
                          (archive_.Contient("META-INF/manifest.xml") &&
                           archive_.Lit_Tout("META-INF/manifest.xml").find("encryption-data") != std::string::npos);
@@ -394,11 +528,8 @@ class Source_Ods final : public Source_Classeur {
     const std::string type = archive_.Contient("mimetype") ? archive_.Lit_Tout("mimetype") : std::string();
     if (type.rfind("application/vnd.oasis.opendocument.spreadsheet", 0) != 0 || !archive_.Contient("content.xml"))
       Refuse_Pas_Classeur(chemin, ".ods");
-    Commence("content.xml", lecteur_, archive_.Taille("content.xml"));
+    Commence("content.xml", std::make_unique<Lecteur_Ods>(rangees_), archive_.Taille("content.xml"));
   }
-
- private:
-  Lecteur_Ods lecteur_;
 };
 
 // ---- Office Open XML -----------------------------------------------------------
@@ -407,12 +538,12 @@ class Lecteur_Classeur_Xlsx final : public Lecteur_Xml {
  public:
   std::string relation;  // of the first sheet
   bool depuis_1904 = false;
-  void Debut(std::string_view nom, const char** a) override {
+  void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "workbookPr") {
-      const char* d = Attribut(a, "date1904");
-      depuis_1904 = d != nullptr && (std::string_view(d) == "1" || std::string_view(d) == "true");
+      const auto d = a("date1904");
+      depuis_1904 = d == "1" || d == "true";
     } else if (nom == "sheet" && relation.empty()) {
-      if (const char* id = Attribut(a, "id")) relation = id;
+      if (const auto id = a("id")) relation = *id;
     }
   }
   void Fin(std::string_view) override {}
@@ -423,10 +554,10 @@ class Lecteur_Relations final : public Lecteur_Xml {
  public:
   explicit Lecteur_Relations(std::string id) : id_(std::move(id)) {}
   std::string cible;
-  void Debut(std::string_view nom, const char** a) override {
-    const char* id = Attribut(a, "Id");
-    const char* c = Attribut(a, "Target");
-    if (nom == "Relationship" && id != nullptr && c != nullptr && id_ == id) cible = c;
+  void Debut(std::string_view nom, const Attributs& a) override {
+    const auto id = a("Id");
+    const auto c = a("Target");
+    if (nom == "Relationship" && id && c && id_ == *id) cible = *c;
   }
   void Fin(std::string_view) override {}
   void Texte(std::string_view) override {}
@@ -439,14 +570,13 @@ class Lecteur_Relations final : public Lecteur_Xml {
 class Lecteur_Styles final : public Lecteur_Xml {
  public:
   std::vector<bool> dates;  // by cell format index
-  void Debut(std::string_view nom, const char** a) override {
+  void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "numFmt") {
-      const char* code = Attribut(a, "formatCode");
-      formats_[Nombre(Attribut(a, "numFmtId"), 0)] = code != nullptr ? code : "";
+      formats_[Nombre(a("numFmtId"), 0)] = a("formatCode").value_or("");
     } else if (nom == "cellXfs") {
       dans_xfs_ = true;
     } else if (nom == "xf" && dans_xfs_) {
-      dates.push_back(Est_Date(Nombre(Attribut(a, "numFmtId"), 0)));
+      dates.push_back(Est_Date(Nombre(a("numFmtId"), 0)));
     }
   }
   void Fin(std::string_view nom) override {
@@ -493,7 +623,7 @@ class Lecteur_Styles final : public Lecteur_Xml {
 class Lecteur_Chaines final : public Lecteur_Xml {
  public:
   std::vector<std::string> chaines;
-  void Debut(std::string_view nom, const char**) override {
+  void Debut(std::string_view nom, const Attributs&) override {
     if (nom == "si") {
       texte_.clear();
     } else if (nom == "t" && rph_ == 0) {
@@ -522,11 +652,12 @@ class Lecteur_Chaines final : public Lecteur_Xml {
   int rph_ = 0;
 };
 
-std::uint64_t Colonne_De(const char* reference) {
-  if (reference == nullptr) return 0;
+std::uint64_t Colonne_De(std::optional<std::string_view> reference) {
+  if (!reference) return 0;
   std::uint64_t n = 0;
-  for (const char* p = reference; *p >= 'A' && *p <= 'Z'; ++p) {
-    n = n * 26 + static_cast<std::uint64_t>(*p - 'A' + 1);
+  for (const char c : *reference) {
+    if (c < 'A' || c > 'Z') break;
+    n = n * 26 + static_cast<std::uint64_t>(c - 'A' + 1);
     if (n > Colonnes_Max) return Colonnes_Max + 1;
   }
   return n;
@@ -536,18 +667,16 @@ std::uint64_t Colonne_De(const char* reference) {
 // type and format.
 class Lecteur_Feuille final : public Lecteur_Xml {
  public:
-  Lecteur_Feuille(Rangees& rangees, const std::vector<std::string>& chaines, const std::vector<bool>& dates,
-                  bool depuis_1904)
-      : rangees_(rangees), chaines_(chaines), dates_(dates), depuis_1904_(depuis_1904) {}
+  Lecteur_Feuille(Rangees& rangees, std::vector<std::string> chaines, std::vector<bool> dates, bool depuis_1904)
+      : rangees_(rangees), chaines_(std::move(chaines)), dates_(std::move(dates)), depuis_1904_(depuis_1904) {}
 
-  void Debut(std::string_view nom, const char** a) override {
+  void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "row") {
-      rangees_.Debut(Nombre(Attribut(a, "r"), 0));
+      rangees_.Debut(Nombre(a("r"), 0));
     } else if (nom == "c") {
-      colonne_ = Colonne_De(Attribut(a, "r"));
-      const char* t = Attribut(a, "t");
-      type_.assign(t != nullptr ? t : "n");
-      style_ = Nombre(Attribut(a, "s"), 0);
+      colonne_ = Colonne_De(a("r"));
+      type_.assign(a("t").value_or("n"));
+      style_ = Nombre(a("s"), 0);
       valeur_.clear();
       en_ligne_.clear();
     } else if (nom == "v") {
@@ -590,7 +719,7 @@ class Lecteur_Feuille final : public Lecteur_Xml {
   // A view of the shared string, or of sortie_.
   std::string_view Texte_Cellule() {
     if (type_ == "s") {
-      const std::uint64_t i = Nombre(valeur_.c_str(), chaines_.size());
+      const std::uint64_t i = Nombre(valeur_, chaines_.size());
       return i < chaines_.size() ? std::string_view(chaines_[i]) : std::string_view();
     }
     if (type_ == "inlineStr") return sortie_ = Sans_Echappements(std::move(en_ligne_));
@@ -609,8 +738,8 @@ class Lecteur_Feuille final : public Lecteur_Xml {
   }
 
   Rangees& rangees_;
-  const std::vector<std::string>& chaines_;
-  const std::vector<bool>& dates_;
+  const std::vector<std::string> chaines_;
+  const std::vector<bool> dates_;
   bool depuis_1904_;
   std::uint64_t colonne_ = 0;
   std::uint64_t style_ = 0;
@@ -635,24 +764,22 @@ class Source_Xlsx final : public Source_Classeur {
       if (!relations.cible.empty())
         feuille = relations.cible[0] == '/' ? relations.cible.substr(1) : "xl/" + relations.cible;
     }
+    std::vector<bool> dates;
+    std::vector<std::string> partagees;
     if (archive_.Contient("xl/styles.xml")) {
       Lecteur_Styles styles;
       Analyse_Partie(archive_, "xl/styles.xml", styles);
-      dates_ = std::move(styles.dates);
+      dates = std::move(styles.dates);
     }
     if (archive_.Contient("xl/sharedStrings.xml")) {
       Lecteur_Chaines chaines;
       Analyse_Partie(archive_, "xl/sharedStrings.xml", chaines);
-      chaines_ = std::move(chaines.chaines);
+      partagees = std::move(chaines.chaines);
     }
-    lecteur_ = std::make_unique<Lecteur_Feuille>(rangees_, chaines_, dates_, classeur.depuis_1904);
-    Commence(feuille, *lecteur_, archive_.Taille(feuille));
+    Commence(feuille,
+             std::make_unique<Lecteur_Feuille>(rangees_, std::move(partagees), std::move(dates), classeur.depuis_1904),
+             archive_.Taille(feuille));
   }
-
- private:
-  std::vector<std::string> chaines_;
-  std::vector<bool> dates_;
-  std::unique_ptr<Lecteur_Feuille> lecteur_;
 };
 
 }  // namespace

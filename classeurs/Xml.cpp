@@ -1,7 +1,9 @@
 #include "classeurs/Xml.h"
 
-#include <expat.h>
+#include <libxml/parser.h>
+#include <libxml/xmlerror.h>
 
+#include <new>
 #include <string>
 
 #include "classeurs/Archive.h"
@@ -10,78 +12,110 @@
 namespace arbrelio::classeur {
 
 namespace {
-
-void Sur_Debut(void* donnees, const XML_Char* nom, const XML_Char** attributs) {
-  static_cast<Lecteur_Xml*>(donnees)->Debut(Lecteur_Xml::Local(nom), attributs);
-}
-void Sur_Fin(void* donnees, const XML_Char* nom) { static_cast<Lecteur_Xml*>(donnees)->Fin(Lecteur_Xml::Local(nom)); }
-void Sur_Texte(void* donnees, const XML_Char* texte, int n) {
-  static_cast<Lecteur_Xml*>(donnees)->Texte(std::string_view(texte, static_cast<std::size_t>(n)));
-}
-// No workbook part has a document type: one that declares one is refused
-// rather than have its entities expanded.
-void Sur_Doctype(void* donnees, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-  static_cast<Lecteur_Xml*>(donnees)->Refuse_Doctype();
-}
+std::string_view Vue(const xmlChar* texte) { return reinterpret_cast<const char*>(texte); }
 
 }  // namespace
 
-// Without namespace processing: element names keep their prefixes, which
-// are compared away (see Local), and expat builds no "uri|name" string for
-// each element of a sheet.
-Lecteur_Xml::Lecteur_Xml() : analyseur_(XML_ParserCreate(nullptr)) {
-  if (analyseur_ == nullptr) throw std::bad_alloc();
-  XML_SetUserData(analyseur_, this);
-  XML_SetElementHandler(analyseur_, &Sur_Debut, &Sur_Fin);
-  XML_SetCharacterDataHandler(analyseur_, &Sur_Texte);
-  XML_SetStartDoctypeDeclHandler(analyseur_, &Sur_Doctype);
-}
-
-Lecteur_Xml::~Lecteur_Xml() { XML_ParserFree(analyseur_); }
+// Each callback keeps what its handler throws and stops the parser: the
+// exception is thrown again once the parser has returned.
+struct Lecteur_Xml::Appels {
+  template <typename F>
+  static void Protege(void* donnees, F&& f) {
+    auto* l = static_cast<Lecteur_Xml*>(donnees);
+    if (l->echec_) return;
+    try {
+      f(*l);
+    } catch (...) {
+      l->echec_ = std::current_exception();
+      l->Arrete();
+    }
+  }
+  static void Debut(void* d, const xmlChar* nom, const xmlChar*, const xmlChar*, int, const xmlChar**, int n, int,
+                    const xmlChar** attributs) {
+    Protege(d, [&](Lecteur_Xml& l) { l.Debut(Vue(nom), Attributs(attributs, n)); });
+  }
+  static void Fin(void* d, const xmlChar* nom, const xmlChar*, const xmlChar*) {
+    Protege(d, [&](Lecteur_Xml& l) { l.Fin(Vue(nom)); });
+  }
+  static void Texte(void* d, const xmlChar* texte, int n) {
+    Protege(d, [&](Lecteur_Xml& l) {
+      l.Texte(std::string_view(reinterpret_cast<const char*>(texte), static_cast<std::size_t>(n)));
+    });
+  }
+  // No workbook part has a document type: one that declares one is
+  // refused before its declarations are read, so no entity is ever defined.
+  static void Doctype(void* d, const xmlChar*, const xmlChar*, const xmlChar*) {
+    auto* l = static_cast<Lecteur_Xml*>(d);
+    l->doctype_ = true;
+    l->Arrete();
+  }
+  static int Lit(void* d, char* tampon, int n) {
+    auto* l = static_cast<Lecteur_Xml*>(d);
+    if (l->echec_ || l->arrete_) return 0;
+    try {
+      return static_cast<int>((*l->lit_)(tampon, static_cast<std::size_t>(n)));
+    } catch (...) {
+      l->echec_ = std::current_exception();
+      return -1;
+    }
+  }
+  static int Ferme(void*) { return 0; }
+  // Messages are taken from the context once it is parsed, not printed.
+  static void Sans_Message(void*, xmlErrorPtr) {}
+};
 
 void Lecteur_Xml::Arrete() {
   if (arrete_) return;
   arrete_ = true;
-  XML_StopParser(analyseur_, XML_FALSE);
+  if (analyseur_ != nullptr) xmlStopParser(analyseur_);
 }
 
-void Lecteur_Xml::Pousse(const char* octets, std::size_t n, bool dernier, const Archive& archive,
-                         std::string_view partie) {
-  if (arrete_) return;
-  const XML_Status etat = XML_Parse(analyseur_, octets, static_cast<int>(n), dernier ? XML_TRUE : XML_FALSE);
+void Lecteur_Xml::Analyse(const Lecture& lit, const Archive& archive, std::string_view partie) {
+  static const bool initialise = (xmlInitParser(), true);
+  (void)initialise;
+  xmlSAXHandler g{};
+  g.initialized = XML_SAX2_MAGIC;
+  g.startElementNs = &Appels::Debut;
+  g.endElementNs = &Appels::Fin;
+  g.characters = &Appels::Texte;
+  g.ignorableWhitespace = &Appels::Texte;
+  g.cdataBlock = &Appels::Texte;
+  g.internalSubset = &Appels::Doctype;
+  g.serror = &Appels::Sans_Message;
+  lit_ = &lit;
+  analyseur_ = xmlCreateIOParserCtxt(&g, this, &Appels::Lit, &Appels::Ferme, this, XML_CHAR_ENCODING_NONE);
+  if (analyseur_ == nullptr) throw std::bad_alloc();
+  struct Liberation {
+    Lecteur_Xml& l;
+    ~Liberation() {
+      xmlFreeParserCtxt(l.analyseur_);
+      l.analyseur_ = nullptr;
+    }
+  } liberation{*this};
+  // NOENT gives attribute values with "&amp;" as "&"; with the document
+  // type refused there is no entity to expand. No network, and the
+  // default limits on names, values and depth are kept.
+  xmlCtxtUseOptions(analyseur_, XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOWARNING);
+  if (!arrete_) xmlParseDocument(analyseur_);
+  if (echec_) std::rethrow_exception(echec_);
   if (doctype_)
     archive.Echec(std::string("n'est pas lu : ") + Utf8_Vers_Cp1252(partie).texte +
                   std::string(" déclare un type de document, ce qu'un classeur ne fait pas."_t));
-  if (etat == XML_STATUS_ERROR && XML_GetErrorCode(analyseur_) != XML_ERROR_ABORTED)
-    archive.Echec(std::string("est endommagé ("_t) + Utf8_Vers_Cp1252(partie).texte + ", ligne " +
-                  std::to_string(XML_GetCurrentLineNumber(analyseur_)) + " : " +
-                  XML_ErrorString(XML_GetErrorCode(analyseur_)) +
-                  std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."_t));
-}
-
-const char* Lecteur_Xml::Attribut(const char** attributs, std::string_view nom) {
-  for (const char** a = attributs; *a != nullptr; a += 2)
-    if (Local(a[0]) == nom) return a[1];
-  return nullptr;
-}
-
-std::string_view Lecteur_Xml::Local(const char* nom) {
-  // One pass: this runs for every element and attribute of a sheet.
-  const char* debut = nom;
-  const char* p = nom;
-  for (; *p != '\0'; ++p)
-    if (*p == ':') debut = p + 1;
-  return std::string_view(debut, static_cast<std::size_t>(p - debut));
+  if (arrete_ || analyseur_->wellFormed != 0) return;
+  // Namespace faults (an undeclared prefix) are not fatal: names are
+  // compared by their local part anyway.
+  const xmlError* e = xmlCtxtGetLastError(analyseur_);
+  std::string detail = e != nullptr && e->message != nullptr ? e->message : "XML mal formé";
+  while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
+  if (detail.size() > 120) detail = detail.substr(0, 120) + "...";
+  archive.Echec(std::string("est endommagé ("_t) + Utf8_Vers_Cp1252(partie).texte + ", ligne " +
+                std::to_string(e != nullptr ? e->line : 0) + " : " + Utf8_Vers_Cp1252(detail).texte +
+                std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."_t));
 }
 
 void Analyse_Partie(Archive& archive, std::string_view partie, Lecteur_Xml& lecteur) {
   Archive::Flux flux(archive, partie);
-  char tampon[1 << 16];
-  for (;;) {
-    const std::size_t n = flux.Lit(tampon, sizeof tampon);
-    lecteur.Pousse(tampon, n, n == 0, archive, partie);
-    if (n == 0 || lecteur.arrete()) return;
-  }
+  lecteur.Analyse([&](char* tampon, std::size_t n) { return flux.Lit(tampon, n); }, archive, partie);
 }
 
 }  // namespace arbrelio::classeur
