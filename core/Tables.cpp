@@ -52,6 +52,18 @@ namespace {
 // page partly used stays small beside what the column holds.
 constexpr std::size_t Premier_Bloc_Positions_Enorme = 1;
 constexpr std::size_t Premier_Bloc_Octets_Enorme = 2;
+
+// Bytes [de, a) of a block made present at once, a step ahead: one call
+// costs much less than the page faults it saves. Advice only: an older
+// system simply faults them in.
+constexpr std::size_t Pas_Peuple = std::size_t{64} << 10;
+constexpr std::size_t Page = 4096;
+
+void Peuple(char* bloc, std::size_t de, std::size_t a) {
+  de = de / Page * Page;
+  a = (a + Page - 1) / Page * Page;
+  if (a > de) ::madvise(bloc + de, a - de, MADV_POPULATE_WRITE);
+}
 }  // namespace
 
 void Colonne_Texte::alloue(std::size_t lignes) {
@@ -67,6 +79,13 @@ void Colonne_Texte::redimensionne(std::size_t lignes) {
   while (positions_.size() * Bloc < voulues)
     positions_.emplace_back(Bloc * sizeof(std::uint32_t), positions_.size() >= Premier_Bloc_Positions_Enorme);
   lignes_ = std::max(lignes_, voulues);
+  while (lignes_peuplees_ < lignes_) {
+    const std::size_t bloc = lignes_peuplees_ >> Bits_Ligne;
+    const std::size_t de = (lignes_peuplees_ & Masque_Ligne) * sizeof(std::uint32_t);
+    const std::size_t a = std::min(de + Pas_Peuple, Bloc * sizeof(std::uint32_t));
+    Peuple(positions_[bloc].get(), de, a);
+    lignes_peuplees_ += (a - de) / sizeof(std::uint32_t);
+  }
 }
 
 void Colonne_Texte::libere() {
@@ -75,6 +94,7 @@ void Colonne_Texte::libere() {
   std::vector<Memoire_Bloc>().swap(positions_);
   std::vector<Memoire_Bloc>().swap(blocs_);
   libre_ = taille_bloc_ = 0;
+  lignes_peuplees_ = octets_peuples_ = 0;
 }
 
 void Colonne_Absente(int champ) { throw std::logic_error("colonne non allouée : champ " + std::to_string(champ)); }
@@ -96,6 +116,12 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
     libre_ = blocs_.empty() ? 1 : 0;
     taille_bloc_ = std::max<std::size_t>(Masque_Octet + 1, libre_ + besoin);
     blocs_.emplace_back(taille_bloc_, blocs_.size() >= Premier_Bloc_Octets_Enorme && taille_bloc_ == Masque_Octet + 1);
+    octets_peuples_ = 0;
+  }
+  if (libre_ + besoin > octets_peuples_) {
+    const std::size_t a = std::min(libre_ + besoin + Pas_Peuple, taille_bloc_);
+    Peuple(blocs_.back().get(), octets_peuples_, a);
+    octets_peuples_ = a;
   }
   // A rewritten cell leaves its old bytes behind; rewrites are rare (parent
   // names completed by the linking pass), so blocks are never compacted.

@@ -77,6 +77,10 @@ class Colonne_Texte {
   std::vector<Memoire_Bloc> blocs_;  // varint length, then the bytes
   std::size_t libre_ = 0;            // first free byte of the last block
   std::size_t taille_bloc_ = 0;      // size of the last block
+  // Pages are asked for ahead, many at a time, rather than faulted in one
+  // by one as cells are written: rows of cells, and bytes of the last block.
+  std::size_t lignes_peuplees_ = 0;
+  std::size_t octets_peuples_ = 0;
 };
 
 // Slots 1..20 of a row: the first two kept inline (most people have at most
