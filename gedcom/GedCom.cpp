@@ -118,6 +118,37 @@ class Sortie {
   // Ends the line being built.
   void Fin() { Ajoute("\r\n", 2); }
 
+  // A line of values, built in place in the block, then cut where the
+  // writer decides. Only its first Gardes bytes are kept: a line is cut at
+  // 255 characters, so the rest is never written, and whether there was a
+  // rest is all the cut needs to know.
+  static constexpr std::size_t Gardes = 512;
+  void Ouvre_Ligne() {
+    if (Capacite - taille_ < Gardes) Vide();
+    debut_ligne_ = taille_;
+    debordee_ = false;
+  }
+  void Ajoute_Ligne(std::string_view texte) {
+    std::size_t n = texte.size();
+    const std::size_t place = debut_ligne_ + Gardes - taille_;
+    if (n > place) {
+      n = place;
+      debordee_ = true;
+    }
+    if (n > 0) std::memcpy(&bloc_[taille_], texte.data(), n);
+    taille_ += n;
+  }
+  void Ajoute_Ligne(char c) { Ajoute_Ligne(std::string_view(&c, 1)); }
+  // "@" doubled, control characters as blanks.
+  void Ajoute_Echappe(std::string_view valeur);
+  std::string_view Ligne() const { return std::string_view(&bloc_[debut_ligne_], taille_ - debut_ligne_); }
+  bool Debordee() const { return debordee_; }
+  // Keeps the first `garde` bytes of the line and ends it.
+  void Ferme_Ligne(std::size_t garde) {
+    taille_ = debut_ligne_ + std::min(garde, taille_ - debut_ligne_);
+    Fin();
+  }
+
   void Termine() {
     Vide();
     fichier_.Termine();
@@ -157,6 +188,8 @@ class Sortie {
   Forme forme_;
   std::unique_ptr<char[]> bloc_;
   std::size_t taille_ = 0;
+  std::size_t debut_ligne_ = 0;
+  bool debordee_ = false;
   std::string converti_;
   std::size_t approximations_ = 0;
 };
@@ -177,16 +210,19 @@ constexpr std::array<bool, 256> Speciaux = [] {
   return t;
 }();
 
-void Ajoute_Echappe(std::string& ligne, std::string_view valeur) {
-  std::size_t debut = 0;
-  for (std::size_t i = 0; i < valeur.size(); ++i) {
-    const auto c = static_cast<unsigned char>(valeur[i]);
+void Sortie::Ajoute_Echappe(std::string_view valeur) {
+  const char* p = valeur.data();
+  const char* const fin = p + valeur.size();
+  const char* debut = p;
+  for (; p < fin; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
     if (!Speciaux[c]) continue;
-    ligne.append(valeur.data() + debut, i - debut);
-    ligne += c == '@' ? std::string_view("@@") : std::string_view(" ");
-    debut = i + 1;
+    Ajoute_Ligne(std::string_view(debut, static_cast<std::size_t>(p - debut)));
+    Ajoute_Ligne(c == '@' ? std::string_view("@@") : std::string_view(" "));
+    debut = p + 1;
+    if (debordee_) return;
   }
-  ligne.append(valeur.data() + debut, valeur.size() - debut);
+  Ajoute_Ligne(std::string_view(debut, static_cast<std::size_t>(fin - debut)));
 }
 
 class Redacteur {
@@ -221,13 +257,17 @@ class Redacteur {
   const std::string& Date_Du_Jour(const Horodatage& h);
   void Abandon(bool dans_la_trace);
 
-  // Lines that hold values of the source are built in ligne_: "@" doubled,
-  // control characters as blanks, then cut at the length GEDCOM allows.
-  void Debut(std::string_view prefixe) { ligne_.assign(prefixe); }
-  void Texte(std::string_view valeur) { Ajoute_Echappe(ligne_, valeur); }
+  // Lines that hold values of the source are built in the output block:
+  // "@" doubled, control characters as blanks, then cut at the length
+  // GEDCOM allows.
+  void Debut(std::string_view prefixe) {
+    sortie_.Ouvre_Ligne();
+    sortie_.Ajoute_Ligne(prefixe);
+  }
+  void Texte(std::string_view valeur) { sortie_.Ajoute_Echappe(valeur); }
   // A DATE value: a leading calendar escape ("@#DFRENCH R@") is syntax.
   void Valeur_Date(std::string_view date);
-  // Writes ligne_; when too long, cuts it and names `champ` of the record
+  // Ends the line; when too long, cuts it and names `champ` of the record
   // being written in the trace.
   void Fin_Ligne(int champ);
   // A pointer to an individual, left out (with a trace line) when that row
@@ -247,7 +287,6 @@ class Redacteur {
   std::size_t Debut_Qui_Tient(std::string_view texte, std::size_t place) const;
 
   bool ansel_;
-  std::string ligne_;
   char enregistrement_ = 'H';  // what is being written: H header, I individual, F family
   std::int32_t numero_ = 0;
   // Today as normalised, kept while the calendar day does not change.
@@ -387,15 +426,15 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   s.Fin();
   Debut("1 NAME ");
   Texte(prenom);
-  ligne_ += ' ';
+  sortie_.Ajoute_Ligne(' ');
   Texte(autres);
-  ligne_ += '/';
+  sortie_.Ajoute_Ligne('/');
   Texte(nom);
-  ligne_ += '/';
+  sortie_.Ajoute_Ligne('/');
   Fin_Ligne(champ::Nom);
   Debut("2 GIVN ");
   Texte(prenom);
-  ligne_ += ' ';
+  sortie_.Ajoute_Ligne(' ');
   Texte(autres);
   Fin_Ligne(champ::Prenom);
   Debut("2 SURN ");
@@ -550,7 +589,7 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
     Texte(ville);
     for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
       if (!presentes_[j]) continue;
-      ligne_ += ',';
+      sortie_.Ajoute_Ligne(',');
       if (etat_.Mappe(e.lieux[j])) Texte(valeur(e.lieux[j]));
     }
     Fin_Ligne(e.ville);
@@ -567,11 +606,11 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
 void Redacteur::Ecrit_Note(std::int32_t niveau, std::string_view texte) {
   // Pieces of 80 characters joined by CONC, which adds nothing at the cut.
   constexpr std::size_t Piece = 80;
-  ligne_.assign(std::to_string(niveau) + " NOTE ");
+  Debut(std::to_string(niveau) + " NOTE ");
   Texte(texte.substr(0, Piece));
   Fin_Ligne(0);
   for (std::size_t debut = Piece; debut < texte.size(); debut += Piece) {
-    ligne_.assign(std::to_string(niveau + 1) + " CONC ");
+    Debut(std::to_string(niveau + 1) + " CONC ");
     Texte(texte.substr(debut, Piece));
     Fin_Ligne(0);
   }
@@ -593,7 +632,7 @@ void Redacteur::Valeur_Date(std::string_view date) {
   if (date.starts_with("@#D")) {
     const auto fin = date.find('@', 3);
     if (fin != std::string_view::npos) {
-      ligne_.append(date.substr(0, fin + 1));
+      sortie_.Ajoute_Ligne(date.substr(0, fin + 1));
       date.remove_prefix(fin + 1);
     }
   }
@@ -611,18 +650,19 @@ std::size_t Redacteur::Debut_Qui_Tient(std::string_view texte, std::size_t place
 }
 
 void Redacteur::Fin_Ligne(int champ) {
-  std::size_t garde = ligne_.size();
-  if (ligne_.size() > Longueur_Ligne / (ansel_ ? 3 : 1)) {
+  const std::string_view ligne = sortie_.Ligne();
+  std::size_t garde = ligne.size();
+  if (ligne.size() > Longueur_Ligne / (ansel_ ? 3 : 1)) {
     std::size_t pris = 0;
-    for (garde = 0; garde < ligne_.size() && pris + Poids(ligne_[garde]) <= Longueur_Ligne; ++garde)
-      pris += Poids(ligne_[garde]);
+    for (garde = 0; garde < ligne.size() && pris + Poids(ligne[garde]) <= Longueur_Ligne; ++garde)
+      pris += Poids(ligne[garde]);
   }
-  if (garde < ligne_.size()) {
+  // The bytes past those kept are past any cut (Gardes > 255).
+  if (garde < ligne.size() || sortie_.Debordee()) {
     // Not between the two "@" of a pair: count the run of "@" the cut ends.
     std::size_t arobases = 0;
-    while (arobases < garde && ligne_[garde - 1 - arobases] == '@') ++arobases;
-    if (arobases % 2 == 1 && ligne_[garde] == '@') --garde;
-    ligne_.resize(garde);
+    while (arobases < garde && ligne[garde - 1 - arobases] == '@') ++arobases;
+    if (arobases % 2 == 1 && ligne[garde] == '@') --garde;
     // Built in two steps: clang 14 crashes on a local initialised by a "…"_t literal.
     std::string texte;
     texte += "- Ligne GEDCOM coupée à 255 caractères : "_t;
@@ -639,8 +679,7 @@ void Redacteur::Fin_Ligne(int champ) {
     }
     etat_.Trace.Ecrit_Ligne(texte);
   }
-  sortie_ << std::string_view(ligne_);
-  sortie_.Fin();
+  sortie_.Ferme_Ligne(garde);
 }
 
 bool Redacteur::Individu_Ecrit(std::int32_t ligne) const {
@@ -658,13 +697,14 @@ void Redacteur::Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32
   sortie_.Fin();
   // A long title goes on in CONC lines, which add nothing at the cut.
   std::string_view reste = titre;
-  Debut("1 TITL ");
+  std::string_view debut = "1 TITL ";
   do {
-    const std::size_t pris = Debut_Qui_Tient(reste, Longueur_Ligne - ligne_.size());
+    Debut(debut);
+    const std::size_t pris = Debut_Qui_Tient(reste, Longueur_Ligne - sortie_.Ligne().size());
     Texte(reste.substr(0, pris));
     Fin_Ligne(0);
     reste.remove_prefix(pris);
-    Debut("2 CONC ");
+    debut = "2 CONC ";
   } while (!reste.empty());
 }
 
