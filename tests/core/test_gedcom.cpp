@@ -607,11 +607,13 @@ TEST(Verif_Gedcom, SignaleLesDefautsDeForme) {
 // line over 255 characters (CONC where GEDCOM allows it, else a cut that
 // the trace names).
 TEST_F(GedCom, ValeursEnLignesGedcomValides) {
-  Mappe({champ::Profession, champ::Note_Individu, champ::Date_Naissance, champ::Ville_Naissance,
+  Mappe({champ::Profession, champ::Religion, champ::Note_Individu, champ::Date_Naissance, champ::Ville_Naissance,
          champ::Source_Naissance, champ::Departement_Naissance});
   const std::int32_t n = Individu("DU@PONT", "Pi\terre");
   Ecrit(n, champ::No_Sosa, "@F1@");
   Ecrit(n, champ::Profession, std::string(300, 'p'));
+  // Far longer than any line once its "@" are doubled, a pair on the cut.
+  Ecrit(n, champ::Religion, std::string(245, 'r') + std::string(400, '@'));
   Ecrit(n, champ::Note_Individu,
         "a@b\x01"
         "c");
@@ -633,6 +635,7 @@ TEST_F(GedCom, ValeursEnLignesGedcomValides) {
       {"1 REFN @@F1@@", 0, ""},
       {"1 NOTE a@@b c", 0, ""},
       {"1 OCCU ppp", 253, "ppp"},
+      {"1 RELI rrr", 252, "rrr"},
       {"2 DATE @#DFRENCH R@ 12 VEND AN XII", 0, ""},
       {"2 PLAC @@VVV", 253, "VVV"},
       {"1 TITL ttt", 252, "ttt"},
@@ -661,6 +664,9 @@ TEST_F(GedCom, ValeursEnLignesGedcomValides) {
       std::count(trace.begin(), trace.end(),
                  std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Ville naissance\""_t)),
       1);
+  EXPECT_EQ(std::count(trace.begin(), trace.end(),
+                       std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Religion\""_t)),
+            1);
 }
 
 // A childless couple line ("SP") named as a parent is a row that is never
