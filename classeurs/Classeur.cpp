@@ -14,6 +14,7 @@
 
 #include "classeurs/Archive.h"
 #include "classeurs/Classeurs.h"
+#include "classeurs/Formats.h"
 #include "classeurs/Xml.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
@@ -271,23 +272,6 @@ std::string Date_Serie(double valeur, bool depuis_1904) {
   unsigned mois = 0, jour = 0;
   Date_Civile(depuis_1970, annee, mois, jour);
   return Date_Courte(annee, mois, jour);
-}
-
-// A number as a French spreadsheet shows it in the General format: no
-// trailing ".0", at most 15 significant digits, a decimal comma.
-std::string Nombre_Affiche(std::string_view texte) {
-  double v = 0;
-  const auto [fin, erreur] = std::from_chars(texte.data(), texte.data() + texte.size(), v);
-  if (erreur != std::errc() || fin != texte.data() + texte.size()) return std::string(texte);
-  if (v == std::floor(v) && std::fabs(v) < 1e15) return std::to_string(static_cast<long long>(v));
-  char tampon[32];
-  const auto r = std::to_chars(tampon, tampon + sizeof tampon, v, std::chars_format::general, 15);
-  std::string s(tampon, r.ptr);
-  for (char& c : s) {
-    if (c == '.') c = ',';
-    if (c == 'e') c = 'E';
-  }
-  return s;
 }
 
 // Digits alone, without a leading zero: the number shows as written.
@@ -566,17 +550,19 @@ class Lecteur_Relations final : public Lecteur_Xml {
   std::string id_;
 };
 
-// styles.xml: which cell formats show a date.
+// styles.xml: how each cell format shows a number.
 class Lecteur_Styles final : public Lecteur_Xml {
  public:
-  std::vector<bool> dates;  // by cell format index
+  std::vector<Format_Nombre> formats;  // by cell format index
   void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "numFmt") {
-      formats_[Nombre(a("numFmtId"), 0)] = a("formatCode").value_or("");
+      ecrits_[Nombre(a("numFmtId"), 0)] = Format_De_Code(a("formatCode").value_or(""));
     } else if (nom == "cellXfs") {
       dans_xfs_ = true;
     } else if (nom == "xf" && dans_xfs_) {
-      dates.push_back(Est_Date(Nombre(a("numFmtId"), 0)));
+      const std::uint64_t id = Nombre(a("numFmtId"), 0);
+      const auto it = ecrits_.find(id);
+      formats.push_back(it != ecrits_.end() ? it->second : Format_Integre(id));
     }
   }
   void Fin(std::string_view nom) override {
@@ -585,36 +571,7 @@ class Lecteur_Styles final : public Lecteur_Xml {
   void Texte(std::string_view) override {}
 
  private:
-  bool Est_Date(std::uint64_t id) const {
-    if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return true;
-    const auto it = formats_.find(id);
-    if (it == formats_.end()) return false;
-    // Days, months or years outside quoted texts and [colours]; a month
-    // alone next to hours or seconds is minutes.
-    bool jour_annee = false, mois = false, heure = false;
-    bool guillemet = false;
-    int crochet = 0;
-    const std::string& f = it->second;
-    for (std::size_t i = 0; i < f.size(); ++i) {
-      const char c = static_cast<char>(Minuscule(static_cast<unsigned char>(f[i])));
-      if (c == '\\' || c == '_' || c == '*') {
-        ++i;
-      } else if (c == '"') {
-        guillemet = !guillemet;
-      } else if (guillemet) {
-      } else if (c == '[') {
-        ++crochet;
-      } else if (c == ']') {
-        crochet = std::max(0, crochet - 1);
-      } else if (crochet == 0) {
-        if (c == 'd' || c == 'y') jour_annee = true;
-        if (c == 'm') mois = true;
-        if (c == 'h' || c == 's') heure = true;
-      }
-    }
-    return jour_annee || (mois && !heure);
-  }
-  std::unordered_map<std::uint64_t, std::string> formats_;
+  std::unordered_map<std::uint64_t, Format_Nombre> ecrits_;
   bool dans_xfs_ = false;
 };
 
@@ -667,8 +624,9 @@ std::uint64_t Colonne_De(std::optional<std::string_view> reference) {
 // type and format.
 class Lecteur_Feuille final : public Lecteur_Xml {
  public:
-  Lecteur_Feuille(Rangees& rangees, std::vector<std::string> chaines, std::vector<bool> dates, bool depuis_1904)
-      : rangees_(rangees), chaines_(std::move(chaines)), dates_(std::move(dates)), depuis_1904_(depuis_1904) {}
+  Lecteur_Feuille(Rangees& rangees, std::vector<std::string> chaines, std::vector<Format_Nombre> formats,
+                  bool depuis_1904)
+      : rangees_(rangees), chaines_(std::move(chaines)), formats_(std::move(formats)), depuis_1904_(depuis_1904) {}
 
   void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "row") {
@@ -727,19 +685,21 @@ class Lecteur_Feuille final : public Lecteur_Xml {
     if (type_ == "b") return valeur_.empty() ? "" : valeur_ == "1" ? "VRAI" : "FAUX";
     if (type_ == "d") return sortie_ = Date_Iso(valeur_).value_or(valeur_);
     if (valeur_.empty()) return {};
-    if (style_ < dates_.size() && dates_[style_]) {
+    if (style_ < formats_.size() && (formats_[style_].date || !formats_[style_].code.empty())) {
       double v = 0;
       const auto [fin, e] = std::from_chars(valeur_.data(), valeur_.data() + valeur_.size(), v);
-      if (e == std::errc() && fin == valeur_.data() + valeur_.size() && std::fabs(v) < 3e6)
-        return sortie_ = Date_Serie(v, depuis_1904_);
+      if (e == std::errc() && fin == valeur_.data() + valeur_.size()) {
+        if (!formats_[style_].date) return sortie_ = Nombre_Formate(v, formats_[style_].code);
+        if (std::fabs(v) < 3e6) return sortie_ = Date_Serie(v, depuis_1904_);
+      }
     }
     if (Entier_Simple(valeur_)) return valeur_;
-    return sortie_ = Nombre_Affiche(valeur_);
+    return sortie_ = Nombre_General(valeur_);
   }
 
   Rangees& rangees_;
   const std::vector<std::string> chaines_;
-  const std::vector<bool> dates_;
+  const std::vector<Format_Nombre> formats_;
   bool depuis_1904_;
   std::uint64_t colonne_ = 0;
   std::uint64_t style_ = 0;
@@ -764,21 +724,22 @@ class Source_Xlsx final : public Source_Classeur {
       if (!relations.cible.empty())
         feuille = relations.cible[0] == '/' ? relations.cible.substr(1) : "xl/" + relations.cible;
     }
-    std::vector<bool> dates;
+    std::vector<Format_Nombre> formats;
     std::vector<std::string> partagees;
     if (archive_.Contient("xl/styles.xml")) {
       Lecteur_Styles styles;
       Analyse_Partie(archive_, "xl/styles.xml", styles);
-      dates = std::move(styles.dates);
+      formats = std::move(styles.formats);
     }
     if (archive_.Contient("xl/sharedStrings.xml")) {
       Lecteur_Chaines chaines;
       Analyse_Partie(archive_, "xl/sharedStrings.xml", chaines);
       partagees = std::move(chaines.chaines);
     }
-    Commence(feuille,
-             std::make_unique<Lecteur_Feuille>(rangees_, std::move(partagees), std::move(dates), classeur.depuis_1904),
-             archive_.Taille(feuille));
+    Commence(
+        feuille,
+        std::make_unique<Lecteur_Feuille>(rangees_, std::move(partagees), std::move(formats), classeur.depuis_1904),
+        archive_.Taille(feuille));
   }
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classeurs/Classeurs.h"
+#include "classeurs/Formats.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Texte.h"
@@ -119,10 +120,12 @@ TEST(Classeurs, CellulesXlsx) {
   const auto chemin = d.chemin() / "cellules.xlsx";
   const std::string styles =
       "<numFmts><numFmt numFmtId=\"164\" formatCode=\"dd/mm/yyyy\"/><numFmt numFmtId=\"165\" formatCode=\"hh:mm\"/>"
-      "<numFmt numFmtId=\"166\" formatCode=\"[Red]0.0\"/></numFmts>"
+      "<numFmt numFmtId=\"166\" formatCode=\"[Red]0.0\"/><numFmt numFmtId=\"167\" formatCode=\"00000\"/>"
+      "<numFmt numFmtId=\"168\" formatCode=\"General\"/></numFmts>"
       "<cellStyleXfs><xf numFmtId=\"14\"/></cellStyleXfs>"
       "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"164\"/><xf numFmtId=\"14\"/><xf numFmtId=\"165\"/>"
-      "<xf numFmtId=\"166\"/></cellXfs>";
+      "<xf numFmtId=\"166\"/><xf numFmtId=\"167\"/><xf numFmtId=\"10\"/><xf numFmtId=\"49\"/>"
+      "<xf numFmtId=\"168\"/></cellXfs>";
   const std::string chaines =
       "<si><t>Zoé</t></si><si><r><t>Cœ</t></r><r><t>ur</t></r><rPh><t>x</t></rPh></si><si><t>a_x000D_b</t></si>";
   Ecrit_Xlsx(chemin,
@@ -138,19 +141,81 @@ TEST(Classeurs, CellulesXlsx) {
              "<row r=\"4\"><c r=\"A4\" t=\"inlineStr\"><is><t>  \"Martin\", dit\nle Grand; ici</t></is></c>"
              "<c r=\"B4\" t=\"s\"><v>2</v></c><c r=\"C4\" s=\"3\"><v>0.5</v></c><c r=\"D4\" s=\"4\"><v>60</v></c>"
              "<c r=\"E4\" s=\"1\"><v>60</v></c><c r=\"F4\" s=\"1\"><v>61</v></c><c r=\"G4\" s=\"1\"><v>1</v></c></row>"
+             // Number formats: a written one, built-in ones, text, General.
+             "<row r=\"5\"><c r=\"A5\" s=\"5\"><v>1234</v></c><c r=\"B5\" s=\"6\"><v>0.125</v></c>"
+             "<c r=\"C5\" s=\"7\"><v>1234</v></c><c r=\"D5\" s=\"8\"><v>0.5</v></c></row>"
              // Trailing blank rows make no line.
-             "<row r=\"5\"/><row r=\"9\"><c r=\"A9\" s=\"1\"/></row>",
+             "<row r=\"6\"/><row r=\"9\"><c r=\"A9\" s=\"1\"/></row>",
              styles, chaines);
   const Lignes attendues = {
       {"Nom", "Zoé", "", "D"},
       {"Cœur", "02/02/1890", "29/02/1912", "45123", "1 5", "calcul", "VRAI"},
       {"", "", "", ""},
-      {"Martin  dit le Grand; ici", "a b", "0 5", "60", "29/02/1900", "01/03/1900", "01/01/1900"},
+      // hh:mm shows 12:00; [Red]0.0 shows "60,0", whose comma the field rules make a blank.
+      {"Martin  dit le Grand; ici", "a b", "12:00", "60 0", "29/02/1900", "01/03/1900", "01/01/1900"},
+      {"01234", "12 50%", "1234", "0 5"},
   };
   Lignes lues = Toutes_Les_Lignes(chemin);
   for (auto& l : lues)
     for (auto& c : l) c = Cp1252_Vers_Utf8(c);
   EXPECT_EQ(lues, attendues);
+}
+
+// What a French spreadsheet shows for a number in a format: decimal comma,
+// a no-break space between thousands, rounding from 15 significant digits.
+TEST(Classeurs, FormatsDeNombre) {
+  const std::string nbsp = "\xC2\xA0";
+  const struct {
+    const char* code;
+    double valeur;
+    std::string attendu;
+  } cas[] = {
+      {"0.00", 3.5, "3,50"},
+      {"0.00", 2.675, "2,68"},  // 2.67499999... in binary, 2.675 shown
+      {"0.00", -1.005, "-1,01"},
+      {"0", 0.4, "0"},
+      {"0", 1e20, "100000000000000000000"},
+      {"#,##0", 1234567, "1" + nbsp + "234" + nbsp + "567"},
+      {"#,##0", 999.5, "1" + nbsp + "000"},
+      {"#,##0", 0, "0"},
+      {"#,##0.00", -1234.5, "-1" + nbsp + "234,50"},
+      {"#,##0,", 1234567, "1" + nbsp + "235"},
+      {"0%", 0.256, "26%"},
+      {"0.00%", 0.5, "50,00%"},
+      {"00000", 1234, "01234"},  // a postal code
+      {"00000", 75001, "75001"},
+      {"0# ## ## ## ##", 612345678, "06 12 34 56 78"},  // a telephone number
+      {"0.0#", 1.5, "1,5"},
+      {"0.0#", 1.257, "1,26"},
+      {"#.##", 0.5, ",5"},
+      {"0.00E+00", 12345, "1,23E+04"},
+      {"0.00E+00", 0.00012, "1,20E-04"},
+      {"#,##0 ;(#,##0)", -5, "(5)"},
+      {"#,##0 ;(#,##0)", 5, "5 "},
+      {"0;-0;\"zéro\"", 0, "zéro"},
+      {"#,##0.00\\ \"€\"", 3, "3,00 €"},
+      {"[$€-40C] #,##0.00", 1234.5, "€ 1" + nbsp + "234,50"},
+      {"[Blue]0.0_)", 2, "2,0 "},
+      {"\"N° \"General", 7.25, "N° 7,25"},
+      {"# ?/?", 1.5, "1,5"},  // fractions in the General form
+      {"hh:mm", 0.5, "12:00"},
+      {"h:mm AM/PM", 0.75, "6:00 PM"},
+      {"[h]:mm:ss", 1.5, "36:00:00"},
+  };
+  for (const auto& c : cas) {
+    EXPECT_FALSE(classeur::Format_De_Code(c.code).date) << c.code;
+    EXPECT_EQ(classeur::Nombre_Formate(c.valeur, c.code), c.attendu) << c.code << " " << c.valeur;
+  }
+  for (const char* date : {"dd/mm/yyyy", "mmm yy", "d-mmm", "[$-40C]dddd d mmmm yyyy", "yyyy-mm-dd hh:mm"})
+    EXPECT_TRUE(classeur::Format_De_Code(date).date) << date;
+  // General and text show the number as it is.
+  for (const char* general : {"General", "GENERAL", "@"}) EXPECT_EQ(classeur::Format_De_Code(general).code, "");
+  EXPECT_EQ(classeur::Format_Integre(49).code, "");
+  EXPECT_EQ(classeur::Format_Integre(3).code, "#,##0");
+  EXPECT_TRUE(classeur::Format_Integre(14).date);
+  EXPECT_EQ(classeur::Nombre_General("1.5"), "1,5");
+  EXPECT_EQ(classeur::Nombre_General("45123.0"), "45123");
+  EXPECT_EQ(classeur::Nombre_General("0.1000000000000000055"), "0,1");
 }
 
 TEST(Classeurs, CellulesOds) {
