@@ -263,8 +263,9 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
         plateforme.Sablier_Avance();
       }
       const std::int32_t ligne = etat.Nouvel_Individu();
+      // A new row is empty: an empty field has nothing to store.
       for (const int c : mappes) {
-        etat.Individus.ecrit(ligne, c, std::string_view(lot.octets.data() + debut, *fin - debut));
+        if (*fin > debut) etat.Individus.ecrit(ligne, c, std::string_view(lot.octets.data() + debut, *fin - debut));
         debut = *fin++;
       }
       plateforme.Evenements();
