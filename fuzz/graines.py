@@ -168,3 +168,48 @@ ecrit("fuzz_import", "cycle_parents", bytes([0] * 9) + source_import([
     ligne(no="2", nom="B", prenom="b", sexe="M", pere="1", mere="2"),
     ligne(no="1", nom="C", prenom="c", sexe="F", pere="1"),
 ]))
+
+# ---- fuzz_classeurs: options byte, then a workbook or its parts ---------------
+ODS, PARTIES, COMPRIME, UNE_LIGNE = 1, 2, 4, 8
+for nom, options in [("famille.xlsx", 0), ("naissances.xlsx", 0), ("vide.xlsx", 0), ("tronque.xlsx", 0),
+                     ("famille.xls", 0), ("famille.ods", ODS), ("naissances.ods", ODS | UNE_LIGNE),
+                     ("texte.ods", ODS), ("protege.ods", ODS)]:
+    ecrit("fuzz_classeurs", "lu_" + nom.replace(".", "_"),
+          bytes([options]) + (RACINE / "tests" / "data" / "classeurs" / nom).read_bytes())
+XLSX = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+feuille = (f'<worksheet {XLSX}><sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>Nom</t></is></c>'
+           '<c r="B1" t="s"><v>0</v></c><c r="D1" t="inlineStr"><is><t>D</t></is></c></row>'
+           '<row r="2"><c r="A2" t="s"><v>1</v></c><c r="B2" s="1"><v>-3618</v></c><c r="C2" s="2"><v>0.5</v></c>'
+           '<c r="D2" s="3"><v>1234.5</v></c><c r="E2" s="4"><v>1234</v></c><c r="F2" s="5"><v>0.125</v></c>'
+           '<c r="G2" t="str"><f>A1</f><v>calcul</v></c><c r="H2" t="b"><v>1</v></c></row>'
+           '<row r="4"><c r="A4" t="inlineStr"><is><t>  "Martin", dit\nle Grand; ici</t></is></c>'
+           '<c r="C4" s="6"><v>-2.5</v></c><c r="Z4" s="7"><v>1E+20</v></c></row></sheetData></worksheet>')
+styles = (f'<styleSheet {XLSX}><numFmts><numFmt numFmtId="164" formatCode="dd/mm/yyyy"/>'
+          '<numFmt numFmtId="165" formatCode="[h]:mm:ss"/><numFmt numFmtId="166" formatCode="#,##0.00\\ &quot;€&quot;"/>'
+          '<numFmt numFmtId="167" formatCode="00000"/><numFmt numFmtId="168" formatCode="0;(0);&quot;zéro&quot;"/>'
+          '</numFmts><cellXfs><xf numFmtId="0"/><xf numFmtId="164"/><xf numFmtId="165"/><xf numFmtId="166"/>'
+          '<xf numFmtId="167"/><xf numFmtId="10"/><xf numFmtId="168"/><xf numFmtId="11"/></cellXfs></styleSheet>')
+chaines = (f'<sst {XLSX}><si><t>Zoé</t></si><si><r><t>Cœ</t></r><r><t>ur</t></r><rPh><t>x</t></rPh></si>'
+           '<si><t>a_x000D_b</t></si></sst>')
+parties_xlsx = "\n--\n".join([feuille, styles, chaines]).encode("utf-8")
+ecrit("fuzz_classeurs", "parties_xlsx", bytes([PARTIES]) + parties_xlsx)
+ecrit("fuzz_classeurs", "parties_xlsx_comprimees", bytes([PARTIES | COMPRIME]) + parties_xlsx)
+contenu = ('<office:document-content xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" '
+           'xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" '
+           'xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>'
+           '<table:table table:name="A"><table:table-row><table:table-cell><text:p>Nom</text:p></table:table-cell>'
+           '<table:table-cell table:number-columns-repeated="2"><text:p>T</text:p></table:table-cell></table:table-row>'
+           '<table:table-row table:number-rows-repeated="2"><table:table-cell office:value-type="string">'
+           '<text:p>Jean<text:s text:c="2"/>Marie<text:tab/>x</text:p><text:p>suite <text:span>en</text:span>'
+           '<text:line-break/>gras</text:p><office:annotation><text:p>note</text:p></office:annotation>'
+           '</table:table-cell><table:table-cell/><table:table-cell office:value-type="date" '
+           'office:date-value="1912-02-29T10:00:00"><text:p>jeudi</text:p></table:table-cell></table:table-row>'
+           '<table:table-row table:number-rows-repeated="1048000"><table:table-cell '
+           'table:number-columns-repeated="1024"/></table:table-row></table:table><table:table table:name="B">'
+           '<table:table-row><table:table-cell><text:p>seconde</text:p></table:table-cell></table:table-row>'
+           '</table:table></office:spreadsheet></office:body></office:document-content>')
+ecrit("fuzz_classeurs", "parties_ods", bytes([ODS | PARTIES]) + contenu.encode("utf-8"))
+ecrit("fuzz_classeurs", "parties_ods_comprimees", bytes([ODS | PARTIES | COMPRIME | UNE_LIGNE]) + contenu.encode("utf-8"))
+ecrit("fuzz_classeurs", "parties_doctype", bytes([PARTIES]) +
+      f'<!DOCTYPE w [<!ENTITY a "aaaa">]><worksheet {XLSX}><sheetData><row><c t="inlineStr"><is><t>&a;</t></is>'
+      '</c></row></sheetData></worksheet>'.encode("utf-8"))

@@ -107,6 +107,8 @@ TEST(Classeurs, MemesLignesQueLeTexteEnregistre) {
       {"famille.xlsx", Donnees / "cas/famille/source.csv", ';'},
       {"naissances.ods", Donnees / "classeurs/naissances.csv", ';'},
       {"naissances.xlsx", Donnees / "classeurs/naissances.csv", ';'},
+      {"ansel.ods", Donnees / "cas/ansel/source.txt", '\t'},
+      {"ansel.xlsx", Donnees / "cas/ansel/source.txt", '\t'},
   };
   for (const auto& c : cas) {
     const Lignes attendues = Toutes_Les_Lignes(c.texte, c.separateur);
@@ -272,6 +274,11 @@ TEST(Classeurs, ClasseursRefuses) {
   }
   Ecrit_Zip(ici / "document.ods", {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<a/>"}});
   Ecrit_Xlsx(ici / "mal_forme.xlsx", "<row><c><v>1</v></row>");
+  // A long cell repeated across the row: 80 MB of text from a small file.
+  Ecrit_Ods(ici / "ligne_geante.ods",
+            "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\">"
+            "<text:p>" +
+                std::string(5000, 'x') + "</text:p></table:table-cell></table:table-row>");
   Ecrit_Zip(ici / "entites.xlsx",
             {{"xl/workbook.xml", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook><sheets/></workbook>"}});
 
@@ -294,6 +301,7 @@ TEST(Classeurs, ClasseursRefuses) {
       {ici / "geant.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
       {ici / "mal_forme.xlsx", "est endommagé (xl/worksheets/feuille.xml, ligne 1"},
       {ici / "entites.xlsx", "déclare un type de document"},
+      {ici / "ligne_geante.ods", "a dans sa première feuille une ligne de plus de 64 Mo"},
   };
   for (const auto& c : cas) {
     const std::string message = Refus(c.chemin);
