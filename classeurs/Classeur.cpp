@@ -435,10 +435,16 @@ class Lecteur_Ods final : public Lecteur_Xml {
       dans_cellule_ = true;
       texte_.clear();
       paragraphes_ = 0;
-      fois_cellule_ = std::max<std::uint64_t>(1, Nombre(a("number-columns-repeated"), 1));
       date_ = false;
-      const auto valeur = a("date-value");
-      if (a("value-type") == "date" && valeur) {
+      // One pass over the attributes: this runs for every cell of the sheet.
+      std::optional<std::string_view> fois, type, valeur;
+      a.Pour_Chaque([&](std::string_view n, std::string_view v) {
+        if (n == "number-columns-repeated") fois = v;
+        if (n == "value-type") type = v;
+        if (n == "date-value") valeur = v;
+      });
+      fois_cellule_ = std::max<std::uint64_t>(1, Nombre(fois, 1));
+      if (type == "date" && valeur) {
         if (auto d = Date_Iso(*valeur)) {
           texte_ = std::move(*d);
           date_ = true;

@@ -31,6 +31,15 @@ class Attributs {
     }
     return std::nullopt;
   }
+  // Each attribute's local name and value, to `f`.
+  template <typename F>
+  void Pour_Chaque(F&& f) const {
+    for (int i = 0; i < n_; ++i) {
+      const unsigned char* const* p = a_ + 5 * i;
+      f(std::string_view(reinterpret_cast<const char*>(p[0])),
+        std::string_view(reinterpret_cast<const char*>(p[3]), static_cast<std::size_t>(p[4] - p[3])));
+    }
+  }
 
  private:
   // A NUL-terminated name against a view, without measuring the name first.
