@@ -419,12 +419,18 @@ void Ecrivain_Texte::Ouvre_Remplacement(const std::filesystem::path& chemin) {
   tampon_.reserve(Taille_Tampon);
 }
 
+namespace {
+int Ecrit_Octets(std::FILE* fichier, const std::filesystem::path& chemin, std::string_view octets) noexcept {
+  if (const int e = Panne(Operation_Disque::Ecriture, chemin)) return e;
+  errno = 0;
+  if (std::fwrite(octets.data(), 1, octets.size(), fichier) != octets.size()) return errno ? errno : EIO;
+  return 0;
+}
+}  // namespace
+
 int Ecrivain_Texte::Ecrit_Tampon() noexcept {
   if (tampon_.empty()) return 0;
-  if (const int e = Panne(Operation_Disque::Ecriture, chemin_)) return e;
-  errno = 0;
-  const std::size_t n = std::fwrite(tampon_.data(), 1, tampon_.size(), fichier_);
-  if (n != tampon_.size()) return errno ? errno : EIO;
+  if (const int e = Ecrit_Octets(fichier_, chemin_, tampon_)) return e;
   tampon_.clear();
   return 0;
 }
@@ -448,6 +454,13 @@ void Ecrivain_Texte::Vide_Tampon() {
 
 void Ecrivain_Texte::Ecrit(std::string_view texte) {
   if (fichier_ == nullptr) throw Erreur_Fichier(EBADF, "d'écrire dans"_t, chemin_);
+  // A large block with nothing waiting before it goes out as it is, not
+  // copied into the buffer first (the GEDCOM writer sends such blocks).
+  if (tampon_.empty() && texte.size() >= Taille_Tampon / 2) {
+    if (const int e = Ecrit_Octets(fichier_, chemin_, texte)) throw Erreur_Fichier(e, "d'écrire dans"_t, chemin_);
+    Vide_Tampon();  // nothing left to write; hands the written part to the disk
+    return;
+  }
   tampon_.append(texte);
   if (tampon_.size() >= Taille_Tampon) Vide_Tampon();
 }

@@ -156,7 +156,8 @@ class Sortie {
   std::size_t approximations() const { return approximations_; }
 
  private:
-  static constexpr std::size_t Capacite = std::size_t{1} << 16;
+  // As large as the file writer's buffer, which then writes it as it is.
+  static constexpr std::size_t Capacite = std::size_t{1} << 20;
 
   void Ajoute(const char* octets, std::size_t n) {
     if (n == 0) return;  // an empty view may carry a null pointer

@@ -204,6 +204,23 @@ TEST(Fichiers, DisquePleinSignale) {
         e.Ferme();
       },
       Erreur);
+  // A block written as it is, without the buffer, is reported as well.
+  {
+    static int ecritures;
+    ecritures = 0;
+    Panne_Disque = [](Operation_Disque operation, const std::filesystem::path&) {
+      return operation == Operation_Disque::Ecriture && ++ecritures == 3 ? ENOSPC : 0;
+    };
+    const auto chemin = d.chemin() / "blocs.txt";
+    Ecrivain_Texte b;
+    b.Ouvre(chemin);
+    const std::string bloc(1 << 20, 'b');
+    b.Ecrit(bloc);
+    b.Ecrit("petit");
+    b.Ecrit(bloc);  // after buffered bytes: through the buffer
+    EXPECT_THROW(b.Ecrit(bloc), Erreur);
+    EXPECT_EQ(ecritures, 3);
+  }
   Panne_Disque = nullptr;
   if (std::filesystem::exists("/dev/full")) {
     EXPECT_THROW(e.Ouvre("/dev/full"), Erreur);
