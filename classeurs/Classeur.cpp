@@ -160,10 +160,12 @@ class Rangees {
   }
   // colonne: 1-based, 0 for "the next one".
   void Cellule(std::uint64_t colonne, std::string_view texte, std::uint64_t fois) {
+    // Past the last column nothing counts; the bound keeps the sums below from wrapping.
+    fois = std::min(fois, Colonnes_Max + 1);
     const std::uint64_t placees = lot_.fins.size() - premiere_ + cellules_vides_;
     if (colonne > placees + 1) cellules_vides_ += colonne - placees - 1;
     if (texte.empty()) {
-      cellules_vides_ += fois;
+      cellules_vides_ = std::min(cellules_vides_ + fois, Colonnes_Max + 1);
       return;
     }
     const std::uint64_t avant = lot_.fins.size() - premiere_ + cellules_vides_;

@@ -246,6 +246,20 @@ TEST(Classeurs, CellulesOds) {
   EXPECT_EQ(Toutes_Les_Lignes(chemin), attendues);
 }
 
+// Repetitions past the last column, however large, place nothing there.
+TEST(Classeurs, RepetitionsDemesurees) {
+  test::Dossier_Temporaire d;
+  const auto chemin = d.chemin() / "repetitions.ods";
+  const std::string immense = "<table:table-cell table:number-columns-repeated=\"9223372036854775808\"/>";
+  Ecrit_Ods(chemin,
+            "<table:table-row><table:table-cell><text:p>Nom</text:p></table:table-cell><table:table-cell><text:p>T"
+            "</text:p></table:table-cell></table:table-row><table:table-row>" +
+                immense + immense +
+                "<table:table-cell><text:p>x</text:p></table:table-cell></table:table-row>"
+                "<table:table-row><table:table-cell><text:p>y</text:p></table:table-cell></table:table-row>");
+  EXPECT_EQ(Toutes_Les_Lignes(chemin), (Lignes{{"Nom", "T"}, {"", ""}, {"y", ""}}));
+}
+
 // What cannot be read is refused by name, with what to do.
 TEST(Classeurs, ClasseursRefuses) {
   test::Dossier_Temporaire d;
