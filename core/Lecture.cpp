@@ -129,8 +129,14 @@ class Lecture_En_Avance {
     std::exception_ptr erreur;  // met after its lines
   };
 
-  Lecture_En_Avance(Source_Lignes& source, Regles_Lecture regles)
-      : source_(source), regles_(std::move(regles)), fil_([this] { Travaille(); }) {}
+  // `tampon`, the line buffer of the import, is lent to the thread until it
+  // stops: grown by the mapping dialog's reading, it need not grow again.
+  Lecture_En_Avance(Source_Lignes& source, Regles_Lecture regles, Ligne_Decoupee& tampon)
+      : source_(source), regles_(std::move(regles)), tampon_(tampon) {
+    lecture_.Separateur = regles_.separateur;
+    lecture_.Ligne_Source = std::move(tampon_);
+    fil_ = std::thread([this] { Travaille(); });
+  }
   ~Lecture_En_Avance() { Arrete(); }
   Lecture_En_Avance(const Lecture_En_Avance&) = delete;
   Lecture_En_Avance& operator=(const Lecture_En_Avance&) = delete;
@@ -156,6 +162,10 @@ class Lecture_En_Avance {
     }
     libre_.notify_one();
     if (fil_.joinable()) fil_.join();
+    if (!rendu_) {
+      tampon_ = std::move(lecture_.Ligne_Source);
+      rendu_ = true;
+    }
   }
 
  private:
@@ -169,8 +179,6 @@ class Lecture_En_Avance {
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, s);
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
 
-    Etat lecture;  // the line buffer of this thread
-    lecture.Separateur = regles_.separateur;
     for (bool fini = false; !fini;) {
       Lot* lot = nullptr;
       {
@@ -186,8 +194,8 @@ class Lecture_En_Avance {
       lot->erreur = nullptr;
       try {
         while (lot->lignes < Lignes_Par_Lot && !(fini = source_.Fin())) {
-          source_.Lit_Ligne(lecture);
-          const auto& champs = lecture.Ligne_Source;
+          source_.Lit_Ligne(lecture_);
+          const auto& champs = lecture_.Ligne_Source;
           for (std::size_t k = 0; k < regles_.mappes.size(); ++k) {
             // A rank beyond the buffer cannot come from the mapping
             // dialog; read it as an empty field rather than outside it.
@@ -212,6 +220,7 @@ class Lecture_En_Avance {
   }
 
   Source_Lignes& source_;
+  Etat lecture_;  // what the source reads into: the line and its fields
   const Regles_Lecture regles_;
   std::array<Lot, Nb_Lots> lots_;
   std::mutex mutex_;
@@ -219,7 +228,9 @@ class Lecture_En_Avance {
   std::size_t produits_ = 0, lus_ = 0;  // lots filled, lots handed back
   bool en_main_ = false;
   bool arret_ = false;
-  std::thread fil_;  // last: started once the rest is built
+  Ligne_Decoupee& tampon_;
+  bool rendu_ = false;  // tampon_ given back
+  std::thread fil_;     // started once the rest is built
 };
 
 }  // namespace
@@ -247,7 +258,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
 
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;
-  Lecture_En_Avance avance(source, std::move(regles));
+  Lecture_En_Avance avance(source, std::move(regles), etat.Ligne_Source);
   for (bool fini = false; !fini;) {
     const auto& lot = avance.Suivant();
     const std::uint32_t* fin = lot.fins.data();

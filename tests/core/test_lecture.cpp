@@ -226,6 +226,12 @@ TEST_F(Lecture, LectureEnAvanceEchoueALaBonneLigne) {
   ASSERT_EQ(etat.Trace.lignes().size(), 1u);
   EXPECT_NE(etat.Trace.lignes()[0].find("Ligne 2501 "), std::string::npos) << etat.Trace.lignes()[0];
   EXPECT_EQ(Fils_Du_Processus(), fils);
+  // The line buffer lent to the thread is back: the line is split again.
+  EXPECT_GE(etat.Ligne_Source.capacite(), 10);
+  Source("Nom\tPrenom\nA\tB\n");
+  Mappe(champ::Prenom, 2);
+  Lecture_Source(etat, plateforme);
+  EXPECT_EQ(T(1, champ::Prenom), "B");
 }
 
 TEST_F(Lecture, LectureEnAvanceAbandonneeALaBonneLigne) {
