@@ -135,7 +135,12 @@ class Lecture_En_Avance {
       : source_(source), regles_(std::move(regles)), tampon_(tampon) {
     lecture_.Separateur = regles_.separateur;
     lecture_.Ligne_Source = std::move(tampon_);
-    fil_ = std::thread([this] { Travaille(); });
+    try {
+      fil_ = std::thread([this] { Travaille(); });
+    } catch (...) {
+      tampon_ = std::move(lecture_.Ligne_Source);
+      throw;
+    }
   }
   ~Lecture_En_Avance() { Arrete(); }
   Lecture_En_Avance(const Lecture_En_Avance&) = delete;
