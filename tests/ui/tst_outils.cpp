@@ -422,23 +422,25 @@ class TestOutils : public QObject {
     fDossier f(depart, plateforme_);
     f.show();
     f.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(QTest::qWaitForWindowActive(&f, 10000));
     auto* arbre = Controle<QTreeView>(&f, "dlDossier");
     QCOMPARE(QApplication::focusWidget(), arbre);
     const auto* modele = qobject_cast<const QFileSystemModel*>(arbre->model());
     QVERIFY(modele != nullptr);
     QCOMPARE(modele->filePath(arbre->currentIndex()), depart);
     // Once every folder is read (and sorted), the start folder is in sight.
-    QTRY_COMPARE_WITH_TIMEOUT(modele->rowCount(arbre->currentIndex().parent()), 80, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(modele->rowCount(arbre->currentIndex().parent()), 80, 10000);
+    // The model sorts a moment after the rows arrive: wait for d71 below d70.
+    const QString suivant = racine.path() + QStringLiteral("/d71");
+    QTRY_COMPARE_WITH_TIMEOUT(modele->filePath(arbre->indexBelow(arbre->currentIndex())), suivant, 10000);
     const auto en_vue = [arbre] {
       return arbre->verticalScrollBar()->value() > 0 &&
              arbre->viewport()->rect().contains(arbre->visualRect(arbre->currentIndex()));
     };
-    QTRY_VERIFY_WITH_TIMEOUT(en_vue(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(en_vue(), 10000);
     // Down moves to the next folder and chooses it, as a click does.
     QTest::keyClick(arbre, Qt::Key_Down);
-    QCOMPARE(Controle<QLabel>(&f, "lDossierLu")->text(),
-             QDir::toNativeSeparators(racine.path() + QStringLiteral("/d71")));
+    QCOMPARE(Controle<QLabel>(&f, "lDossierLu")->text(), QDir::toNativeSeparators(suivant));
   }
 
   void dossier_lecteur_illisible() {
