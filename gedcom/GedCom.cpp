@@ -398,9 +398,8 @@ void Redacteur::Ecrit_Individus() {
   plateforme_.Sablier_Barre(0, nb, 0);
   plateforme_.Sablier_Action("Ecriture des individus du fichier GedCom...");
   const Table_Individus& t = etat_.Individus;
-  dates_individus_.emplace(nb, static_cast<int>(Evenements_Individu.size()), [&t](std::int32_t n, int k) {
-    return t.texte(n, Evenements_Individu[static_cast<std::size_t>(k)].date);
-  });
+  dates_individus_.emplace(nb, static_cast<int>(Evenements_Individu.size()),
+                           [&t](std::int32_t n, int k) { return t.texte(n, Case_De(Evenements_Individu, k).date); });
   for (std::int32_t n = 1; n <= nb; ++n) {
     plateforme_.Sablier_Avance();
     // "SP" only states a childless couple: its union exists, the row is nobody.
@@ -542,7 +541,7 @@ void Redacteur::Ecrit_Union(std::int32_t u) {
   s << "1 NCHI " << nb_enfants;
   s.Fin();
   for (std::int32_t k = 0; k < std::min<std::int32_t>(nb_enfants, Table_Unions::Max_Enfants); ++k) {
-    const std::int32_t enfant = t.Enfants_Union(u)[static_cast<std::size_t>(k)];
+    const std::int32_t enfant = Case_De(t.Enfants_Union(u), k);
     if (!Individu_Ecrit(enfant)) {
       Pointeur_Omis("CHIL", enfant);
       continue;

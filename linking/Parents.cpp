@@ -142,7 +142,7 @@ class Index_Parents {
     indexees_ = l;
     const int s = Sexe(l);
     if (s < 0) return;  // never a candidate parent
-    Par_Sexe& index = sexes_[static_cast<std::size_t>(s)];
+    Par_Sexe& index = Case_De(sexes_, s);
     bool nouvelle = false;
 
     const std::string_view numero = t_.texte(l, champ::No_Individu);
@@ -153,7 +153,7 @@ class Index_Parents {
     } else if (std::uint64_t v = 0; Entier_Canonique(numero, v) && v < limite_) {
       if (dense_.size() <= v)
         dense_.resize(std::min<std::size_t>(std::max<std::size_t>(v + 1, dense_.size() * 2), limite_), {0, 0});
-      auto& premier = dense_[v][static_cast<std::size_t>(s)];
+      auto& premier = Case_De(dense_[v], s);
       if (premier == 0) premier = l;
     } else {
       index.numeros.Place(Hache(numero), l, Egal_Champ{t_, champ::No_Individu, numero}, nouvelle);
@@ -167,14 +167,13 @@ class Index_Parents {
 
   std::int32_t Premier_Numero(int s, std::string_view numero) const {
     if (std::uint64_t v = 0; Entier_Canonique(numero, v) && v < limite_)
-      return v < dense_.size() ? dense_[v][static_cast<std::size_t>(s)] : 0;
-    const auto* e =
-        sexes_[static_cast<std::size_t>(s)].numeros.Trouve(Hache(numero), Egal_Champ{t_, champ::No_Individu, numero});
+      return v < dense_.size() ? Case_De(dense_[v], s) : 0;
+    const auto* e = Case_De(sexes_, s).numeros.Trouve(Hache(numero), Egal_Champ{t_, champ::No_Individu, numero});
     return e == nullptr ? 0 : e->ligne;
   }
 
   std::int32_t Premier_Sosa(int s, std::string_view sosa) const {
-    const auto* e = sexes_[static_cast<std::size_t>(s)].sosas.Trouve(Hache(sosa), Egal_Champ{t_, champ::No_Sosa, sosa});
+    const auto* e = Case_De(sexes_, s).sosas.Trouve(Hache(sosa), Egal_Champ{t_, champ::No_Sosa, sosa});
     return e == nullptr ? 0 : e->ligne;
   }
 
@@ -186,15 +185,15 @@ class Index_Parents {
   void Parcourt_Noms(int s, std::string_view nom, std::string_view prenom, bool sans_numero, std::int32_t sur,
                      const double* annee, Visite&& visite) {
     if (sans_numero ? !noms0_prets_ : !noms_prets_) Prepare_Noms(sans_numero);
-    const Par_Sexe& index = sexes_[static_cast<std::size_t>(s)];
+    const Par_Sexe& index = Case_De(sexes_, s);
     const auto* e = (sans_numero ? index.noms0 : index.noms).Trouve(Hache(nom, prenom), Egal_Noms{t_, nom, prenom});
     if (e == nullptr) return;
     if (annee != nullptr && e->charge.longue >= 0) {
-      longues_[static_cast<std::size_t>(e->charge.longue)].Parcourt(*annee, sur, visite);
+      Case_De(longues_, e->charge.longue).Parcourt(*annee, sur, visite);
       return;
     }
     const auto& suivant = sans_numero ? suivant0_ : suivant_;
-    for (std::int32_t l = e->ligne; l != 0 && l < sur; l = suivant[static_cast<std::size_t>(l)])
+    for (std::int32_t l = e->ligne; l != 0 && l < sur; l = Case_De(suivant, l))
       if (!visite(l)) return;
   }
 
@@ -214,7 +213,7 @@ class Index_Parents {
       if (l % Rangs_Par_Tour == 0) tour_();
       const int s = Sexe(l);
       if (s < 0 || (sans_numero && t_.texte(l, champ::No_Individu) != "0")) continue;
-      Par_Sexe& index = sexes_[static_cast<std::size_t>(s)];
+      Par_Sexe& index = Case_De(sexes_, s);
       if (sans_numero) Ajoute_Nom(index.noms0, suivant0_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
       else Ajoute_Nom(index.noms, suivant_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
     }
@@ -227,11 +226,11 @@ class Index_Parents {
     Liste& liste = e.charge;
     Chaine(liste, suivant, l);
     if (liste.longue >= 0) {
-      longues_[static_cast<std::size_t>(liste.longue)].Ajoute(l, Bornes_De(l));
+      Case_De(longues_, liste.longue).Ajoute(l, Bornes_De(l));
     } else if (++liste.longueur == Longueur_Arbre) {
       liste.longue = static_cast<std::int32_t>(longues_.size());
       auto& longue = longues_.emplace_back();
-      for (std::int32_t r = e.ligne; r != 0; r = suivant[static_cast<std::size_t>(r)]) longue.Ajoute(r, Bornes_De(r));
+      for (std::int32_t r = e.ligne; r != 0; r = Case_De(suivant, r)) longue.Ajoute(r, Bornes_De(r));
     }
   }
 
@@ -256,7 +255,7 @@ class Index_Parents {
   static std::uint32_t Hache(std::string_view a) { return Hache_Sans_Casse(a); }
   static std::uint32_t Hache(std::string_view a, std::string_view b) { return Hache_Sans_Casse(a, b); }
   static void Chaine(Liste& liste, std::vector<std::int32_t>& suivant, std::int32_t l) {
-    if (liste.queue != 0) suivant[static_cast<std::size_t>(liste.queue)] = l;
+    if (liste.queue != 0) Case_De(suivant, liste.queue) = l;
     liste.queue = l;
   }
 

@@ -115,7 +115,7 @@ void Creation_Unions(Etat& etat, Plateforme& plateforme, Index_Couples& couples,
       return;
     }
     ++nb;
-    unions.Enfants_Union(u)[static_cast<std::size_t>(nb - 1)] = j;
+    Case_De(unions.Enfants_Union(u), nb - 1) = j;
     Compte_Enfant(individus, F, M);
   }
   individus.Union_Parents(j) = u;
