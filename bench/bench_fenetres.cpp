@@ -118,6 +118,11 @@ class Pilote : public QObject {
   bool annule() const { return annule_; }
   double duree_ms() const { return Ms(fin_ - debut_); }
   double annulation_ms() const { return Ms(fin_ - oui_); }
+  // The import has stopped once its files are closed and the trace is
+  // offered; the browser is filled after, as at the end of any import.
+  // An abandon while reading returns before that.
+  double arret_ms() const { return Ms((visualiser_ > oui_ ? visualiser_ : fin_) - oui_); }
+  double remplissage_apres_arret_ms() const { return visualiser_ > oui_ ? remplissage_ms() : 0; }
   double ecart(Phase p) const { return ecarts_[p]; }
   double ecart_max() const { return *std::max_element(ecarts_.begin(), ecarts_.end()); }
   long questions() const { return questions_; }
@@ -337,9 +342,15 @@ int main(int argc, char** argv) {
       std::printf("annuler en %-9s phase trop courte pour y cliquer\n", Noms_Phases[p]);
       continue;
     }
-    std::printf("annuler en %-9s retour de l'import %.0f ms apres Oui (%s), plus grand ecart %.1f ms\n", Noms_Phases[p],
-                pilote.annulation_ms(), pilote.fin_import() == Fin_Import::Abandon ? "abandon" : "PAS ABANDONNE",
-                pilote.ecart_max());
+    std::printf(
+        "annuler en %-9s arret (fichiers fermes) %.0f ms apres Oui, retour de l'import %.0f ms (navigateur rempli en "
+        "%.0f ms) (%s), plus grand ecart %.1f ms\n",
+        Noms_Phases[p], pilote.arret_ms(), pilote.annulation_ms(), pilote.remplissage_apres_arret_ms(),
+        pilote.fin_import() == Fin_Import::Abandon ? "abandon" : "PAS ABANDONNE", pilote.ecart_max());
+    std::printf("                     plus grand ecart par phase :");
+    for (int q = Avant; q < Nb_Phases; ++q)
+      std::printf(" %s %.1f ms", Noms_Phases[q], pilote.ecart(static_cast<Phase>(q)));
+    std::printf("\n");
   }
 
   rusage r{};

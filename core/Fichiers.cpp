@@ -329,9 +329,17 @@ void Verifie_Sortie(const std::filesystem::path& chemin, const struct stat& etat
 }  // namespace
 
 Ecrivain_Texte::~Ecrivain_Texte() {
+  Attend_Liberation();
   if (fichier_ != nullptr) std::fclose(fichier_);
   fichier_ = nullptr;
   Abandonne_Temporaire();
+}
+
+void Ecrivain_Texte::Attend_Liberation() noexcept {
+  try {
+    if (liberation_.joinable()) liberation_.join();
+  } catch (...) {
+  }
 }
 
 void Ecrivain_Texte::Abandonne_Temporaire() noexcept {
@@ -490,7 +498,19 @@ void Ecrivain_Texte::Valide() {
   Termine();
   if (temporaire_.empty()) return;
   int e = Panne(Operation_Disque::Remplacement, chemin_);
+  // The old file's blocks are freed when its last name and descriptor go:
+  // held open across the rename and let go on another thread, a file of
+  // hundreds of megabytes is not freed while the window waits.
+  const int ancien = e == 0 ? ::open(chemin_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
   if (e == 0 && std::rename(temporaire_.c_str(), chemin_.c_str()) != 0) e = errno ? errno : EIO;
+  if (ancien >= 0) {
+    Attend_Liberation();
+    try {
+      liberation_ = std::thread([ancien] { ::close(ancien); });
+    } catch (...) {
+      ::close(ancien);
+    }
+  }
   if (e != 0) {
     Abandonne_Temporaire();
     throw Erreur_Fichier(e, "de remplacer", chemin_);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace arbrelio {
@@ -112,12 +113,14 @@ class Ecrivain_Texte {
   void Vide_Tampon();
   int Ecrit_Tampon() noexcept;
   void Abandonne_Temporaire() noexcept;  // 0 or the system error number
+  void Attend_Liberation() noexcept;
   std::FILE* fichier_ = nullptr;
   std::filesystem::path chemin_;
   std::filesystem::path temporaire_;  // a replacement not yet renamed
   int emplacement_ = -1;              // its slot among the live temporaries
   std::string tampon_;
-  long deja_envoye_ = 0;  // bytes already handed to the disk
+  long deja_envoye_ = 0;    // bytes already handed to the disk
+  std::thread liberation_;  // closes the file a replacement took the place of
 };
 
 // Reads at most `maximum` lines of a text file (Windows-1252); a file

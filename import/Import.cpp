@@ -241,6 +241,9 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
     Annonce_GedCom(etat, plateforme);
   }
   fermeture.Reussi();
+  // Closing the files takes tens of milliseconds on a million rows: the
+  // window gets a turn before what follows.
+  plateforme.Evenements();
 
   Visualise_Fichier(plateforme, etat.Chemin_Trace, "Log");
 
