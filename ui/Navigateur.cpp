@@ -161,11 +161,11 @@ void Navigateur::Active_Lettres() {
   for (QLabel* l : {lnbNoms_, lnbPreNoms_, lInfos_}) l->clear();
   index_.Construit(etat_, [this] { plateforme_.Evenements(); });
   index_construit_ = true;
-  // The surnames of a letter are sorted and listed next, a step of their own.
-  plateforme_.Evenements();
   for (auto& o : ordre_) o.reset();
   bouton_courant_ = -1;
   for (int n = 0; n < Nb_Boutons_Lettres; ++n) bLettre_[static_cast<std::size_t>(n)]->setEnabled(index_.Active(n));
+  // The surnames of a letter are sorted and listed next, a step of their own.
+  plateforme_.Evenements();
 }
 
 const std::vector<int>& Navigateur::Ordre(int bouton) {
