@@ -6,10 +6,15 @@
 // the user's), and Qt's messages without the offscreen platform's notice
 // about each dialog it shows and raises.
 
+#include <QCoreApplication>
 #include <QString>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace arbrelio::banc {
 
@@ -27,5 +32,31 @@ class Bac_A_Sable {
 // The run's folder, created: `nom` in the FOLDER argument (argv[2]) when
 // given, else in the system's temporary folder.
 std::filesystem::path Dossier_Banc(int argc, char** argv, const std::string& nom);
+
+using Horloge = std::chrono::steady_clock;
+
+inline double Ms(Horloge::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// An action (a click, a keystroke, a menu), then the events and the repaint
+// it causes.
+template <typename Action>
+double Chronometre(Action action) {
+  const auto t = Horloge::now();
+  action();
+  QCoreApplication::processEvents();
+  return Ms(Horloge::now() - t);
+}
+
+struct Mesures {
+  std::vector<double> ms;
+  void Ajoute(double m) { ms.push_back(m); }
+  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+  double mediane() const {
+    if (ms.empty()) return 0;
+    auto v = ms;
+    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
+    return v[v.size() / 2];
+  }
+};
 
 }  // namespace arbrelio::banc

@@ -41,12 +41,12 @@
 #include "ui/fSablier.h"
 
 using namespace arbrelio;
+using banc::Chronometre;
+using banc::Horloge;
+using banc::Mesures;
+using banc::Ms;
 
 namespace {
-
-using Horloge = std::chrono::steady_clock;
-
-double Ms(Horloge::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 enum Phase { Avant, Lecture, Liens, Ecriture, Fin, Nb_Phases };
 const char* const Noms_Phases[Nb_Phases] = {"choix", "lecture", "liens", "ecriture", "fin"};
@@ -204,27 +204,6 @@ class Pilote : public QObject {
   long questions_ = 0;
   long tours_ = 0;
 };
-
-struct Mesures {
-  std::vector<double> ms;
-  void Ajoute(double m) { ms.push_back(m); }
-  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-  double mediane() const {
-    if (ms.empty()) return 0;
-    auto v = ms;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  }
-};
-
-// A mouse click, then the repaint it causes.
-template <typename Clic>
-double Chronometre(Clic clic) {
-  const auto t = Horloge::now();
-  clic();
-  QApplication::processEvents();
-  return Ms(Horloge::now() - t);
-}
 
 // Scrolls row `ligne` into view (not timed) and gives the point to click.
 QPoint Rend_Visible(QListWidget* liste, int ligne) {

@@ -34,35 +34,12 @@
 #include "ui/fFiche.h"
 
 using namespace arbrelio;
+using banc::Chronometre;
+using banc::Horloge;
+using banc::Mesures;
+using banc::Ms;
 
-namespace {
-
-using Horloge = std::chrono::steady_clock;
-
-double Ms(Horloge::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-// An action, then the events and the repaint it causes.
-template <typename Action>
-double Chronometre(Action action) {
-  const auto t = Horloge::now();
-  action();
-  QApplication::processEvents();
-  return Ms(Horloge::now() - t);
-}
-
-struct Mesures {
-  std::vector<double> ms;
-  void Ajoute(double m) { ms.push_back(m); }
-  double max() const { return ms.empty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
-  double mediane() const {
-    if (ms.empty()) return 0;
-    auto v = ms;
-    std::nth_element(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(v.size() / 2), v.end());
-    return v[v.size() / 2];
-  }
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2) {
