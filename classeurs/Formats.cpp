@@ -22,12 +22,12 @@ bool Commence_Par(std::string_view texte, std::size_t i, std::string_view debut)
   return true;
 }
 
-// The format's sections, split at the semicolons outside quotes and brackets.
-std::vector<std::string_view> Sections(std::string_view code) {
-  std::vector<std::string_view> r;
+// Calls `f(i)` for each character of a format code that is its own: not
+// escaped (\\, _ and * take the next one), not quoted, not in [brackets].
+template <typename F>
+void Pour_Chaque_Code(std::string_view code, F&& f) {
   bool guillemet = false;
   int crochet = 0;
-  std::size_t debut = 0;
   for (std::size_t i = 0; i < code.size(); ++i) {
     const char c = code[i];
     if (!guillemet && (c == '\\' || c == '_' || c == '*')) {
@@ -39,11 +39,21 @@ std::vector<std::string_view> Sections(std::string_view code) {
       ++crochet;
     } else if (c == ']') {
       crochet = std::max(0, crochet - 1);
-    } else if (c == ';' && crochet == 0) {
-      r.push_back(code.substr(debut, i - debut));
-      debut = i + 1;
+    } else if (crochet == 0) {
+      f(i);
     }
   }
+}
+
+// The format's sections, split at the semicolons outside quotes and brackets.
+std::vector<std::string_view> Sections(std::string_view code) {
+  std::vector<std::string_view> r;
+  std::size_t debut = 0;
+  Pour_Chaque_Code(code, [&](std::size_t i) {
+    if (code[i] != ';') return;
+    r.push_back(code.substr(debut, i - debut));
+    debut = i + 1;
+  });
   r.push_back(code.substr(debut));
   return r;
 }
@@ -392,25 +402,12 @@ Format_Nombre Format_De_Code(std::string_view code) {
   // Days, months or years outside quoted texts and [colours] make a date; a
   // month alone next to hours or seconds is minutes.
   bool jour_annee = false, mois = false, heure = false;
-  bool guillemet = false;
-  int crochet = 0;
-  for (std::size_t i = 0; i < code.size(); ++i) {
+  Pour_Chaque_Code(code, [&](std::size_t i) {
     const char c = Min(code[i]);
-    if (!guillemet && (c == '\\' || c == '_' || c == '*')) {
-      ++i;
-    } else if (c == '"') {
-      guillemet = !guillemet;
-    } else if (guillemet) {
-    } else if (c == '[') {
-      ++crochet;
-    } else if (c == ']') {
-      crochet = std::max(0, crochet - 1);
-    } else if (crochet == 0) {
-      if (c == 'd' || c == 'y') jour_annee = true;
-      if (c == 'm') mois = true;
-      if (c == 'h' || c == 's') heure = true;
-    }
-  }
+    if (c == 'd' || c == 'y') jour_annee = true;
+    if (c == 'm') mois = true;
+    if (c == 'h' || c == 's') heure = true;
+  });
   if (jour_annee || (mois && !heure)) return {true, {}};
   if ((code.size() == 7 && Commence_Par(code, 0, "general")) || code == "@" || code.empty()) return {};
   // A spreadsheet keeps format codes under 256 characters; a longer one
