@@ -183,6 +183,7 @@ class Lecture_En_Avance {
     sigemptyset(&signaux);
     for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, s);
     pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+    pthread_setname_np(pthread_self(), "lecture");
 
     for (bool fini = false; !fini;) {
       Lot* lot = nullptr;

@@ -1,6 +1,14 @@
 #include "core/Tables.h"
 
+#include <pthread.h>
 #include <sys/mman.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include <algorithm>
 #include <new>
@@ -11,6 +19,78 @@
 namespace arbrelio {
 
 // ---- Colonne_Texte ----------------------------------------------------------
+
+namespace {
+
+// The thread that makes pages present. Requests are cut in pieces of at
+// most a huge page, so that a block given back waits for one piece at most.
+class Peupleur {
+ public:
+  // Never destroyed: tables may outlive any static object.
+  static Peupleur& Global() {
+    static auto* const peupleur = new Peupleur;
+    return *peupleur;
+  }
+
+  void Demande(char* debut, std::size_t taille) {
+    constexpr std::size_t Morceau = std::size_t{1} << 21;
+    std::lock_guard verrou(mutex_);
+    if (!lance_) {
+      try {
+        std::thread([this] { Travaille(); }).detach();
+      } catch (const std::system_error&) {
+        return;  // advice only: the pages are then faulted in by their writer
+      }
+      lance_ = true;
+    }
+    for (std::size_t fait = 0; fait < taille; fait += Morceau)
+      file_.push_back({debut + fait, std::min(Morceau, taille - fait)});
+    demande_.notify_one();
+  }
+
+  // Before [debut, debut + taille) is given back to the system: nothing
+  // of it stays asked for, and the piece being made present is finished.
+  void Oublie(char* debut, std::size_t taille) {
+    const auto dedans = [&](const Plage& p) { return p.debut >= debut && p.debut < debut + taille; };
+    std::unique_lock verrou(mutex_);
+    std::erase_if(file_, dedans);
+    fini_.wait(verrou, [&] { return !dedans(en_cours_); });
+  }
+
+ private:
+  struct Plage {
+    char* debut = nullptr;
+    std::size_t taille = 0;
+  };
+
+  void Travaille() {
+    // The signals are for the thread that watches them.
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, s);
+    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+    pthread_setname_np(pthread_self(), "pages");
+    std::unique_lock verrou(mutex_);
+    for (;;) {
+      demande_.wait(verrou, [this] { return !file_.empty(); });
+      en_cours_ = file_.front();
+      file_.pop_front();
+      verrou.unlock();
+      ::madvise(en_cours_.debut, en_cours_.taille, MADV_POPULATE_WRITE);  // advice only
+      verrou.lock();
+      en_cours_ = {};
+      fini_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable demande_, fini_;
+  std::deque<Plage> file_;
+  Plage en_cours_;
+  bool lance_ = false;
+};
+
+}  // namespace
 
 Memoire_Bloc::Memoire_Bloc(std::size_t taille, bool pages_enormes) {
   constexpr std::size_t Page_Enorme = std::size_t{1} << 21;
@@ -33,17 +113,31 @@ Memoire_Bloc::Memoire_Bloc(std::size_t taille, bool pages_enormes) {
   taille_ = taille;
 }
 
-Memoire_Bloc::~Memoire_Bloc() {
-  if (octets_ != nullptr) ::munmap(octets_, taille_);
+Memoire_Bloc::~Memoire_Bloc() { Rend(); }
+
+void Memoire_Bloc::Rend() noexcept {
+  if (octets_ == nullptr) return;
+  if (demande_) Peupleur::Global().Oublie(octets_, taille_);
+  ::munmap(octets_, taille_);
 }
 
 Memoire_Bloc& Memoire_Bloc::operator=(Memoire_Bloc&& autre) noexcept {
   if (this != &autre) {
-    if (octets_ != nullptr) ::munmap(octets_, taille_);
+    Rend();
     octets_ = std::exchange(autre.octets_, nullptr);
     taille_ = std::exchange(autre.taille_, 0);
+    demande_ = std::exchange(autre.demande_, false);
   }
   return *this;
+}
+
+void Memoire_Bloc::Peuple_En_Avance(std::size_t de, std::size_t a) {
+  constexpr std::size_t Page = 4096;
+  de = de / Page * Page;
+  a = std::min((a + Page - 1) / Page * Page, taille_);
+  if (a <= de) return;
+  demande_ = true;
+  Peupleur::Global().Demande(octets_ + de, a - de);
 }
 
 namespace {
@@ -53,17 +147,11 @@ namespace {
 constexpr std::size_t Premier_Bloc_Positions_Enorme = 1;
 constexpr std::size_t Premier_Bloc_Octets_Enorme = 2;
 
-// Bytes [de, a) of a block made present at once, a step ahead: one call
-// costs much less than the page faults it saves. Advice only: an older
-// system simply faults them in.
-constexpr std::size_t Pas_Peuple = std::size_t{64} << 10;
-constexpr std::size_t Page = 4096;
-
-void Peuple(char* bloc, std::size_t de, std::size_t a) {
-  de = de / Page * Page;
-  a = (a + Page - 1) / Page * Page;
-  if (a > de) ::madvise(bloc + de, a - de, MADV_POPULATE_WRITE);
-}
+// How far ahead of the writes pages are asked for: as far as the column
+// already reaches, so that a small table stays small, between these two.
+// The thread then has a few hundred milliseconds for each page.
+constexpr std::size_t Avance_Min = std::size_t{64} << 10;
+constexpr std::size_t Avance_Max = std::size_t{512} << 10;
 }  // namespace
 
 void Colonne_Texte::alloue(std::size_t lignes) {
@@ -76,15 +164,23 @@ void Colonne_Texte::redimensionne(std::size_t lignes) {
   allouee_ = true;
   const std::size_t voulues = lignes + 1;
   constexpr std::size_t Bloc = Masque_Ligne + 1;
-  while (positions_.size() * Bloc < voulues)
-    positions_.emplace_back(Bloc * sizeof(std::uint32_t), positions_.size() >= Premier_Bloc_Positions_Enorme);
+  constexpr std::size_t Taille = sizeof(std::uint32_t);
+  const auto nouveau = [this] {
+    positions_.emplace_back(Bloc * Taille, positions_.size() >= Premier_Bloc_Positions_Enorme);
+  };
+  while (positions_.size() * Bloc < voulues) nouveau();
   lignes_ = std::max(lignes_, voulues);
-  while (lignes_peuplees_ < lignes_) {
-    const std::size_t bloc = lignes_peuplees_ >> Bits_Ligne;
-    const std::size_t de = (lignes_peuplees_ & Masque_Ligne) * sizeof(std::uint32_t);
-    const std::size_t a = std::min(de + Pas_Peuple, Bloc * sizeof(std::uint32_t));
-    Peuple(positions_[bloc].get(), de, a);
-    lignes_peuplees_ += (a - de) / sizeof(std::uint32_t);
+  const std::size_t avance = std::clamp(lignes_, Avance_Min / Taille, Avance_Max / Taille);
+  if (lignes_demandees_ >= lignes_ + avance / 2) return;
+  // Asked for in steps of half the distance, the next block included.
+  const std::size_t but = lignes_ + avance;
+  while (lignes_demandees_ < but) {
+    const std::size_t bloc = lignes_demandees_ >> Bits_Ligne;
+    if (bloc >= positions_.size()) nouveau();
+    const std::size_t de = lignes_demandees_ & Masque_Ligne;
+    const std::size_t a = std::min(de + (but - lignes_demandees_), Bloc);
+    positions_[bloc].Peuple_En_Avance(de * Taille, a * Taille);
+    lignes_demandees_ += a - de;
   }
 }
 
@@ -93,8 +189,9 @@ void Colonne_Texte::libere() {
   lignes_ = 0;
   std::vector<Memoire_Bloc>().swap(positions_);
   std::vector<Memoire_Bloc>().swap(blocs_);
-  libre_ = taille_bloc_ = 0;
-  lignes_peuplees_ = octets_peuples_ = 0;
+  suivant_ = Memoire_Bloc();
+  libre_ = taille_bloc_ = ecrits_ = avance_ = 0;
+  lignes_demandees_ = octets_demandes_ = suivant_demandes_ = 0;
 }
 
 void Colonne_Absente(int champ) { throw std::logic_error("colonne non allouée : champ " + std::to_string(champ)); }
@@ -108,21 +205,9 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
     return;
   }
   const std::size_t besoin = valeur.size() + 5;  // varint of at most 5 bytes
-  if (blocs_.empty() || libre_ + besoin > taille_bloc_) {
-    if (blocs_.size() >= Max_Blocs) throw std::length_error("colonne de texte pleine");
-    // A text longer than a block gets a block of its own, still addressed
-    // from its start; offset 0 of block 0 would read as "empty": one byte
-    // is skipped there.
-    libre_ = blocs_.empty() ? 1 : 0;
-    taille_bloc_ = std::max<std::size_t>(Masque_Octet + 1, libre_ + besoin);
-    blocs_.emplace_back(taille_bloc_, blocs_.size() >= Premier_Bloc_Octets_Enorme && taille_bloc_ == Masque_Octet + 1);
-    octets_peuples_ = 0;
-  }
-  if (libre_ + besoin > octets_peuples_) {
-    const std::size_t a = std::min(libre_ + besoin + Pas_Peuple, taille_bloc_);
-    Peuple(blocs_.back().get(), octets_peuples_, a);
-    octets_peuples_ = a;
-  }
+  if (blocs_.empty() || libre_ + besoin > taille_bloc_) Bloc_Suivant(besoin);
+  if (libre_ + besoin + avance_ / 2 > octets_demandes_ + suivant_demandes_) Demande_Octets(libre_ + besoin);
+  ecrits_ += valeur.size();
   // A rewritten cell leaves its old bytes behind; rewrites are rare (parent
   // names completed by the linking pass), so blocks are never compacted.
   p = static_cast<std::uint32_t>(((blocs_.size() - 1) << Bits_Octet) | libre_);
@@ -136,6 +221,42 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
   } while (n != 0);
   std::memcpy(o, valeur.data(), valeur.size());
   libre_ = static_cast<std::size_t>(o - blocs_.back().get()) + valeur.size();
+}
+
+void Colonne_Texte::Bloc_Suivant(std::size_t besoin) {
+  if (blocs_.size() >= Max_Blocs) throw std::length_error("colonne de texte pleine");
+  // Offset 0 of block 0 would read as "empty": one byte is skipped there.
+  libre_ = blocs_.empty() ? 1 : 0;
+  if (suivant_.get() != nullptr && libre_ + besoin <= suivant_.taille()) {
+    blocs_.push_back(std::move(suivant_));
+    octets_demandes_ = std::exchange(suivant_demandes_, 0);
+  } else {
+    // A text longer than a block gets a block of its own, still addressed
+    // from its start; the block asked for ahead waits for the next text.
+    const std::size_t taille = std::max<std::size_t>(Masque_Octet + 1, libre_ + besoin);
+    blocs_.emplace_back(taille, blocs_.size() >= Premier_Bloc_Octets_Enorme && taille == Masque_Octet + 1);
+    octets_demandes_ = 0;
+  }
+  taille_bloc_ = blocs_.back().taille();
+}
+
+void Colonne_Texte::Demande_Octets(std::size_t jusqua) {
+  avance_ = std::clamp(ecrits_, Avance_Min, Avance_Max);
+  const std::size_t but = jusqua + avance_;
+  if (octets_demandes_ < std::min(but, taille_bloc_)) {
+    blocs_.back().Peuple_En_Avance(octets_demandes_, std::min(but, taille_bloc_));
+    octets_demandes_ = std::min(but, taille_bloc_);
+  }
+  if (but <= taille_bloc_ || blocs_.size() + 1 >= Max_Blocs) return;
+  if (suivant_.get() == nullptr) {
+    suivant_ = Memoire_Bloc(Masque_Octet + 1, blocs_.size() >= Premier_Bloc_Octets_Enorme);
+    suivant_demandes_ = 0;
+  }
+  const std::size_t a = std::min(but - taille_bloc_, suivant_.taille());
+  if (a > suivant_demandes_) {
+    suivant_.Peuple_En_Avance(suivant_demandes_, a);
+    suivant_demandes_ = a;
+  }
 }
 
 // ---- Emplacements_20 --------------------------------------------------------

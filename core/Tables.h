@@ -25,16 +25,25 @@ class Memoire_Bloc {
   Memoire_Bloc() = default;
   Memoire_Bloc(std::size_t taille, bool pages_enormes);
   ~Memoire_Bloc();
-  Memoire_Bloc(Memoire_Bloc&& autre) noexcept : octets_(autre.octets_), taille_(autre.taille_) {
+  Memoire_Bloc(Memoire_Bloc&& autre) noexcept
+      : octets_(autre.octets_), taille_(autre.taille_), demande_(autre.demande_) {
     autre.octets_ = nullptr;
     autre.taille_ = 0;
+    autre.demande_ = false;
   }
   Memoire_Bloc& operator=(Memoire_Bloc&& autre) noexcept;
   char* get() const { return octets_; }
+  std::size_t taille() const { return taille_; }
+  // Bytes [de, a) made present ahead of their first write, on a thread of
+  // its own: zero-filling fresh pages is a large part of what storing a
+  // big source costs, and the writing thread need not pay it.
+  void Peuple_En_Avance(std::size_t de, std::size_t a);
 
  private:
   char* octets_ = nullptr;
   std::size_t taille_ = 0;
+  bool demande_ = false;  // a range was handed to the thread
+  void Rend() noexcept;   // the memory back to the system
 };
 
 class Colonne_Texte {
@@ -77,10 +86,17 @@ class Colonne_Texte {
   std::vector<Memoire_Bloc> blocs_;  // varint length, then the bytes
   std::size_t libre_ = 0;            // first free byte of the last block
   std::size_t taille_bloc_ = 0;      // size of the last block
+  std::size_t ecrits_ = 0;           // bytes stored since the column was allocated
   // Pages are asked for ahead, many at a time, rather than faulted in one
-  // by one as cells are written: rows of cells, and bytes of the last block.
-  std::size_t lignes_peuplees_ = 0;
-  std::size_t octets_peuples_ = 0;
+  // by one as cells are written: rows of cells, and bytes of the last block
+  // and of the block that will follow it.
+  std::size_t lignes_demandees_ = 0;
+  std::size_t octets_demandes_ = 0;  // of the last block
+  Memoire_Bloc suivant_;             // the block that will follow it, once asked for
+  std::size_t suivant_demandes_ = 0;
+  std::size_t avance_ = 0;  // how far ahead the bytes are asked for
+  void Demande_Octets(std::size_t jusqua);
+  void Bloc_Suivant(std::size_t besoin);
 };
 
 // Slots 1..20 of a row: the first two kept inline (most people have at most

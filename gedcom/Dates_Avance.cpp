@@ -1,5 +1,7 @@
 #include "gedcom/Dates_Avance.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <string>
@@ -10,7 +12,10 @@ namespace arbrelio {
 
 Dates_En_Avance::Dates_En_Avance(std::int32_t lignes, int par_ligne, Lecture lire)
     : lignes_(lignes), par_ligne_(par_ligne), lire_(std::move(lire)) {
-  fil_ = std::thread([this] { Travaille(); });
+  fil_ = std::thread([this] {
+    pthread_setname_np(pthread_self(), "dates");
+    Travaille();
+  });
 }
 
 Dates_En_Avance::~Dates_En_Avance() {

@@ -192,10 +192,16 @@ TEST_F(Lecture, AbandonApresLaLigneEnCours) {
   EXPECT_EQ(plateforme.messages[0].icone, Icone::Information);
 }
 
-// Threads of this process, the reading thread included while it runs.
-std::size_t Fils_Du_Processus() {
+// Reading threads of this process: other threads (the one that makes
+// pages present) live as long as the process.
+std::size_t Fils_De_Lecture() {
   std::size_t n = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  for (const auto& e : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::ifstream nom(e.path() / "comm");
+    std::string texte;
+    std::getline(nom, texte);
+    if (texte == "lecture") ++n;
+  }
   return n;
 }
 
@@ -210,7 +216,6 @@ std::string Lignes_Nommees() {
 }
 
 TEST_F(Lecture, LectureEnAvanceEchoueALaBonneLigne) {
-  const std::size_t fils = Fils_Du_Processus();
   Source(Lignes_Nommees() + std::string("N\0ul\n", 5) + Lignes_Nommees());
   Mappe(champ::Nom, 1);
   etat.Trace.Ouvre_Memoire();
@@ -225,7 +230,7 @@ TEST_F(Lecture, LectureEnAvanceEchoueALaBonneLigne) {
   EXPECT_EQ(T(5000, champ::Nom), "N5000");
   ASSERT_EQ(etat.Trace.lignes().size(), 1u);
   EXPECT_NE(etat.Trace.lignes()[0].find("Ligne 2501 "), std::string::npos) << etat.Trace.lignes()[0];
-  EXPECT_EQ(Fils_Du_Processus(), fils);
+  EXPECT_EQ(Fils_De_Lecture(), 0u);
   // The line buffer lent to the thread is back: the line is split again.
   EXPECT_GE(etat.Ligne_Source.capacite(), 10);
   Source("Nom\tPrenom\nA\tB\n");
@@ -235,14 +240,13 @@ TEST_F(Lecture, LectureEnAvanceEchoueALaBonneLigne) {
 }
 
 TEST_F(Lecture, LectureEnAvanceAbandonneeALaBonneLigne) {
-  const std::size_t fils = Fils_Du_Processus();
   Source(Lignes_Nommees());
   Mappe(champ::Nom, 1);
   plateforme.abandon_au_tour = 3000;
   Lecture_Source(etat, plateforme);
   EXPECT_EQ(etat.NbIndividus, 3000);
   EXPECT_EQ(T(3000, champ::Nom), "N3000");
-  EXPECT_EQ(Fils_Du_Processus(), fils);
+  EXPECT_EQ(Fils_De_Lecture(), 0u);
 }
 
 TEST_F(Lecture, SourceAbsenteEstUneErreurQuiNommeLeFichier) {

@@ -70,21 +70,25 @@ TEST(Tables, UnionsColonnesOptionnelles) {
 namespace arbrelio {
 namespace {
 
-// Texts spread over several byte blocks, one larger than a block, and rows
-// past the first block of cells: every value reads back as written.
+// Texts spread over several byte blocks, some larger than a block (one
+// while the next block is already made ready), and rows past the first
+// block of cells: every value reads back as written, also once the table is
+// emptied while its pages are still being made present, and filled again.
 TEST(Tables, GrandesColonnesSurPlusieursBlocs) {
   Etat etat;
-  const std::int32_t lignes = 70000;
-  while (etat.Individus.capacite() < lignes) etat.Agrandit_Individus();
+  const std::int32_t lignes = 600000;
   const std::string enorme(3 << 20, 'e');
-  for (std::int32_t l = 1; l <= lignes; ++l)
-    etat.Individus.ecrit(l, champ::Nom, l == 40000 ? enorme : "NOM" + std::to_string(l) + std::string(l % 50, 'x'));
-  for (std::int32_t l = 1; l <= lignes; ++l) {
-    const std::string attendu = l == 40000 ? enorme : "NOM" + std::to_string(l) + std::string(l % 50, 'x');
-    ASSERT_EQ(etat.Individus.texte(l, champ::Nom), attendu) << l;
+  const auto valeur = [&enorme](std::int32_t l) {
+    return l == 40000 || l == 67000 || l == 67001 ? enorme : "NOM" + std::to_string(l) + std::string(l % 50, 'x');
+  };
+  for (int fois = 0; fois < 2; ++fois) {
+    while (etat.Individus.capacite() < lignes) etat.Agrandit_Individus();
+    for (std::int32_t l = 1; l <= lignes; ++l) etat.Individus.ecrit(l, champ::Nom, valeur(l));
+    for (std::int32_t l = 1; l <= lignes; ++l) ASSERT_EQ(etat.Individus.texte(l, champ::Nom), valeur(l)) << l;
+    EXPECT_EQ(etat.Individus.texte(lignes, champ::Prenom), "");
+    EXPECT_THROW(static_cast<void>(etat.Individus.texte(etat.Individus.capacite() + 1, champ::Nom)), std::out_of_range);
+    etat.Vide_Individus();
   }
-  EXPECT_EQ(etat.Individus.texte(lignes, champ::Prenom), "");
-  EXPECT_THROW(static_cast<void>(etat.Individus.texte(etat.Individus.capacite() + 1, champ::Nom)), std::out_of_range);
 }
 
 }  // namespace
