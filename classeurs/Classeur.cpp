@@ -422,7 +422,7 @@ class Source_Classeur : public Source_Lignes {
 // a date as JJ/MM/AAAA, repeated cells and rows expanded, notes left out.
 class Lecteur_Ods final : public Lecteur_Xml {
  public:
-  explicit Lecteur_Ods(Rangees& rangees) : rangees_(rangees) {}
+  explicit Lecteur_Ods(Rangees& rangees) : Lecteur_Xml(Espaces::Ignores), rangees_(rangees) {}
 
   void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "table") {

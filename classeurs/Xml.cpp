@@ -37,6 +37,12 @@ struct Lecteur_Xml::Appels {
   static void Fin(void* d, const xmlChar* nom, const xmlChar*, const xmlChar*) {
     Protege(d, [&](Lecteur_Xml& l) { l.Fin(Vue(nom)); });
   }
+  static void Debut_Sans_Espaces(void* d, const xmlChar* nom, const xmlChar** attributs) {
+    Protege(d, [&](Lecteur_Xml& l) { l.Debut(l.noms_(nom), Attributs(attributs, l.noms_)); });
+  }
+  static void Fin_Sans_Espaces(void* d, const xmlChar* nom) {
+    Protege(d, [&](Lecteur_Xml& l) { l.Fin(l.noms_(nom)); });
+  }
   static void Texte(void* d, const xmlChar* texte, int n) {
     Protege(d, [&](Lecteur_Xml& l) {
       l.Texte(std::string_view(reinterpret_cast<const char*>(texte), static_cast<std::size_t>(n)));
@@ -62,7 +68,16 @@ struct Lecteur_Xml::Appels {
   static int Ferme(void*) { return 0; }
   // Messages are taken from the context once it is parsed, not printed.
   static void Sans_Message(void*, xmlErrorPtr) {}
+  static void Sans_Texte(void*, const char*, ...) {}
 };
+
+std::optional<std::string_view> Attributs::Sans_Espaces(std::string_view nom) const {
+  std::optional<std::string_view> r;
+  Pour_Chaque([&](std::string_view n, std::string_view v) {
+    if (!r && n == nom) r = v;
+  });
+  return r;
+}
 
 void Lecteur_Xml::Arrete() {
   if (arrete_) return;
@@ -74,15 +89,28 @@ void Lecteur_Xml::Analyse(const Lecture& lit, const Archive& archive, std::strin
   static const bool initialise = (xmlInitParser(), true);
   (void)initialise;
   xmlSAXHandler g{};
-  g.initialized = XML_SAX2_MAGIC;
-  g.startElementNs = &Appels::Debut;
-  g.endElementNs = &Appels::Fin;
+  // Without the second interface's magic number the parser keeps to the
+  // first one, which knows no namespaces; its messages go to the
+  // unstructured handlers.
+  if (espaces_ == Espaces::Resolus) {
+    g.initialized = XML_SAX2_MAGIC;
+    g.startElementNs = &Appels::Debut;
+    g.endElementNs = &Appels::Fin;
+    g.serror = &Appels::Sans_Message;
+  } else {
+    g.initialized = 1;
+    g.startElement = &Appels::Debut_Sans_Espaces;
+    g.endElement = &Appels::Fin_Sans_Espaces;
+    g.warning = &Appels::Sans_Texte;
+    g.error = &Appels::Sans_Texte;
+    g.fatalError = &Appels::Sans_Texte;
+  }
   g.characters = &Appels::Texte;
   g.ignorableWhitespace = &Appels::Texte;
   g.cdataBlock = &Appels::Texte;
   g.internalSubset = &Appels::Doctype;
-  g.serror = &Appels::Sans_Message;
   lit_ = &lit;
+  noms_.Oublie();  // the names of a parser gone
   analyseur_ = xmlCreateIOParserCtxt(&g, this, &Appels::Lit, &Appels::Ferme, this, XML_CHAR_ENCODING_NONE);
   if (analyseur_ == nullptr) throw std::bad_alloc();
   struct Liberation {

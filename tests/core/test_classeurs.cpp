@@ -246,6 +246,25 @@ TEST(Classeurs, CellulesOds) {
   EXPECT_EQ(Toutes_Les_Lignes(chemin), attendues);
 }
 
+// Another program may bind other prefixes, or none: names count by their
+// local part. Entities are expanded in texts and in attribute values.
+TEST(Classeurs, PrefixesOds) {
+  test::Dossier_Temporaire d;
+  const auto chemin = d.chemin() / "prefixes.ods";
+  Ecrit_Zip(chemin,
+            {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+             {"content.xml",
+              "<o:document-content xmlns:o=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+              "xmlns:t=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+              "xmlns=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><o:body><o:spreadsheet><t:table>"
+              "<t:table-row><t:table-cell><p>A &amp; B</p></t:table-cell><t:table-cell "
+              "t:number-columns-repeated=\"&#50;\"><p>&#233;t&#xE9;<s c=\"2\"/>x</p></t:table-cell></t:table-row>"
+              "<t:table-row><t:table-cell o:value-type=\"date\" o:date-value=\"2001-02-03\"><p>3 févr.</p>"
+              "</t:table-cell></t:table-row></t:table><t:table><t:table-row><t:table-cell><p>B</p></t:table-cell>"
+              "</t:table-row></t:table></o:spreadsheet></o:body></o:document-content>"}});
+  EXPECT_EQ(Toutes_Les_Lignes(chemin), (Lignes{{"A & B", "\xE9t\xE9  x", "\xE9t\xE9  x"}, {"03/02/2001", "", ""}}));
+}
+
 // Repetitions past the last column, however large, place nothing there.
 TEST(Classeurs, RepetitionsDemesurees) {
   test::Dossier_Temporaire d;
@@ -288,6 +307,9 @@ TEST(Classeurs, ClasseursRefuses) {
   }
   Ecrit_Zip(ici / "document.ods", {{"mimetype", "application/vnd.oasis.opendocument.text"}, {"content.xml", "<a/>"}});
   Ecrit_Xlsx(ici / "mal_forme.xlsx", "<row><c><v>1</v></row>");
+  Ecrit_Ods(ici / "mal_forme.ods", "<table:table-row><table:table-cell></table:table-row>");
+  Ecrit_Zip(ici / "entites.ods", {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                                  {"content.xml", "<!DOCTYPE d [<!ENTITY a \"aaaa\">]><d>&a;</d>"}});
   // A long cell repeated across the row: 80 MB of text from a small file.
   Ecrit_Ods(ici / "ligne_geante.ods",
             "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\">"
@@ -314,7 +336,9 @@ TEST(Classeurs, ClasseursRefuses) {
       {ici / "bombe.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
       {ici / "geant.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
       {ici / "mal_forme.xlsx", "est endommagé (xl/worksheets/feuille.xml, ligne 1"},
+      {ici / "mal_forme.ods", "est endommagé (content.xml, ligne 1"},
       {ici / "entites.xlsx", "déclare un type de document"},
+      {ici / "entites.ods", "déclare un type de document"},
       {ici / "ligne_geante.ods", "a dans sa première feuille une ligne de plus de 64 Mo"},
   };
   for (const auto& c : cas) {
