@@ -34,6 +34,7 @@
 #include "core/Lecture.h"
 #include "core/Plateforme_Muette.h"
 #include "core/Texte.h"
+#include "gedcom/Dates_Avance.h"
 #include "gedcom/GedCom.h"
 #include "linking/Parents.h"
 
@@ -80,10 +81,16 @@ void Phases(const std::filesystem::path& source, const std::array<int, N>& colon
   Lecture_Source(etat, plateforme);
   const double lecture = Secondes(t);
   t = std::chrono::steady_clock::now();
+  // As an import does: the dates normalised while the parents are linked.
+  const auto dates = Prepare_Dates_Individus(etat);
   Recherche_Parents(etat, plateforme);
   const double liens = Secondes(t);
   t = std::chrono::steady_clock::now();
-  Ecriture_GedCom(etat, plateforme);
+  {
+    Ecrivain_Texte gedcom;
+    Ecrit_GedCom(etat, plateforme, gedcom, dates.get());
+    gedcom.Valide();
+  }
   const double ecriture = Secondes(t);
   etat.Trace.Ferme();
 

@@ -223,6 +223,14 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
   libre_ = static_cast<std::size_t>(o - blocs_.back().get()) + valeur.size();
 }
 
+Colonne_Texte::Vue Colonne_Texte::vue() const {
+  Vue v;
+  for (const auto& b : positions_) v.positions_.push_back(reinterpret_cast<const std::uint32_t*>(b.get()));
+  for (const auto& b : blocs_) v.blocs_.push_back(b.get());
+  v.lignes_ = lignes_;
+  return v;
+}
+
 void Colonne_Texte::Bloc_Suivant(std::size_t besoin) {
   if (blocs_.size() >= Max_Blocs) throw std::length_error("colonne de texte pleine");
   // Offset 0 of block 0 would read as "empty": one byte is skipped there.

@@ -57,15 +57,39 @@ class Colonne_Texte {
     const auto l = static_cast<std::size_t>(ligne);
     if (l >= lignes_) throw std::out_of_range("ligne hors de la table");
     const std::uint32_t p = Position(l);
-    if (p == 0) return {};
-    const auto* o = reinterpret_cast<const unsigned char*>(blocs_[p >> Bits_Octet].get()) + (p & Masque_Octet);
+    return p == 0 ? std::string_view() : Texte_En(blocs_[p >> Bits_Octet].get(), p);
+  }
+  void ecrit(std::int32_t ligne, std::string_view valeur);
+
+  // The column as it is now, readable from another thread while this one
+  // grows the table: rows and texts written later are not seen, a cell
+  // seen must not be rewritten meanwhile, and the column must not be freed
+  // while the view is in use.
+  class Vue {
+   public:
+    std::string_view lit(std::int32_t ligne) const {
+      const auto l = static_cast<std::size_t>(ligne);
+      if (l >= lignes_) throw std::out_of_range("ligne hors de la table");
+      const std::uint32_t p = positions_[l >> Bits_Ligne][l & Masque_Ligne];
+      return p == 0 ? std::string_view() : Texte_En(blocs_[p >> Bits_Octet], p);
+    }
+
+   private:
+    friend class Colonne_Texte;
+    std::vector<const std::uint32_t*> positions_;
+    std::vector<const char*> blocs_;
+    std::size_t lignes_ = 0;
+  };
+  Vue vue() const;
+
+ private:
+  static std::string_view Texte_En(const char* bloc, std::uint32_t p) {
+    const auto* o = reinterpret_cast<const unsigned char*>(bloc) + (p & Masque_Octet);
     std::size_t taille = *o & 0x7Fu;
     for (int decalage = 7; *o++ & 0x80u; decalage += 7) taille |= static_cast<std::size_t>(*o & 0x7Fu) << decalage;
     return std::string_view(reinterpret_cast<const char*>(o), taille);
   }
-  void ecrit(std::int32_t ligne, std::string_view valeur);
 
- private:
   // Storage in fixed blocks that never move: growing a column of a million
   // rows copies nothing, so the event loop is never held by a big copy.
   static constexpr unsigned Bits_Ligne = 19;  // 524,288 cells (2 MiB) a block
@@ -140,6 +164,11 @@ class Table_Individus {
   void Nouvelle_Ligne(std::int32_t ligne, const Correspondances& correspondance);
 
   bool existe(int champ) const { return textes_[static_cast<std::size_t>(champ)].allouee(); }
+  Colonne_Texte::Vue vue(int champ) const {
+    const auto& colonne = textes_.at(static_cast<std::size_t>(champ));
+    if (!colonne.allouee()) Colonne_Absente(champ);
+    return colonne.vue();
+  }
   std::string_view texte(std::int32_t ligne, int champ) const {
     const auto& colonne = textes_.at(static_cast<std::size_t>(champ));
     if (!colonne.allouee()) Colonne_Absente(champ);

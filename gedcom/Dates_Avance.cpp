@@ -10,8 +10,55 @@
 
 namespace arbrelio {
 
+namespace {
+
+void Ajoute_Longueur(std::string& octets, std::size_t n) {
+  do {
+    auto c = static_cast<unsigned char>(n & 0x7F);
+    n >>= 7;
+    if (n != 0) c |= 0x80;
+    octets += static_cast<char>(c);
+  } while (n != 0);
+}
+
+void Ajoute_Texte(std::string& octets, std::string_view texte) {
+  Ajoute_Longueur(octets, texte.size());
+  octets.append(texte);
+}
+
+}  // namespace
+
+std::string Range_Date(const Date_Normalisee& d) {
+  std::string octets;
+  Ajoute_Texte(octets, d.texte);
+  const std::size_t n = std::min<std::size_t>(d.trace.size(), 255);
+  octets += static_cast<char>(n);
+  for (std::size_t i = 0; i < n; ++i) Ajoute_Texte(octets, d.trace[i]);
+  return octets;
+}
+
+std::string_view Date_Rangee::Lit(const char* p) {
+  std::size_t n = 0;
+  for (int decalage = 0;; decalage += 7) {
+    const auto c = static_cast<unsigned char>(*p++);
+    n |= static_cast<std::size_t>(c & 0x7Fu) << decalage;
+    if ((c & 0x80u) == 0) break;
+  }
+  return std::string_view(p, n);
+}
+
+std::string_view Date_Rangee::texte() const { return Lit(octets_); }
+
+const char* Date_Rangee::Apres_Texte() const {
+  const std::string_view t = texte();
+  return t.data() + t.size();
+}
+
 Dates_En_Avance::Dates_En_Avance(std::int32_t lignes, int par_ligne, Lecture lire)
-    : lignes_(lignes), par_ligne_(par_ligne), lire_(std::move(lire)) {
+    : lignes_(std::max<std::int32_t>(lignes, 0)),
+      par_ligne_(par_ligne),
+      lire_(std::move(lire)),
+      lots_(new Lot[static_cast<std::size_t>((std::int64_t{lignes_} + Lignes_Par_Lot - 1) / Lignes_Par_Lot)]) {
   fil_ = std::thread([this] {
     pthread_setname_np(pthread_self(), "dates");
     Travaille();
@@ -20,8 +67,6 @@ Dates_En_Avance::Dates_En_Avance(std::int32_t lignes, int par_ligne, Lecture lir
 
 Dates_En_Avance::~Dates_En_Avance() {
   arret_.store(true);
-  consommes_.store(INT64_MAX);
-  consommes_.notify_all();
   fil_.join();
 }
 
@@ -33,64 +78,59 @@ void Dates_En_Avance::Travaille() {
     using is_transparent = void;
     std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
   };
-  std::unordered_map<std::string, Date_Normalisee, Hachage, std::equal_to<>> connues;
+  std::unordered_map<std::string, std::string, Hachage, std::equal_to<>> connues;
   constexpr std::size_t Maximum = 1 << 18;
+  // The empty date, at the start of every lot.
+  const std::string vide = Range_Date(Date_Normalisee{});
 
   const std::int64_t nb_lots = (std::int64_t{lignes_} + Lignes_Par_Lot - 1) / Lignes_Par_Lot;
-  std::int64_t lot = 0;
   try {
-    for (; lot < nb_lots; ++lot) {
-      for (std::int64_t c = consommes_.load(); lot - c >= Lots_En_Avance; c = consommes_.load()) {
-        if (arret_.load()) return;
-        consommes_.wait(c);
-      }
-      if (arret_.load()) return;
-      Lot& l = lots_[static_cast<std::size_t>(lot % Lots_En_Avance)];
+    for (std::int64_t lot = 0; lot < nb_lots; ++lot) {
+      if (arret_.load(std::memory_order_relaxed)) return;
+      Lot& l = lots_[static_cast<std::size_t>(lot)];
       const auto premiere = static_cast<std::int32_t>(lot * Lignes_Par_Lot + 1);
       const std::int32_t derniere = std::min<std::int32_t>(lignes_, premiere + Lignes_Par_Lot - 1);
-      l.dates.resize(static_cast<std::size_t>(Lignes_Par_Lot * par_ligne_));
-      std::size_t i = 0;
+      const auto nb = static_cast<std::size_t>(derniere - premiere + 1) * static_cast<std::size_t>(par_ligne_);
+      l.debuts.reserve(nb);
+      l.octets.reserve(nb * 20);
+      l.octets = vide;
       for (std::int32_t r = premiere; r <= derniere; ++r) {
-        for (int k = 0; k < par_ligne_; ++k, ++i) {
-          Date_Normalisee& d = l.dates[i];
+        for (int k = 0; k < par_ligne_; ++k) {
           const std::string_view texte = lire_(r, k);
           if (texte.empty()) {
-            d.texte.clear();
-            d.trace.clear();
-          } else if (const auto it = connues.find(texte); it != connues.end()) {
-            d = it->second;
+            l.debuts.push_back(0);
+            continue;
+          }
+          if (l.octets.size() > UINT32_MAX - texte.size() * 4 - 1024) throw std::length_error("dates d'un lot");
+          l.debuts.push_back(static_cast<std::uint32_t>(l.octets.size()));
+          if (const auto it = connues.find(texte); it != connues.end()) {
+            l.octets += it->second;
           } else {
-            d = Normalise_Date(texte);
-            if (connues.size() < Maximum) connues.emplace(std::string(texte), d);
+            std::string rangee = Range_Date(Normalise_Date(texte));
+            l.octets += rangee;
+            if (connues.size() < Maximum) connues.emplace(std::string(texte), std::move(rangee));
           }
         }
       }
-      l.pret.store(lot, std::memory_order_release);
-      l.pret.notify_one();
+      faits_.store(lot + 1, std::memory_order_release);
+      faits_.notify_all();
     }
   } catch (...) {
-    // Every lot says so, whichever the writer waits for.
     erreur_ = std::current_exception();
-    for (Lot& l : lots_) {
-      l.pret.store(Echec, std::memory_order_release);
-      l.pret.notify_one();
-    }
+    faits_.store(-1, std::memory_order_release);
+    faits_.notify_all();
   }
 }
 
-const Date_Normalisee& Dates_En_Avance::Date(std::int32_t ligne, int k) {
+Date_Rangee Dates_En_Avance::Date(std::int32_t ligne, int k) const {
   const std::int64_t lot = (ligne - 1) / Lignes_Par_Lot;
-  if (consommes_.load(std::memory_order_relaxed) != lot) {
-    consommes_.store(lot);
-    consommes_.notify_one();
+  for (std::int64_t v = faits_.load(std::memory_order_acquire); v <= lot; v = faits_.load(std::memory_order_acquire)) {
+    if (v < 0) std::rethrow_exception(erreur_);
+    faits_.wait(v, std::memory_order_acquire);
   }
-  Lot& l = lots_[static_cast<std::size_t>(lot % Lots_En_Avance)];
-  for (std::int64_t v = l.pret.load(std::memory_order_acquire); v != lot; v = l.pret.load(std::memory_order_acquire)) {
-    if (v == Echec) std::rethrow_exception(erreur_);
-    l.pret.wait(v, std::memory_order_acquire);
-  }
+  const Lot& l = lots_[static_cast<std::size_t>(lot)];
   const auto i = static_cast<std::size_t>((ligne - 1) % Lignes_Par_Lot * par_ligne_ + k);
-  return l.dates[i];
+  return Date_Rangee(l.octets.data() + l.debuts[i]);
 }
 
 }  // namespace arbrelio

@@ -1,10 +1,11 @@
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -13,34 +14,61 @@
 
 namespace arbrelio {
 
+// A normalised date in the form the store keeps it (see Date_Rangee).
+std::string Range_Date(const Date_Normalisee& d);
+
+// A normalised date as the store keeps it: its text, then its trace lines,
+// each after its length. Valid while the store lives.
+class Date_Rangee {
+ public:
+  explicit Date_Rangee(const char* octets) : octets_(octets) {}
+  std::string_view texte() const;
+  // Calls `ecrit(ligne)` on each trace line, in order.
+  template <class Ecrit>
+  void Pour_Chaque_Trace(Ecrit&& ecrit) const {
+    const char* p = Apres_Texte();
+    for (auto n = static_cast<unsigned char>(*p++); n > 0; --n) {
+      const std::string_view ligne = Lit(p);
+      ecrit(ligne);
+      p = ligne.data() + ligne.size();
+    }
+  }
+
+ private:
+  static std::string_view Lit(const char* p);
+  const char* Apres_Texte() const;
+  const char* octets_;
+};
+
 // The dates of a table normalised on a second thread, ahead of the writer
-// that asks for them row after row. A normalised date depends on its text
-// alone, so the writer gets exactly what it would have computed; it writes
-// the trace lines itself, where it uses the date, so the trace keeps its
-// order.
+// that asks for them, and kept: any thread may ask for any row once its
+// lot is done. A normalised date depends on its text alone, so the writer
+// gets exactly what it would have computed; it writes the trace lines
+// itself, where it uses the date, so the trace keeps its order. Started
+// before the parents are linked, the work is done on the core that linking
+// leaves idle.
 class Dates_En_Avance {
  public:
   // `lire(ligne, k)` is date k (0 <= k < par_ligne) of row `ligne` (1..lignes);
   // it runs on the second thread, so it may only read what nobody writes
-  // while the writer runs.
+  // while it runs.
   using Lecture = std::function<std::string_view(std::int32_t ligne, int k)>;
   Dates_En_Avance(std::int32_t lignes, int par_ligne, Lecture lire);
   ~Dates_En_Avance();
   Dates_En_Avance(const Dates_En_Avance&) = delete;
   Dates_En_Avance& operator=(const Dates_En_Avance&) = delete;
 
-  // Date k of row `ligne`, rows asked for in increasing order. A failure of
-  // the second thread is thrown here.
-  const Date_Normalisee& Date(std::int32_t ligne, int k);
+  std::int32_t lignes() const { return lignes_; }
+  // Date k of row `ligne`, waited for. A failure of the second thread is
+  // thrown here.
+  Date_Rangee Date(std::int32_t ligne, int k) const;
 
  private:
   static constexpr std::int32_t Lignes_Par_Lot = 1024;
-  static constexpr std::int64_t Lots_En_Avance = 16;
-  static constexpr std::int64_t Echec = -2;
 
   struct Lot {
-    std::vector<Date_Normalisee> dates;  // par_ligne per row
-    std::atomic<std::int64_t> pret{-1};  // the number of the lot it holds once filled
+    std::string octets;                 // the dates, one after another
+    std::vector<std::uint32_t> debuts;  // par_ligne per row
   };
 
   void Travaille();
@@ -48,8 +76,8 @@ class Dates_En_Avance {
   const std::int32_t lignes_;
   const int par_ligne_;
   const Lecture lire_;
-  std::array<Lot, Lots_En_Avance> lots_;
-  std::atomic<std::int64_t> consommes_{0};  // lots the writer has left behind
+  const std::unique_ptr<Lot[]> lots_;
+  mutable std::atomic<std::int64_t> faits_{0};  // lots filled; -1 on failure
   std::atomic<bool> arret_{false};
   std::exception_ptr erreur_;
   std::thread fil_;

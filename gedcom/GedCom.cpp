@@ -1,15 +1,23 @@
 #include "gedcom/GedCom.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <condition_variable>
+#include <csignal>
 #include <cstring>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Version.h"
@@ -42,6 +50,9 @@ struct Evenement {
 };
 
 constexpr std::size_t Nb_Juridictions = 5;
+
+// Rows of individuals written at a time by each of two threads.
+constexpr std::int32_t Lignes_Par_Lot_Ecrit = 256;
 
 // clang-format off
 const std::array<Evenement, 4> Evenements_Individu = {{
@@ -87,11 +98,14 @@ enum class Forme { Cp1252, Ansel, Utf8 };
 class Sortie {
  public:
   Sortie(Ecrivain_Texte& fichier, const std::filesystem::path& chemin, Forme forme)
-      : fichier_(fichier), forme_(forme), bloc_(new char[Capacite]) {
-    fichier_.Ouvre_Remplacement(chemin);
+      : fichier_(&fichier), forme_(forme), bloc_(new char[Capacite]) {
+    fichier_->Ouvre_Remplacement(chemin);
     // The byte-order mark tells readers the file is UTF-8 before its header does.
-    if (forme_ == Forme::Utf8) fichier_.Ecrit("\xEF\xBB\xBF");
+    if (forme_ == Forme::Utf8) fichier_->Ecrit("\xEF\xBB\xBF");
   }
+  // Lines kept in memory, in Windows-1252, for a Sortie to a file to take
+  // as they are (Ajoute_Tel_Quel), which converts them then.
+  explicit Sortie(std::string& memoire) : memoire_(&memoire), forme_(Forme::Cp1252), bloc_(new char[Capacite]) {}
 
   // Literal texts: their length is known here, so the copy is inlined.
   template <std::size_t N>
@@ -117,6 +131,11 @@ class Sortie {
 
   // Ends the line being built.
   void Fin() { Ajoute("\r\n", 2); }
+  // A Sortie in memory goes on in `memoire`, its block empty.
+  void Vers(std::string& memoire) {
+    memoire_ = &memoire;
+    envoyes_ = 0;
+  }
 
   // A line of values, built in place in the block, then cut where the
   // writer decides. Only its first Gardes bytes are kept: a line is cut at
@@ -151,8 +170,16 @@ class Sortie {
 
   void Termine() {
     Vide();
-    fichier_.Termine();
+    fichier_->Termine();
   }
+  // Bytes written since the start, those still in the block included.
+  std::size_t ecrits() const { return envoyes_ + taille_; }
+  void Vide() {
+    Envoie(std::string_view(&bloc_[0], taille_));
+    taille_ = 0;
+  }
+  // Lines built by another Sortie in memory.
+  void Ajoute_Tel_Quel(std::string_view octets) { Ajoute(octets.data(), octets.size()); }
   std::size_t approximations() const { return approximations_; }
 
  private:
@@ -171,21 +198,24 @@ class Sortie {
     std::memcpy(&bloc_[taille_], octets, n);
     taille_ += n;
   }
-  void Vide() {
-    Envoie(std::string_view(&bloc_[0], taille_));
-    taille_ = 0;
-  }
   void Envoie(std::string_view octets) {
+    envoyes_ += octets.size();
+    if (memoire_ != nullptr) {
+      memoire_->append(octets);
+      return;
+    }
     converti_.clear();
     switch (forme_) {
-      case Forme::Cp1252: fichier_.Ecrit(octets); return;
+      case Forme::Cp1252: fichier_->Ecrit(octets); return;
       case Forme::Ansel: approximations_ += Ajoute_Ansel(octets, converti_); break;
       case Forme::Utf8: Ajoute_Cp1252_En_Utf8(octets, converti_); break;
     }
-    fichier_.Ecrit(converti_);
+    fichier_->Ecrit(converti_);
   }
 
-  Ecrivain_Texte& fichier_;
+  Ecrivain_Texte* fichier_ = nullptr;  // or
+  std::string* memoire_ = nullptr;
+  std::size_t envoyes_ = 0;
   Forme forme_;
   std::unique_ptr<char[]> bloc_;
   std::size_t taille_ = 0;
@@ -226,25 +256,51 @@ void Sortie::Ajoute_Echappe(std::string_view valeur) {
   Ajoute_Ligne(std::string_view(debut, static_cast<std::size_t>(fin - debut)));
 }
 
+// The records of a lot of rows written on a second thread, with the trace
+// lines each row gave, for the first thread to put in their place.
+struct Lot_Individus {
+  std::string octets;
+  std::vector<std::size_t> fins;                            // end of each row's record
+  std::vector<std::pair<std::int32_t, std::string>> trace;  // row, line
+  std::string jour;                                         // the date of change written
+  std::exception_ptr erreur;
+};
+
 class Redacteur {
  public:
-  Redacteur(Etat& etat, Plateforme& plateforme, Ecrivain_Texte& fichier)
+  Redacteur(Etat& etat, Plateforme& plateforme, Ecrivain_Texte& fichier, const Dates_En_Avance* dates)
       : etat_(etat),
         plateforme_(plateforme),
         sortie_(fichier, etat.Chemin_Gedcom, Forme_De(etat.Codage_Gedcom)),
-        ansel_(Forme_De(etat.Codage_Gedcom) == Forme::Ansel) {
+        ansel_(Forme_De(etat.Codage_Gedcom) == Forme::Ansel),
+        dates_prets_(dates) {
     for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
       bool presente = etat_.Mappe(Mariage.lieux[j]);
       for (const auto& e : Evenements_Individu) presente = presente || etat_.Mappe(e.lieux[j]);
       presentes_[j] = presente;
     }
   }
+  // A writer of individuals in memory for a second thread, which never
+  // calls the platform: the day of each lot is given.
+  Redacteur(const Redacteur& premier, std::string& memoire)
+      : etat_(premier.etat_),
+        plateforme_(premier.plateforme_),
+        sortie_(memoire),
+        presentes_(premier.presentes_),
+        ansel_(premier.ansel_),
+        jour_fixe_(true),
+        aujourdhui_(premier.aujourdhui_),
+        dates_individus_(premier.dates_individus_) {}
 
   void Ecrit_Tout();
 
  private:
   void Ecrit_Entete();
   void Ecrit_Individus();
+  // One row and its turn of events; false once the user cancels.
+  bool Individu_Et_Tour(std::int32_t n, bool avance = true);
+  void Ecrit_Individus_A_Deux(std::int32_t nb);
+  void Ecrit_Lot(Lot_Individus& lot, std::int32_t premiere, std::int32_t derniere);
   void Ecrit_Individu(std::int32_t n);
   void Ecrit_Unions();
   void Ecrit_Union(std::int32_t u);
@@ -290,25 +346,45 @@ class Redacteur {
   bool ansel_;
   char enregistrement_ = 'H';  // what is being written: H header, I individual, F family
   std::int32_t numero_ = 0;
-  // Today as normalised, kept while the calendar day does not change.
+  // Today as normalised, kept while the calendar day does not change, or
+  // given, for a writer in memory.
+  bool jour_fixe_ = false;
   Horodatage jour_{0, 0, 0, 0, 0, 0};
   std::string aujourdhui_;
 
-  // The dates of each table, normalised on the second core while this one
-  // writes; a date's trace lines are written at each use.
-  std::optional<Dates_En_Avance> dates_individus_, dates_unions_;
-  const std::string& Utilise(const Date_Normalisee& date);
+  // Where trace lines go: the trace, or the lot being written in memory.
+  std::vector<std::pair<std::int32_t, std::string>>* trace_lot_ = nullptr;
+  void Trace(std::string_view ligne) {
+    if (trace_lot_ != nullptr) trace_lot_->emplace_back(numero_, ligne);
+    else etat_.Trace.Ecrit_Ligne(ligne);
+  }
+
+  // The dates of each table, normalised on another core; a date's trace
+  // lines are written at each use. Those of the rows read may have been
+  // normalised while the parents were linked.
+  const Dates_En_Avance* dates_prets_ = nullptr;
+  const Dates_En_Avance* dates_individus_ = nullptr;
+  std::optional<Dates_En_Avance> dates_unions_;
+  std::string hors_reserve_;  // a date of a row the normalised ones stop before
+  Date_Rangee Date_Individu(std::int32_t n, std::size_t k);
+  std::string_view Utilise(Date_Rangee date);
 };
 
-const std::string& Redacteur::Utilise(const Date_Normalisee& date) {
-  for (const auto& l : date.trace) etat_.Trace.Ecrit_Ligne(l);
-  return date.texte;
+std::string_view Redacteur::Utilise(Date_Rangee date) {
+  date.Pour_Chaque_Trace([this](std::string_view l) { Trace(l); });
+  return date.texte();
+}
+
+Date_Rangee Redacteur::Date_Individu(std::int32_t n, std::size_t k) {
+  if (n <= dates_individus_->lignes()) return dates_individus_->Date(n, static_cast<int>(k));
+  hors_reserve_ = Range_Date(Normalise_Date(etat_.Individus.texte(n, Evenements_Individu[k].date)));
+  return Date_Rangee(hors_reserve_.data());
 }
 
 const std::string& Redacteur::Date_Du_Jour(const Horodatage& h) {
   if (h.annee != jour_.annee || h.mois != jour_.mois || h.jour != jour_.jour || aujourdhui_.empty()) {
     Date_Normalisee d = Normalise_Date(h.Date_Courte());
-    for (const auto& l : d.trace) etat_.Trace.Ecrit_Ligne(l);
+    for (const auto& l : d.trace) Trace(l);
     aujourdhui_ = std::move(d.texte);
     jour_ = h;
   }
@@ -398,19 +474,158 @@ void Redacteur::Ecrit_Individus() {
   plateforme_.Sablier_Barre(0, nb, 0);
   plateforme_.Sablier_Action("Ecriture des individus du fichier GedCom...");
   const Table_Individus& t = etat_.Individus;
-  dates_individus_.emplace(nb, static_cast<int>(Evenements_Individu.size()),
-                           [&t](std::int32_t n, int k) { return t.texte(n, Case_De(Evenements_Individu, k).date); });
-  for (std::int32_t n = 1; n <= nb; ++n) {
-    plateforme_.Sablier_Avance();
-    // "SP" only states a childless couple: its union exists, the row is nobody.
-    if (!Egal_Sans_Casse(etat_.Individus.texte(n, champ::Nom), "SP")) Ecrit_Individu(n);
-    plateforme_.Evenements();
-    if (etat_.Abandon_Demande) {
-      Abandon(false);
-      break;
-    }
+  std::optional<Dates_En_Avance> propres;
+  dates_individus_ = dates_prets_;
+  if (dates_individus_ == nullptr) {
+    propres.emplace(nb, static_cast<int>(Evenements_Individu.size()),
+                    [&t](std::int32_t n, int k) { return t.texte(n, Case_De(Evenements_Individu, k).date); });
+    dates_individus_ = &*propres;
   }
-  dates_individus_.reset();
+  if (nb >= 2 * Lignes_Par_Lot_Ecrit) {
+    Ecrit_Individus_A_Deux(nb);
+  } else {
+    for (std::int32_t n = 1; n <= nb; ++n)
+      if (!Individu_Et_Tour(n)) break;
+  }
+  dates_individus_ = nullptr;
+}
+
+bool Redacteur::Individu_Et_Tour(std::int32_t n, bool avance) {
+  if (avance) plateforme_.Sablier_Avance();
+  // "SP" only states a childless couple: its union exists, the row is nobody.
+  if (!Egal_Sans_Casse(etat_.Individus.texte(n, champ::Nom), "SP")) Ecrit_Individu(n);
+  plateforme_.Evenements();
+  if (!etat_.Abandon_Demande) return true;
+  Abandon(false);
+  return false;
+}
+
+// The individuals' records cost most of the writing, and a record depends
+// on its row alone: every other lot of rows is written in memory on a
+// second thread, and this one puts each lot in its place, with its trace
+// lines, row after row, so that the file, the trace, the progress, a
+// cancel and each date of change are as if one thread had written them all.
+void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
+  constexpr std::int64_t En_Vol = 4;  // lots of the second thread written ahead at most
+  const std::int64_t nb_lots = (std::int64_t{nb} + Lignes_Par_Lot_Ecrit - 1) / Lignes_Par_Lot_Ecrit;
+  const auto premiere = [](std::int64_t lot) { return static_cast<std::int32_t>(lot * Lignes_Par_Lot_Ecrit + 1); };
+  const auto derniere = [nb](std::int64_t lot) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(nb, (lot + 1) * Lignes_Par_Lot_Ecrit));
+  };
+
+  std::array<Lot_Individus, En_Vol> lots;
+  std::string memoire;
+  Redacteur second(*this, memoire);
+  std::mutex mutex;
+  std::condition_variable change;
+  std::int64_t faits = 0, rendus = 0;  // lots of the second thread written, and taken
+  bool arret = false;
+  std::string jour = Date_Du_Jour(plateforme_.Maintenant());  // the day the second thread writes
+
+  std::thread fil([&] {
+    sigset_t signaux;
+    sigemptyset(&signaux);
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, sig);
+    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+    pthread_setname_np(pthread_self(), "gedcom");
+    for (std::int64_t i = 0; 2 * i + 1 < nb_lots; ++i) {
+      {
+        std::unique_lock verrou(mutex);
+        change.wait(verrou, [&] { return arret || i - rendus < En_Vol; });
+        if (arret) return;
+        second.aujourdhui_ = jour;
+      }
+      Lot_Individus& lot = Case_De(lots, static_cast<std::int32_t>(i % En_Vol));
+      lot.jour = second.aujourdhui_;
+      lot.erreur = nullptr;
+      try {
+        second.Ecrit_Lot(lot, premiere(2 * i + 1), derniere(2 * i + 1));
+      } catch (...) {
+        lot.erreur = std::current_exception();
+      }
+      {
+        std::lock_guard verrou(mutex);
+        ++faits;
+      }
+      change.notify_all();
+      if (lot.erreur) return;
+    }
+  });
+  // On every way out, the second thread is stopped and waited for.
+  struct Arret {
+    std::thread& fil;
+    std::mutex& mutex;
+    std::condition_variable& change;
+    bool& arret;
+    ~Arret() {
+      {
+        std::lock_guard verrou(mutex);
+        arret = true;
+      }
+      change.notify_all();
+      fil.join();
+    }
+  } attente{fil, mutex, change, arret};
+
+  for (std::int64_t l = 0; l < nb_lots; ++l) {
+    if (l % 2 == 0) {
+      for (std::int32_t n = premiere(l); n <= derniere(l); ++n)
+        if (!Individu_Et_Tour(n)) return;
+      continue;
+    }
+    const std::int64_t i = l / 2;
+    {
+      std::unique_lock verrou(mutex);
+      change.wait(verrou, [&] { return faits > i; });
+    }
+    const Lot_Individus& lot = Case_De(lots, static_cast<std::int32_t>(i % En_Vol));
+    if (lot.erreur) std::rethrow_exception(lot.erreur);
+    std::size_t t = 0;
+    std::size_t fin = 0;
+    std::int32_t n = premiere(l);
+    bool abandon = false;
+    bool nouveau_jour = false;
+    for (; n <= derniere(l) && !abandon; ++n) {
+      plateforme_.Sablier_Avance();
+      // Past midnight, the rest of the lot is written here, with the new day.
+      if (Date_Du_Jour(plateforme_.Maintenant()) != lot.jour) {
+        nouveau_jour = true;
+        break;
+      }
+      for (; t < lot.trace.size() && lot.trace[t].first == n; ++t) etat_.Trace.Ecrit_Ligne(lot.trace[t].second);
+      fin = Case_De(lot.fins, n - premiere(l));
+      plateforme_.Evenements();
+      abandon = etat_.Abandon_Demande;
+    }
+    sortie_.Ajoute_Tel_Quel(std::string_view(lot.octets).substr(0, fin));
+    {
+      std::lock_guard verrou(mutex);
+      ++rendus;
+      if (nouveau_jour) jour = aujourdhui_;
+    }
+    change.notify_all();
+    if (abandon) {
+      Abandon(false);
+      return;
+    }
+    if (nouveau_jour)
+      for (bool avance = false; n <= derniere(l); ++n, avance = true)
+        if (!Individu_Et_Tour(n, avance)) return;
+  }
+}
+
+void Redacteur::Ecrit_Lot(Lot_Individus& lot, std::int32_t premiere, std::int32_t derniere) {
+  lot.octets.clear();
+  lot.fins.clear();
+  lot.trace.clear();
+  sortie_.Vers(lot.octets);
+  trace_lot_ = &lot.trace;
+  for (std::int32_t n = premiere; n <= derniere; ++n) {
+    numero_ = n;
+    if (!Egal_Sans_Casse(etat_.Individus.texte(n, champ::Nom), "SP")) Ecrit_Individu(n);
+    lot.fins.push_back(sortie_.ecrits());
+  }
+  sortie_.Vide();
 }
 
 void Redacteur::Ecrit_Individu(std::int32_t n) {
@@ -471,9 +686,7 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   }
   const auto valeur = [&t, n](int c) { return t.texte(n, c); };
   for (std::size_t k = 0; k < Evenements_Individu.size(); ++k)
-    Ecrit_Evenement(
-        Evenements_Individu[k], n, valeur,
-        [ this, n, k ]() -> auto& { return dates_individus_->Date(n, static_cast<int>(k)); });
+    Ecrit_Evenement(Evenements_Individu[k], n, valeur, [this, n, k] { return Date_Individu(n, k); });
 
   if (t.Union_Parents(n) > 0) {
     s << "1 FAMC @F" << t.Union_Parents(n) << '@';
@@ -550,8 +763,7 @@ void Redacteur::Ecrit_Union(std::int32_t u) {
     s.Fin();
   }
   Ecrit_Evenement(
-      Mariage, u, [&t, u](int c) { return t.texte(u, c); },
-      [ this, u ]() -> auto& { return dates_unions_->Date(u, 0); });
+      Mariage, u, [&t, u](int c) { return t.texte(u, c); }, [this, u] { return dates_unions_->Date(u, 0); });
   if (etat_.Mappe(champ::Date_Divorce)) {
     const std::string_view divorce = t.texte(u, champ::Date_Divorce);
     if (!divorce.empty()) {
@@ -624,7 +836,7 @@ void Redacteur::Ecrit_Source(std::int32_t niveau, char lettre, std::int32_t nume
 void Redacteur::Ecrit_Changement() {
   sortie_ << "1 CHAN";
   sortie_.Fin();
-  sortie_ << "2 DATE " << Date_Du_Jour(plateforme_.Maintenant());
+  sortie_ << "2 DATE " << (jour_fixe_ ? aujourdhui_ : Date_Du_Jour(plateforme_.Maintenant()));
   sortie_.Fin();
 }
 
@@ -677,7 +889,7 @@ void Redacteur::Fin_Ligne(int champ) {
         texte += '"';
       }
     }
-    etat_.Trace.Ecrit_Ligne(texte);
+    Trace(texte);
   }
   sortie_.Ferme_Ligne(garde);
 }
@@ -742,8 +954,17 @@ void Redacteur::Ecrit_Sources() {
 
 }  // namespace
 
-void Ecrit_GedCom(Etat& etat, Plateforme& plateforme, Ecrivain_Texte& fichier) {
-  Redacteur redacteur(etat, plateforme, fichier);
+std::unique_ptr<Dates_En_Avance> Prepare_Dates_Individus(const Etat& etat) {
+  if (etat.NbIndividus < 1) return nullptr;
+  std::array<Colonne_Texte::Vue, Evenements_Individu.size()> vues;
+  for (std::size_t k = 0; k < vues.size(); ++k) vues[k] = etat.Individus.vue(Evenements_Individu[k].date);
+  return std::make_unique<Dates_En_Avance>(
+      etat.NbIndividus, static_cast<int>(vues.size()),
+      [vues = std::move(vues)](std::int32_t n, int k) { return Case_De(vues, k).lit(n); });
+}
+
+void Ecrit_GedCom(Etat& etat, Plateforme& plateforme, Ecrivain_Texte& fichier, const Dates_En_Avance* dates) {
+  Redacteur redacteur(etat, plateforme, fichier, dates);
   redacteur.Ecrit_Tout();
 }
 

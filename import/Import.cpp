@@ -18,6 +18,7 @@
 #include "core/Plateforme.h"
 #include "core/Source.h"
 #include "core/Texte.h"
+#include "gedcom/Dates_Avance.h"
 #include "gedcom/GedCom.h"
 #include "linking/Parents.h"
 
@@ -217,6 +218,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
     return Fin_Import::Abandon;
   }
 
+  const auto dates = Prepare_Dates_Individus(etat);
   etat.Trace.Titre_Trace("Liens des parents");
   Recherche_Parents(etat, plateforme);
 
@@ -226,7 +228,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   const bool ecrit = !etat.Abandon_Demande;
   if (ecrit) {
     etat.Trace.Titre_Trace("Erreurs");
-    Ecrit_GedCom(etat, plateforme, gedcom);
+    Ecrit_GedCom(etat, plateforme, gedcom, dates.get());
     etat.Trace.Titre_Trace("Ecriture GedCom");
     etat.Trace.Ecrit_Ligne("Nombre d'individus : " + std::to_string(etat.NbIndividus));
     etat.Trace.Ecrit_Ligne("Nombre d'unions : " + std::to_string(etat.NbUnions));

@@ -15,6 +15,7 @@
 #include "core/Etat.h"
 #include "core/Texte.h"
 #include "gedcom/Dates.h"
+#include "gedcom/Dates_Avance.h"
 #include "gedcom/GedCom.h"
 #include "tests/core/Fichiers_Test.h"
 
@@ -685,6 +686,136 @@ TEST_F(GedCom, PointeurVersUnIndividuNonEcritOmis) {
   EXPECT_TRUE(Contient(
       trace,
       std::string("- Union n°1 : lien HUSB vers l'individu n°1 omis, cet individu n'étant pas écrit (nom \"SP\")."_t)));
+}
+
+}  // namespace
+}  // namespace arbrelio
+
+namespace arbrelio {
+namespace {
+
+// Past a few hundred rows, every other lot of individuals is written on a
+// second thread: the records, the trace lines, a cancel and the dates of
+// change must be those of a single thread. Rows of six kinds: plain, an
+// unreadable date, "SP", names too long for a line, a long note, an "@".
+class GedCom_Deux_Fils : public GedCom {
+ protected:
+  static void Remplit(Etat& e, std::int32_t de, std::int32_t a) {
+    for (std::int32_t n = de; n <= a; ++n) {
+      if (e.Individus.capacite() < n) e.Agrandit_Individus();
+      e.NbIndividus = n;
+      const std::string k = std::to_string(n % 6);
+      auto& t = e.Individus;
+      t.ecrit(n, champ::Nom, n % 6 == 2 ? "SP" : n % 6 == 5 ? "A@B" + k : "NOM" + k);
+      t.ecrit(n, champ::Prenom, n % 6 == 3 ? std::string(300, 'p') : "Jean");
+      t.ecrit(n, champ::Sexe, "M");
+      t.ecrit(n, champ::Date_Naissance, n % 6 == 1 ? "32/13/18" + k : std::to_string(n % 28 + 1) + "/03/1850");
+      t.ecrit(n, champ::Ville_Naissance, "Lyon");
+      if (n % 6 == 4) {
+        t.ecrit(n, champ::Note_Individu, std::string(200, 'n'));
+        t.ecrit(n, champ::Date_Deces, "vers 1900");
+      }
+    }
+  }
+  // The individuals' records of a file, in order.
+  static std::vector<std::string> Individus_De(const std::vector<std::string>& lignes) {
+    std::vector<std::string> r;
+    bool dedans = false;
+    for (const auto& l : lignes) {
+      if (l[0] == '0') dedans = l.ends_with("@ INDI");
+      if (dedans) r.push_back(l);
+    }
+    return r;
+  }
+  // What one thread writes: the same rows, too few for a second thread.
+  struct Reference {
+    std::vector<std::string> individus, trace;
+  };
+  Reference Un_Seul_Fil(std::int32_t nb) {
+    Etat e;
+    e.Correspondance = etat.Correspondance;
+    e.Chemin_Gedcom = dossier_ / "un_fil.ged";
+    e.Trace.Ouvre_Memoire();
+    Remplit(e, 1, nb);
+    Plateforme_Fictive p(&e);
+    Ecriture_GedCom(e, p);
+    return {Individus_De(Lignes(Lit_Fichier(e.Chemin_Gedcom))), e.Trace.lignes()};
+  }
+  std::vector<std::string> Premiers(const std::vector<std::string>& v, std::size_t n) {
+    return std::vector<std::string>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));
+  }
+  // Lines of the records up to row `n` included.
+  static std::size_t Fin_Des_Lignes(const std::vector<std::string>& individus, std::int32_t n) {
+    const std::string suivant = "0 @I" + std::to_string(n + 1) + "@ INDI";
+    return static_cast<std::size_t>(std::find(individus.begin(), individus.end(), suivant) - individus.begin());
+  }
+};
+
+TEST_F(GedCom_Deux_Fils, MemesEnregistrementsEtMemeTraceQuUnSeulFil) {
+  Mappe({champ::Note_Individu, champ::Date_Deces});
+  Remplit(etat, 1, 1300);
+  const auto lignes = Produit();
+  const auto individus = Individus_De(lignes);
+  const Reference un_fil = Un_Seul_Fil(500);
+  ASSERT_GT(un_fil.trace.size(), 100u);
+  EXPECT_TRUE(Memes_Lignes(Premiers(individus, Fin_Des_Lignes(individus, 500)), un_fil.individus));
+  EXPECT_TRUE(Memes_Lignes(Premiers(etat.Trace.lignes(), un_fil.trace.size()), un_fil.trace));
+  // Every row after them, in order, "SP" left out.
+  std::int32_t attendu = 501;
+  for (std::size_t i = Fin_Des_Lignes(individus, 500); i < individus.size(); ++i) {
+    if (individus[i][0] != '0') continue;
+    if (attendu % 6 == 2) ++attendu;
+    ASSERT_EQ(individus[i], "0 @I" + std::to_string(attendu) + "@ INDI");
+    ++attendu;
+  }
+  EXPECT_EQ(attendu, 1301);
+  EXPECT_EQ(plateforme.tours, 1300);
+}
+
+// Dates normalised while the parents were linked give the same file, also
+// for rows added after them.
+TEST_F(GedCom_Deux_Fils, DatesPrepareesAvantLesLiens) {
+  Mappe({champ::Note_Individu, champ::Date_Deces});
+  Remplit(etat, 1, 1200);
+  const auto dates = Prepare_Dates_Individus(etat);
+  Remplit(etat, 1201, 1300);
+  {
+    Ecrivain_Texte f;
+    Ecrit_GedCom(etat, plateforme, f, dates.get());
+    f.Valide();
+  }
+  const std::string prepare = Lit_Fichier(etat.Chemin_Gedcom);
+  const auto trace = etat.Trace.lignes();
+  etat.Trace.Ouvre_Memoire();
+  Ecriture_GedCom(etat, plateforme);
+  EXPECT_TRUE(Memes_Lignes(Lignes(prepare), Lignes(Lit_Fichier(etat.Chemin_Gedcom))));
+  EXPECT_EQ(trace, etat.Trace.lignes());
+}
+
+TEST_F(GedCom_Deux_Fils, AbandonDansUnLotDuSecondFil) {
+  Mappe({champ::Note_Individu, champ::Date_Deces});
+  Remplit(etat, 1, 1300);
+  plateforme.abandon_au_tour = 300;
+  const auto individus = Individus_De(Produit());
+  const Reference un_fil = Un_Seul_Fil(300);
+  EXPECT_TRUE(Memes_Lignes(individus, un_fil.individus));
+  EXPECT_TRUE(Memes_Lignes(etat.Trace.lignes(), un_fil.trace));
+  EXPECT_EQ(plateforme.textes().front(), "Abandon de l'import pendant l'écriture GedCom...");
+}
+
+TEST_F(GedCom_Deux_Fils, MinuitPendantUnLotDuSecondFil) {
+  Mappe({champ::Note_Individu, champ::Date_Deces});
+  Remplit(etat, 1, 1300);
+  Plateforme_Minuit p(&etat);
+  Ecriture_GedCom(etat, p);
+  const auto lignes = Lignes(Lit_Fichier(etat.Chemin_Gedcom));
+  const std::string lendemain = Normalise_Date("06/03/2025").texte;
+  EXPECT_EQ(Enregistrement(lignes, "0 @I1@ INDI").back(), "2 DATE " + aujourdhui);
+  for (const int n : {3, 257, 300, 511, 513, 769, 1300}) {
+    const auto individu = Enregistrement(lignes, "0 @I" + std::to_string(n) + "@ INDI");
+    ASSERT_FALSE(individu.empty()) << n;
+    EXPECT_EQ(individu.back(), "2 DATE " + lendemain) << n;
+  }
 }
 
 }  // namespace
