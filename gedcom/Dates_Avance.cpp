@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <utility>
 
 namespace arbrelio {
@@ -71,15 +70,16 @@ Dates_En_Avance::~Dates_En_Avance() {
 }
 
 void Dates_En_Avance::Travaille() {
-  // Dates repeat a great deal in a genealogy: each distinct text is
-  // normalised once. Bounded, so a source of all-distinct dates does not
-  // grow it without end.
-  struct Hachage {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  // Dates repeat a great deal in a genealogy, mostly close together: the
+  // texts last met are kept in a small table that stays in the processor's
+  // cache. A text not found there is normalised again, which costs less
+  // than looking it up in a table of all distinct dates.
+  struct Connue {
+    std::string texte;
+    std::string rangee;
   };
-  std::unordered_map<std::string, std::string, Hachage, std::equal_to<>> connues;
-  constexpr std::size_t Maximum = 1 << 18;
+  constexpr std::size_t Nb_Connues = 4096;
+  std::vector<Connue> connues(Nb_Connues);
   // The empty date, at the start of every lot.
   const std::string vide = Range_Date(Date_Normalisee{});
 
@@ -103,13 +103,12 @@ void Dates_En_Avance::Travaille() {
           }
           if (l.octets.size() > UINT32_MAX - texte.size() * 4 - 1024) throw std::length_error("dates d'un lot");
           l.debuts.push_back(static_cast<std::uint32_t>(l.octets.size()));
-          if (const auto it = connues.find(texte); it != connues.end()) {
-            l.octets += it->second;
-          } else {
-            std::string rangee = Range_Date(Normalise_Date(texte));
-            l.octets += rangee;
-            if (connues.size() < Maximum) connues.emplace(std::string(texte), std::move(rangee));
+          Connue& c = connues[std::hash<std::string_view>{}(texte) % Nb_Connues];
+          if (c.rangee.empty() || c.texte != texte) {  // empty: a slot never used
+            c.texte.assign(texte);
+            c.rangee = Range_Date(Normalise_Date(texte));
           }
+          l.octets += c.rangee;
         }
       }
       faits_.store(lot + 1, std::memory_order_release);
