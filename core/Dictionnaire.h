@@ -4,9 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string_view>
-#include <vector>
+#include <utility>
 
+#include "core/Tableau_Zero.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -18,6 +20,11 @@ namespace arbrelio {
 template <class Charge>
 class Dictionnaire {
  public:
+  // Called every few thousand cases while the table is rebuilt bigger: a
+  // million keys take a tenth of a second, during which a window must run
+  // its events. Nothing the call does may use this dictionary.
+  void Rend_La_Main(std::function<void()> tour) { tour_ = std::move(tour); }
+
   struct Entree {
     std::uint32_t h = 0;
     std::int32_t ligne = 0;  // 0 = free case; else the first row with this key
@@ -46,6 +53,7 @@ class Dictionnaire {
       if (e.ligne == 0) {
         e.h = h;
         e.ligne = ligne;
+        e.charge = Charge{};  // a free case is only zero bytes
         ++occupees_;
         nouvelle = true;
         return e;
@@ -58,25 +66,37 @@ class Dictionnaire {
   }
 
   void Vide() {
-    std::vector<Entree>().swap(cases_);
+    cases_.libere();
     occupees_ = 0;
   }
 
  private:
   void Rehache(std::size_t taille) {
-    std::vector<Entree> anciennes(taille);
+    // Zero bytes: every case free, and no page written before it is used.
+    Tableau_Zero<Entree> anciennes;
+    anciennes.resize(taille);
     anciennes.swap(cases_);
     const std::size_t masque = cases_.size() - 1;
-    for (const Entree& e : anciennes) {
-      if (e.ligne == 0) continue;
-      std::size_t i = e.h & masque;
-      while (cases_[i].ligne != 0) i = (i + 1) & masque;
-      cases_[i] = e;
+    std::size_t vues = 0;
+    try {
+      for (const Entree& e : anciennes) {
+        if (tour_ && ++vues % Cases_Par_Tour == 0) tour_();
+        if (e.ligne == 0) continue;
+        std::size_t i = e.h & masque;
+        while (cases_[i].ligne != 0) i = (i + 1) & masque;
+        cases_[i] = e;
+      }
+    } catch (...) {
+      Vide();  // an import stopped there: empty rather than half rebuilt
+      throw;
     }
   }
 
-  std::vector<Entree> cases_;
+  static constexpr std::size_t Cases_Par_Tour = 4096;
+
+  Tableau_Zero<Entree> cases_;
   std::size_t occupees_ = 0;
+  std::function<void()> tour_;
 };
 
 // The load of a dictionary whose entries only name their row.

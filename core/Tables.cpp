@@ -269,7 +269,7 @@ void Colonne_Texte::Demande_Octets(std::size_t jusqua) {
 
 // ---- Emplacements_20 --------------------------------------------------------
 
-void Emplacements_20::redimensionne(std::size_t lignes) { premiers_.resize(lignes + 1, {0, 0}); }
+void Emplacements_20::redimensionne(std::size_t lignes) { premiers_.resize(lignes + 1); }
 
 void Emplacements_20::efface(std::int32_t ligne) {
   premiers_.at(static_cast<std::size_t>(ligne)) = {0, 0};
@@ -277,7 +277,7 @@ void Emplacements_20::efface(std::int32_t ligne) {
 }
 
 void Emplacements_20::libere() {
-  std::vector<std::array<std::int32_t, 2>>().swap(premiers_);
+  premiers_.libere();
   suite_.clear();
 }
 
@@ -308,10 +308,10 @@ void Table_Individus::Agrandit(const Correspondances& correspondance) {
   for (int c = 1; c <= Nb_Champs; ++c)
     if (Colonne_Toujours_Presente(c) || correspondance[static_cast<std::size_t>(c)] > 0)
       textes_[static_cast<std::size_t>(c)].redimensionne(n);
-  union_parents_.resize(n + 1, 0);
-  nb_unions_.resize(n + 1, 0);
+  union_parents_.resize(n + 1);
+  nb_unions_.resize(n + 1);
   Unions_Individu.redimensionne(n);
-  nb_enfants_.resize(n + 1, 0);
+  nb_enfants_.resize(n + 1);
 }
 
 void Table_Individus::Nouvelle_Ligne(std::int32_t ligne, const Correspondances& correspondance) {
@@ -332,10 +332,10 @@ void Table_Individus::Vide() {
   if (capacite_ == 0) return;
   capacite_ = utilisees_ = 0;
   for (auto& colonne : textes_) colonne.libere();
-  std::vector<std::int32_t>().swap(union_parents_);
-  std::vector<std::int32_t>().swap(nb_unions_);
+  union_parents_.libere();
+  nb_unions_.libere();
   Unions_Individu.libere();
-  std::vector<std::int32_t>().swap(nb_enfants_);
+  nb_enfants_.libere();
 }
 
 void Table_Individus::ecrit(std::int32_t ligne, int champ, std::string_view valeur) {
@@ -356,10 +356,10 @@ void Table_Unions::Agrandit(const Correspondances& correspondance) {
   for (int c = champ::Date_Union; c <= champ::Date_Divorce; ++c)
     if (Union_Toujours(c) || correspondance[static_cast<std::size_t>(c)] > 0)
       textes_[static_cast<std::size_t>(c - champ::Date_Union)].redimensionne(n);
-  mari_.resize(n + 1, 0);
-  femme_.resize(n + 1, 0);
-  nb_enfants_.resize(n + 1, 0);
-  enfants_.resize(n + 1, Enfants{});
+  mari_.resize(n + 1);
+  femme_.resize(n + 1);
+  nb_enfants_.resize(n + 1);
+  enfants_.resize(n + 1);
 }
 
 void Table_Unions::Nouvelle_Ligne(std::int32_t u, const Correspondances& correspondance) {
@@ -376,10 +376,10 @@ void Table_Unions::Vide() {
   if (capacite_ == 0) return;
   capacite_ = utilisees_ = 0;
   for (auto& colonne : textes_) colonne.libere();
-  std::vector<std::int32_t>().swap(mari_);
-  std::vector<std::int32_t>().swap(femme_);
-  std::vector<std::int32_t>().swap(nb_enfants_);
-  std::vector<Enfants>().swap(enfants_);
+  mari_.libere();
+  femme_.libere();
+  nb_enfants_.libere();
+  enfants_.libere();
 }
 
 bool Table_Unions::existe(int champ) const {

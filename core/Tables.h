@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Catalogue.h"
+#include "core/Tableau_Zero.h"
 
 namespace arbrelio {
 
@@ -135,7 +136,7 @@ class Emplacements_20 {
   void ecrit(std::int32_t ligne, int emplacement, std::int32_t valeur);
 
  private:
-  std::vector<std::array<std::int32_t, 2>> premiers_;
+  Tableau_Zero<std::array<std::int32_t, 2>> premiers_;
   std::unordered_map<std::int32_t, std::array<std::int32_t, Nb - 2>> suite_;
 };
 
@@ -190,9 +191,10 @@ class Table_Individus {
   std::int32_t capacite_ = 0;
   std::int32_t utilisees_ = 0;  // rows handed out by Nouvelle_Ligne since the last Vide
   std::array<Colonne_Texte, Nb_Champs + 1> textes_;
-  std::vector<std::int32_t> union_parents_;  // index 1..capacity
-  std::vector<std::int32_t> nb_unions_;
-  std::vector<std::int32_t> nb_enfants_;
+  // Per-row counts, grown without a copy: see Tableau_Zero.
+  Tableau_Zero<std::int32_t> union_parents_;  // index 1..capacity
+  Tableau_Zero<std::int32_t> nb_unions_;
+  Tableau_Zero<std::int32_t> nb_enfants_;
 };
 
 // Text columns of a union: the union fields 56..65 of the row that created it.
@@ -226,10 +228,10 @@ class Table_Unions {
   std::int32_t capacite_ = 0;
   std::int32_t utilisees_ = 0;
   std::array<Colonne_Texte, 10> textes_;  // fields 56..65
-  std::vector<std::int32_t> mari_;
-  std::vector<std::int32_t> femme_;
-  std::vector<std::int32_t> nb_enfants_;
-  std::vector<Enfants> enfants_;
+  Tableau_Zero<std::int32_t> mari_;
+  Tableau_Zero<std::int32_t> femme_;
+  Tableau_Zero<std::int32_t> nb_enfants_;
+  Tableau_Zero<Enfants> enfants_;
 };
 
 }  // namespace arbrelio

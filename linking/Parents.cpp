@@ -12,6 +12,7 @@
 #include "core/Dictionnaire.h"
 #include "core/Etat.h"
 #include "core/Plateforme.h"
+#include "core/Tableau_Zero.h"
 #include "core/Texte.h"
 #include "linking/Homonymes.h"
 #include "linking/Unions.h"
@@ -126,6 +127,12 @@ class Index_Parents {
   // events (Annuler among them).
   Index_Parents(const Table_Individus& individus, std::int32_t lignes, std::function<void()> tour)
       : t_(individus), limite_(2 * static_cast<std::uint64_t>(lignes) + 1024), tour_(std::move(tour)) {
+    for (Par_Sexe& index : sexes_) {
+      index.numeros.Rend_La_Main(tour_);
+      index.sosas.Rend_La_Main(tour_);
+      index.noms.Rend_La_Main(tour_);
+      index.noms0.Rend_La_Main(tour_);
+    }
     for (std::int32_t l = 1; l <= lignes; ++l) {
       if (l % Rangs_Par_Tour == 0) tour_();
       Ajoute(l);
@@ -136,8 +143,8 @@ class Index_Parents {
   void Ajoute(std::int32_t l) {
     const auto n = static_cast<std::size_t>(l) + 1;
     if (suivant_.size() < n) {
-      suivant_.resize(std::max(n, suivant_.size() * 2), 0);
-      suivant0_.resize(suivant_.size(), 0);
+      suivant_.resize(std::max(n, suivant_.size() * 2));
+      suivant0_.resize(suivant_.size());
     }
     indexees_ = l;
     const int s = Sexe(l);
@@ -152,7 +159,7 @@ class Index_Parents {
       if (noms0_prets_) Ajoute_Nom(index.noms0, suivant0_, l, nom, prenom);
     } else if (std::uint64_t v = 0; Entier_Canonique(numero, v) && v < limite_) {
       if (dense_.size() <= v)
-        dense_.resize(std::min<std::size_t>(std::max<std::size_t>(v + 1, dense_.size() * 2), limite_), {0, 0});
+        dense_.resize(std::min<std::size_t>(std::max<std::size_t>(v + 1, dense_.size() * 2), limite_));
       auto& premier = Case_De(dense_[v], s);
       if (premier == 0) premier = l;
     } else {
@@ -219,7 +226,7 @@ class Index_Parents {
     }
   }
 
-  void Ajoute_Nom(Dictionnaire<Liste>& noms, std::vector<std::int32_t>& suivant, std::int32_t l, std::string_view nom,
+  void Ajoute_Nom(Dictionnaire<Liste>& noms, Tableau_Zero<std::int32_t>& suivant, std::int32_t l, std::string_view nom,
                   std::string_view prenom) {
     bool nouvelle = false;
     auto& e = noms.Place(Hache(nom, prenom), l, Egal_Noms{t_, nom, prenom}, nouvelle);
@@ -254,7 +261,7 @@ class Index_Parents {
 
   static std::uint32_t Hache(std::string_view a) { return Hache_Sans_Casse(a); }
   static std::uint32_t Hache(std::string_view a, std::string_view b) { return Hache_Sans_Casse(a, b); }
-  static void Chaine(Liste& liste, std::vector<std::int32_t>& suivant, std::int32_t l) {
+  static void Chaine(Liste& liste, Tableau_Zero<std::int32_t>& suivant, std::int32_t l) {
     if (liste.queue != 0) Case_De(suivant, liste.queue) = l;
     liste.queue = l;
   }
@@ -263,10 +270,12 @@ class Index_Parents {
   const std::uint64_t limite_;
   std::function<void()> tour_;
   std::array<Par_Sexe, 2> sexes_;
-  std::vector<std::array<std::int32_t, 2>> dense_;  // number -> first man, first woman
-  std::vector<std::int32_t> suivant_;               // next row with the same names
-  std::vector<std::int32_t> suivant0_;              // next row numbered "0" with the same names
-  std::vector<Homonymes> longues_;                  // the long name lists, in both kinds
+  // Grown without a copy (see Tableau_Zero): a million rows, and as many
+  // parents added one by one, must not hold the window.
+  Tableau_Zero<std::array<std::int32_t, 2>> dense_;  // number -> first man, first woman
+  Tableau_Zero<std::int32_t> suivant_;               // next row with the same names
+  Tableau_Zero<std::int32_t> suivant0_;              // next row numbered "0" with the same names
+  std::vector<Homonymes> longues_;                   // the long name lists, in both kinds
   std::int32_t indexees_ = 0;
   bool noms_prets_ = false;
   bool noms0_prets_ = false;
@@ -275,7 +284,9 @@ class Index_Parents {
 // ---- The pass ---------------------------------------------------------------
 
 struct Passe {
-  Passe(Etat& e, Plateforme& p) : etat(e), plateforme(p), index(e.Individus, e.NbIndividus, [&p] { p.Evenements(); }) {}
+  Passe(Etat& e, Plateforme& p) : etat(e), plateforme(p), index(e.Individus, e.NbIndividus, [&p] { p.Evenements(); }) {
+    couples.Rend_La_Main([&p] { p.Evenements(); });
+  }
 
   Etat& etat;
   Plateforme& plateforme;

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "core/Dictionnaire.h"
 #include "core/Etat.h"
+#include "core/Tableau_Zero.h"
 
 namespace arbrelio {
 namespace {
@@ -89,6 +96,80 @@ TEST(Tables, GrandesColonnesSurPlusieursBlocs) {
     EXPECT_THROW(static_cast<void>(etat.Individus.texte(etat.Individus.capacite() + 1, champ::Nom)), std::out_of_range);
     etat.Vide_Individus();
   }
+}
+
+// Per-row counts and the indexes of the parent search grow by moving their
+// pages: values kept, new elements zero, even after a shrink.
+TEST(Tables, TableauZeroGardeSesValeursEtRemetDesZeros) {
+  Tableau_Zero<std::array<std::int32_t, 3>> t;
+  EXPECT_TRUE(t.empty());
+  std::size_t n = 0;
+  for (std::size_t taille : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{1} << 20}) {
+    t.resize(taille);
+    for (std::size_t i = 0; i < taille; ++i) {
+      if (i < n) ASSERT_EQ(t[i][2], static_cast<std::int32_t>(i)) << i;
+      else ASSERT_EQ(t[i], (std::array<std::int32_t, 3>{0, 0, 0})) << i;
+      t[i] = {1, 2, static_cast<std::int32_t>(i)};
+    }
+    n = taille;
+  }
+  t.resize(10);
+  t.resize(5000);
+  EXPECT_EQ(t[9][2], 9);
+  EXPECT_EQ(t[10], (std::array<std::int32_t, 3>{0, 0, 0}));
+  EXPECT_EQ(t[4999], (std::array<std::int32_t, 3>{0, 0, 0}));
+  EXPECT_THROW(static_cast<void>(t.at(5000)), std::out_of_range);
+
+  Tableau_Zero<std::array<std::int32_t, 3>> u(std::move(t));
+  EXPECT_EQ(u.size(), 5000u);
+  EXPECT_EQ(u[9][2], 9);
+  EXPECT_TRUE(t.empty());  // NOLINT(bugprone-use-after-move): a moved-from array is empty
+  u.libere();
+  EXPECT_TRUE(u.empty());
+  u.resize(3);
+  EXPECT_EQ(u[2], (std::array<std::int32_t, 3>{0, 0, 0}));
+}
+
+// A dictionary rebuilt bigger hands the window its turns and loses no key;
+// a turn that stops the import leaves it empty, not half rebuilt.
+TEST(Tables, DictionnaireRendLaMainEnGrandissant) {
+  std::vector<std::string> cles;
+  for (int i = 0; i < 50000; ++i) cles.push_back("cle" + std::to_string(i));
+  const auto egal = [&cles](const std::string& cle) {
+    return [&cles, &cle](std::int32_t l) { return cles[static_cast<std::size_t>(l - 1)] == cle; };
+  };
+  Dictionnaire<std::int32_t> d;
+  int tours = 0;
+  d.Rend_La_Main([&tours] { ++tours; });
+  bool nouvelle = false;
+  for (std::size_t i = 0; i < cles.size(); ++i) {
+    auto& e = d.Place(Hache_Sans_Casse(cles[i]), static_cast<std::int32_t>(i + 1), egal(cles[i]), nouvelle);
+    ASSERT_TRUE(nouvelle);
+    ASSERT_EQ(e.charge, 0);  // a new entry starts from its default load
+    e.charge = static_cast<std::int32_t>(i) * 2;
+  }
+  EXPECT_GT(tours, 0);
+  for (std::size_t i = 0; i < cles.size(); ++i) {
+    const auto* e = d.Trouve(Hache_Sans_Casse(cles[i]), egal(cles[i]));
+    ASSERT_NE(e, nullptr) << i;
+    EXPECT_EQ(e->ligne, static_cast<std::int32_t>(i + 1));
+    EXPECT_EQ(e->charge, static_cast<std::int32_t>(i) * 2);
+  }
+
+  d.Rend_La_Main([] { throw std::runtime_error("interrompu"); });
+  std::size_t i = cles.size();
+  cles.push_back("");
+  EXPECT_THROW(
+      for (;; ++i) {
+        cles.back() = "autre" + std::to_string(i);
+        d.Place(Hache_Sans_Casse(cles.back()), static_cast<std::int32_t>(cles.size()), egal(cles.back()), nouvelle);
+      },
+      std::runtime_error);
+  EXPECT_EQ(d.Trouve(Hache_Sans_Casse(cles[0]), egal(cles[0])), nullptr);
+  d.Rend_La_Main({});
+  d.Place(Hache_Sans_Casse(cles[0]), 1, egal(cles[0]), nouvelle);
+  EXPECT_TRUE(nouvelle);
+  EXPECT_NE(d.Trouve(Hache_Sans_Casse(cles[0]), egal(cles[0])), nullptr);
 }
 
 }  // namespace
