@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <csignal>
 #include <exception>
@@ -146,17 +147,26 @@ class Lecture_En_Avance {
   Lecture_En_Avance(const Lecture_En_Avance&) = delete;
   Lecture_En_Avance& operator=(const Lecture_En_Avance&) = delete;
 
-  // The next lot, waited for; the previous one is handed back.
-  const Lot& Suivant() {
+  // The next lot; the previous one is handed back. While it is awaited (a
+  // slow disk, a busy machine), `attente` runs every few milliseconds, so
+  // that the window keeps its turns; when it returns false, the wait ends
+  // without a lot.
+  template <class Attente>
+  const Lot* Suivant(Attente&& attente) {
     std::unique_lock verrou(mutex_);
     if (en_main_) {
       en_main_ = false;
       ++lus_;
       libre_.notify_one();
     }
-    plein_.wait(verrou, [this] { return produits_ > lus_; });
+    while (!plein_.wait_for(verrou, std::chrono::milliseconds(5), [this] { return produits_ > lus_; })) {
+      verrou.unlock();
+      const bool encore = attente();
+      verrou.lock();
+      if (!encore) return nullptr;
+    }
     en_main_ = true;
-    return lots_[lus_ % Nb_Lots];
+    return &lots_[lus_ % Nb_Lots];
   }
 
   // Stops the thread and waits for it: on return, nothing reads the source.
@@ -264,9 +274,17 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
 
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;
+  const auto abandon = [&plateforme] {
+    plateforme.Message("Abandon de l'import pendant la lecture de la source...", Icone::Information);
+  };
   Lecture_En_Avance avance(source, std::move(regles), etat.Ligne_Source);
   for (bool fini = false; !fini;) {
-    const auto& lot = avance.Suivant();
+    const auto* prochain = avance.Suivant([&] {
+      plateforme.Evenements_En_Attente();
+      return !etat.Abandon_Demande;
+    });
+    if (prochain == nullptr) return abandon();
+    const auto& lot = *prochain;
     const std::uint32_t* fin = lot.fins.data();
     std::uint32_t debut = 0;
     for (std::size_t i = 0; i < lot.lignes; ++i) {
@@ -286,10 +304,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
         debut = *fin++;
       }
       plateforme.Evenements();
-      if (etat.Abandon_Demande) {
-        plateforme.Message("Abandon de l'import pendant la lecture de la source...", Icone::Information);
-        return;
-      }
+      if (etat.Abandon_Demande) return abandon();
     }
     if (lot.erreur) std::rethrow_exception(lot.erreur);
     fini = lot.dernier;

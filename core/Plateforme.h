@@ -45,6 +45,10 @@ class Plateforme {
   virtual void Sablier_Rafraichit() = 0;
   // Let pending window events run once (where Annuler raises Abandon_Demande).
   virtual void Evenements() = 0;
+  // The same, while the import waits for another of its threads (the lines
+  // read ahead); apart, so that the steps of a phase are counted alike
+  // however fast that thread runs.
+  virtual void Evenements_En_Attente() { Evenements(); }
 
   // Modal steps of the import: the chooser sets Chemin_Source ("" = none);
   // the mapping dialog raises Affectation_Appliquee on Appliquer.

@@ -47,8 +47,10 @@ class PlateformeQt : public Plateforme {
   Horodatage Maintenant() override;
 
   // Pending events run at most once per this many milliseconds, however
-  // often a phase asks: a million records do not cost a million turns.
-  static constexpr int Intervalle_Evenements_Ms = 30;
+  // often a phase asks: a million records do not cost a million turns, and
+  // a step of up to 30 ms between two asks still leaves the window a turn
+  // within 50 ms.
+  static constexpr int Intervalle_Evenements_Ms = 20;
   long tours_evenements() const { return tours_; }
 
   // Each import starts asking again: the "0 for the rest" of the input box

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Lecture.h"
+#include "core/Source.h"
 #include "core/Texte.h"
 #include "tests/core/Dossier_Temporaire.h"
 #include "tests/core/Plateforme_Fictive.h"
@@ -246,6 +251,89 @@ TEST_F(Lecture, LectureEnAvanceAbandonneeALaBonneLigne) {
   Lecture_Source(etat, plateforme);
   EXPECT_EQ(etat.NbIndividus, 3000);
   EXPECT_EQ(T(3000, champ::Nom), "N3000");
+  EXPECT_EQ(Fils_De_Lecture(), 0u);
+}
+
+// A source that stalls (a slow disk, a network share) after its first lot
+// of lines, until released: the reading waits for it with the window's
+// turns, and Annuler pressed meanwhile stops the import there.
+class Source_Lente : public Source_Lignes {
+ public:
+  Source_Lente(std::size_t lignes, std::size_t arret) : lignes_(lignes), arret_(arret) {}
+  bool Fin() override { return lues_ > lignes_; }
+  void Lit_Ligne(Etat& etat) override {
+    if (lues_ == arret_) {
+      // Released by the test, or after a while by itself: a reading that
+      // gave no turn then fails its test rather than hanging.
+      std::unique_lock verrou(mutex_);
+      libre_.wait_for(verrou, std::chrono::seconds(10), [this] { return libere_; });
+    }
+    Ligne_De_Champs ligne(etat);
+    ligne.Ajoute(lues_ == 0 ? "Nom" : "N" + std::to_string(lues_));
+    ligne.Termine();
+    ++lues_;
+  }
+  std::uint64_t taille() const override { return 10 * lignes_; }
+  std::size_t sans_equivalent() const override { return 0; }
+  void Libere() {
+    {
+      std::lock_guard verrou(mutex_);
+      libere_ = true;
+    }
+    libre_.notify_all();
+  }
+
+ private:
+  const std::size_t lignes_, arret_;
+  std::size_t lues_ = 0;  // the title line included
+  std::mutex mutex_;
+  std::condition_variable libre_;
+  bool libere_ = false;
+};
+
+class Lecture_Lente : public Lecture {
+ protected:
+  void SetUp() override {
+    precedent_ = Lecteur_Classeurs;
+    Lecteur_Classeurs = [](const std::filesystem::path&, Genre_Source) -> std::unique_ptr<Source_Lignes> {
+      auto s = std::make_unique<Source_Lente>(3000, 1024 + 10);
+      lente_ = s.get();
+      return s;
+    };
+    etat.Chemin_Source = dossier.chemin() / "lente.ods";
+    Mappe(champ::Nom, 1);
+  }
+  void TearDown() override { Lecteur_Classeurs = precedent_; }
+  static inline Source_Lente* lente_ = nullptr;
+
+ private:
+  Ouvreur_Classeur precedent_ = nullptr;
+};
+
+TEST_F(Lecture_Lente, LAttenteDonneDesToursPuisLaLectureReprend) {
+  int attentes = 0;  // once the first lot is stored
+  plateforme.en_attente = [this, &attentes] {
+    if (etat.NbIndividus == 1024 && ++attentes == 3) lente_->Libere();
+  };
+  Lecture_Source(etat, plateforme);
+  EXPECT_EQ(attentes, 3);
+  EXPECT_EQ(etat.NbIndividus, 3000);
+  EXPECT_EQ(T(3000, champ::Nom), "N3000");
+  EXPECT_TRUE(plateforme.messages.empty());
+}
+
+TEST_F(Lecture_Lente, AnnulerPendantLAttenteArreteLaLecture) {
+  int attentes = 0;  // once the first lot is stored
+  plateforme.en_attente = [this, &attentes] {
+    if (etat.NbIndividus < 1024 || ++attentes < 3) return;
+    etat.Abandon_Demande = true;
+    lente_->Libere();  // the reading thread, stopped, is waited for
+  };
+  Lecture_Source(etat, plateforme);
+  // The first lot was stored; nothing after it.
+  EXPECT_EQ(etat.NbIndividus, 1024);
+  ASSERT_EQ(plateforme.messages.size(), 1u);
+  EXPECT_EQ(plateforme.messages[0].texte, "Abandon de l'import pendant la lecture de la source...");
   EXPECT_EQ(Fils_De_Lecture(), 0u);
 }
 
