@@ -162,26 +162,32 @@ void Colonne_Texte::alloue(std::size_t lignes) {
 
 void Colonne_Texte::redimensionne(std::size_t lignes) {
   allouee_ = true;
-  const std::size_t voulues = lignes + 1;
-  constexpr std::size_t Bloc = Masque_Ligne + 1;
+  while (positions_.size() * Bloc_Lignes < lignes + 1) Nouveau_Bloc_Positions();
+  lignes_ = std::max(lignes_, lignes + 1);
+}
+
+void Colonne_Texte::Nouveau_Bloc_Positions() {
+  positions_.emplace_back(Bloc_Lignes * sizeof(std::uint32_t), positions_.size() >= Premier_Bloc_Positions_Enorme);
+}
+
+// Cells' pages are asked for from the rows written on, not from the rows the
+// table holds: a column left empty in the rows linking adds (most of them)
+// costs no memory there.
+void Colonne_Texte::Demande_Lignes(std::size_t ligne) {
   constexpr std::size_t Taille = sizeof(std::uint32_t);
-  const auto nouveau = [this] {
-    positions_.emplace_back(Bloc * Taille, positions_.size() >= Premier_Bloc_Positions_Enorme);
-  };
-  while (positions_.size() * Bloc < voulues) nouveau();
-  lignes_ = std::max(lignes_, voulues);
-  const std::size_t avance = std::clamp(lignes_, Avance_Min / Taille, Avance_Max / Taille);
-  if (lignes_demandees_ >= lignes_ + avance / 2) return;
+  const std::size_t avance = std::clamp(ligne, Avance_Min / Taille, Avance_Max / Taille);
   // Asked for in steps of half the distance, the next block included.
-  const std::size_t but = lignes_ + avance;
+  const std::size_t but = ligne + avance;
+  lignes_demandees_ = std::max(lignes_demandees_, ligne / Bloc_Lignes * Bloc_Lignes);
   while (lignes_demandees_ < but) {
-    const std::size_t bloc = lignes_demandees_ >> Bits_Ligne;
-    if (bloc >= positions_.size()) nouveau();
-    const std::size_t de = lignes_demandees_ & Masque_Ligne;
-    const std::size_t a = std::min(de + (but - lignes_demandees_), Bloc);
+    const std::size_t bloc = lignes_demandees_ / Bloc_Lignes;
+    if (bloc >= positions_.size()) Nouveau_Bloc_Positions();
+    const std::size_t de = lignes_demandees_ % Bloc_Lignes;
+    const std::size_t a = std::min(de + (but - lignes_demandees_), Bloc_Lignes);
     positions_[bloc].Peuple_En_Avance(de * Taille, a * Taille);
     lignes_demandees_ += a - de;
   }
+  seuil_lignes_ = lignes_demandees_ - avance / 2;
 }
 
 void Colonne_Texte::libere() {
@@ -191,7 +197,7 @@ void Colonne_Texte::libere() {
   std::vector<Memoire_Bloc>().swap(blocs_);
   suivant_ = Memoire_Bloc();
   libre_ = taille_bloc_ = ecrits_ = avance_ = 0;
-  lignes_demandees_ = octets_demandes_ = suivant_demandes_ = 0;
+  lignes_demandees_ = seuil_lignes_ = octets_demandes_ = suivant_demandes_ = 0;
 }
 
 void Colonne_Absente(int champ) { throw std::logic_error("colonne non allouée : champ " + std::to_string(champ)); }
@@ -201,9 +207,10 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
   if (l >= lignes_) throw std::out_of_range("ligne hors de la table");
   std::uint32_t& p = Position(l);
   if (valeur.empty()) {
-    p = 0;
+    if (p != 0) p = 0;  // a page never written stays unallocated
     return;
   }
+  if (l >= seuil_lignes_) Demande_Lignes(l);
   const std::size_t besoin = valeur.size() + 5;  // varint of at most 5 bytes
   if (blocs_.empty() || libre_ + besoin > taille_bloc_) Bloc_Suivant(besoin);
   if (libre_ + besoin + avance_ / 2 > octets_demandes_ + suivant_demandes_) Demande_Octets(libre_ + besoin);

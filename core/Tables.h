@@ -95,6 +95,7 @@ class Colonne_Texte {
   // rows copies nothing, so the event loop is never held by a big copy.
   static constexpr unsigned Bits_Ligne = 19;  // 524,288 cells (2 MiB) a block
   static constexpr std::size_t Masque_Ligne = (std::size_t{1} << Bits_Ligne) - 1;
+  static constexpr std::size_t Bloc_Lignes = Masque_Ligne + 1;
   static constexpr unsigned Bits_Octet = 21;  // byte blocks of 2 MiB
   static constexpr std::uint32_t Masque_Octet = (std::uint32_t{1} << Bits_Octet) - 1;
   static constexpr std::size_t Max_Blocs = std::size_t{1} << (32 - Bits_Octet);
@@ -116,11 +117,14 @@ class Colonne_Texte {
   // by one as cells are written: rows of cells, and bytes of the last block
   // and of the block that will follow it.
   std::size_t lignes_demandees_ = 0;
+  std::size_t seuil_lignes_ = 0;     // a write from this row on asks for more
   std::size_t octets_demandes_ = 0;  // of the last block
   Memoire_Bloc suivant_;             // the block that will follow it, once asked for
   std::size_t suivant_demandes_ = 0;
   std::size_t avance_ = 0;  // how far ahead the bytes are asked for
   void Demande_Octets(std::size_t jusqua);
+  void Demande_Lignes(std::size_t ligne);
+  void Nouveau_Bloc_Positions();
   void Bloc_Suivant(std::size_t besoin);
 };
 
