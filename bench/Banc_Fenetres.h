@@ -47,6 +47,27 @@ double Chronometre(Action action) {
   return Ms(Horloge::now() - t);
 }
 
+// Where the main thread is during the long gaps between two event turns.
+// When ARBRELIO_BANC_PILES is set (to a length in milliseconds, 45 when
+// empty), a watching thread samples the main thread's stack every 3 ms once
+// a gap passes 20 ms; each gap longer than that length is printed with its
+// samples, alike ones grouped, the program's own frames named by addr2line.
+// Idle, and costing nothing, otherwise.
+class Piles_Des_Ecarts {
+ public:
+  Piles_Des_Ecarts();  // on the main thread
+  ~Piles_Des_Ecarts();
+  Piles_Des_Ecarts(const Piles_Des_Ecarts&) = delete;
+  Piles_Des_Ecarts& operator=(const Piles_Des_Ecarts&) = delete;
+
+  // A turn starts at `debut`, ending the gap before it, in `phase`.
+  void Debut_Tour(Horloge::time_point debut, const char* phase);
+  // A turn ends: the next gap starts.
+  void Fin_Tour(Horloge::time_point fin);
+  // The long gaps noted since the last call, on the standard output.
+  void Imprime();
+};
+
 struct Mesures {
   std::vector<double> ms;
   void Ajoute(double m) { ms.push_back(m); }

@@ -7,6 +7,8 @@
 //   - how long the browser takes to answer a click on a letter, a surname
 //     and an individual once the import has ended.
 // Usage: arbrelio-bench-fenetres N [FOLDER]
+// With ARBRELIO_BANC_PILES set, each gap longer than 45 ms (or the value
+// given) is printed with where the main thread was (see Piles_Des_Ecarts).
 
 #include <sys/resource.h>
 
@@ -45,6 +47,7 @@ using banc::Chronometre;
 using banc::Horloge;
 using banc::Mesures;
 using banc::Ms;
+using banc::Piles_Des_Ecarts;
 
 namespace {
 
@@ -89,13 +92,18 @@ class Pilote : public QObject {
     questions_ = 0;
     tours_ = 0;
     dernier_ = Horloge::now();
+    piles_.Fin_Tour(dernier_);
     tic_.start();
     f_.Importer();
     // The ticks after the import's return close the gap of its last step.
     const auto attente = Horloge::now() + std::chrono::milliseconds(50);
     while (Horloge::now() < attente) QApplication::processEvents();
     tic_.stop();
+    piles_.Debut_Tour(Horloge::now(), Noms_Phases[phase_]);
   }
+
+  // Where the long gaps of the last import were, when asked for.
+  void Imprime_Piles() { piles_.Imprime(); }
 
   // An ambiguous parent: the input box is answered "0" (unknown) as soon
   // as it shows, from its own event loop.
@@ -161,6 +169,7 @@ class Pilote : public QObject {
     const auto maintenant = Horloge::now();
     ++tours_;
     Observe_Phase();
+    piles_.Debut_Tour(maintenant, Noms_Phases[phase_]);
     ecarts_[phase_] = std::max(ecarts_[phase_], Ms(maintenant - dernier_));
     dernier_ = maintenant;
 
@@ -179,6 +188,7 @@ class Pilote : public QObject {
     }
     // The work of this tick is not the import's.
     dernier_ = Horloge::now();
+    piles_.Fin_Tour(dernier_);
   }
 
   bool Au_Tiers() const {
@@ -194,6 +204,7 @@ class Pilote : public QObject {
   fArbrelio& f_;
   QString nom_source_;
   QTimer tic_;
+  Piles_Des_Ecarts piles_;
   std::optional<Phase> annuler_en_;
   bool annule_ = false;
   Phase phase_ = Avant;
@@ -277,6 +288,7 @@ int main(int argc, char** argv) {
                   pilote.duree_phase_ms(static_cast<Phase>(p)).value_or(0), pilote.ecart(static_cast<Phase>(p)));
   }
   std::printf("plus grand ecart    %.1f ms\n", pilote.ecart_max());
+  pilote.Imprime_Piles();
 
   // The browser, as the import left it.
   Navigateur* nav = f.navigateur();
@@ -330,6 +342,7 @@ int main(int argc, char** argv) {
     for (int q = Avant; q < Nb_Phases; ++q)
       std::printf(" %s %.1f ms", Noms_Phases[q], pilote.ecart(static_cast<Phase>(q)));
     std::printf("\n");
+    pilote.Imprime_Piles();
   }
 
   rusage r{};

@@ -200,6 +200,8 @@ void Index_Navigation::Vide() {
 void Index_Navigation::Construit(const Etat& etat, const std::function<void()>& tour) {
   Vide();
   etat_ = &etat;
+  // The surnames' table, rebuilt bigger as it fills, gives its turns too.
+  surnoms_.Rend_La_Main(tour);
   for (std::int32_t i = 1; i <= etat.NbIndividus; ++i) {
     if (tour && i % Rangs_Par_Tour == 0) tour();
     const std::string_view nom = etat.Individus.texte(i, champ::Nom);
@@ -214,6 +216,7 @@ void Index_Navigation::Construit(const Etat& etat, const std::function<void()>& 
     }
     Case_De(lignes_, e.charge).push_back(i);
   }
+  surnoms_.Rend_La_Main({});
 }
 
 void Index_Navigation::Pour_Chaque_Nom(
