@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <csignal>
 #include <deque>
@@ -76,7 +77,15 @@ class Peupleur {
       en_cours_ = file_.front();
       file_.pop_front();
       verrou.unlock();
-      ::madvise(en_cours_.debut, en_cours_.taille, MADV_POPULATE_WRITE);  // advice only
+      // Each page made present by a write fault, not by MADV_POPULATE_WRITE:
+      // that call holds the process's memory map lock while it works (the
+      // compaction of a huge page included), and every mmap, munmap or
+      // mremap of the storing thread, a window's event loop, waited behind
+      // it, up to a tenth of a second; a fault locks only its own mapping.
+      // Adding 0 leaves a byte the storing thread wrote meanwhile as it is.
+      constexpr std::size_t Page = 4096;
+      for (std::size_t o = 0; o < en_cours_.taille; o += Page)
+        std::atomic_ref<char>(en_cours_.debut[o]).fetch_add(0, std::memory_order_relaxed);
       verrou.lock();
       en_cours_ = {};
       fini_.notify_all();
