@@ -107,10 +107,10 @@ std::string Nom_Adresse(void* adresse) {
   if (const auto it = connus.find(adresse); it != connus.end()) return it->second;
   Dl_info info{};
   std::string nom = "?";
+  Dl_info programme{};
+  dladdr(reinterpret_cast<void*>(&Surveille), &programme);
   if (dladdr(adresse, &info) != 0 && info.dli_fname != nullptr) {
-    char programme[4096] = {};
-    const ssize_t n = readlink("/proc/self/exe", programme, sizeof programme - 1);
-    if (n > 0 && std::strcmp(programme, info.dli_fname) == 0) {
+    if (info.dli_fbase == programme.dli_fbase) {
       // The return address points after the call: one byte back is in it.
       const auto decalage =
           reinterpret_cast<std::uintptr_t>(adresse) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
