@@ -1,5 +1,6 @@
 #include "core/Interruption.h"
 
+#include <pthread.h>
 #include <unistd.h>
 
 #include "core/Fichiers.h"
@@ -35,6 +36,14 @@ Interruptions_Surveillees::Interruptions_Surveillees() {
 Interruptions_Surveillees::~Interruptions_Surveillees() {
   for (int i = 0; i < 3; ++i) ::sigaction(Signaux[i], &anciens_[i], nullptr);
   recu = 0;
+}
+
+void Fil_Auxiliaire(const char* nom) noexcept {
+  sigset_t signaux;
+  sigemptyset(&signaux);
+  for (const int s : Signaux) sigaddset(&signaux, s);
+  pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
+  pthread_setname_np(pthread_self(), nom);
 }
 
 int Signal_Recu() noexcept { return recu; }

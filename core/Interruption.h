@@ -35,6 +35,11 @@ class Interruptions_Surveillees {
   struct sigaction anciens_[3]{};
 };
 
+// Called first on a thread the import starts: the watched signals go to
+// the thread that watches them, and `nom` (15 characters at most) tells the
+// thread apart in top and perf.
+void Fil_Auxiliaire(const char* nom) noexcept;
+
 // The signal received while watched, 0 when none.
 int Signal_Recu() noexcept;
 // Throws Interruption when a signal was received.

@@ -1,17 +1,15 @@
 #include "core/Lecture.h"
 
-#include <pthread.h>
-
 #include <array>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "core/Erreur.h"
+#include "core/Interruption.h"
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Plateforme.h"
@@ -188,12 +186,7 @@ class Lecture_En_Avance {
   static constexpr std::size_t Lignes_Par_Lot = 1024;
 
   void Travaille() {
-    // The signals are for the thread that watches them.
-    sigset_t signaux;
-    sigemptyset(&signaux);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, s);
-    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
-    pthread_setname_np(pthread_self(), "lecture");
+    Fil_Auxiliaire("lecture");
 
     for (bool fini = false; !fini;) {
       Lot* lot = nullptr;

@@ -1,11 +1,9 @@
 #include "core/Tables.h"
 
-#include <pthread.h>
 #include <sys/mman.h>
 
 #include <atomic>
 #include <condition_variable>
-#include <csignal>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -16,6 +14,8 @@
 #include <utility>
 #include <cstring>
 #include <stdexcept>
+
+#include "core/Interruption.h"
 
 namespace arbrelio {
 
@@ -65,12 +65,7 @@ class Peupleur {
   };
 
   void Travaille() {
-    // The signals are for the thread that watches them.
-    sigset_t signaux;
-    sigemptyset(&signaux);
-    for (const int s : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, s);
-    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
-    pthread_setname_np(pthread_self(), "pages");
+    Fil_Auxiliaire("pages");
     std::unique_lock verrou(mutex_);
     for (;;) {
       demande_.wait(verrou, [this] { return !file_.empty(); });
@@ -227,14 +222,7 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
   // A rewritten cell leaves its old bytes behind; rewrites are rare (parent
   // names completed by the linking pass), so blocks are never compacted.
   p = static_cast<std::uint32_t>(((blocs_.size() - 1) << Bits_Octet) | libre_);
-  char* o = blocs_.back().get() + libre_;
-  std::size_t n = valeur.size();
-  do {
-    unsigned char c = n & 0x7F;
-    n >>= 7;
-    if (n != 0) c |= 0x80;
-    *o++ = static_cast<char>(c);
-  } while (n != 0);
+  char* o = Ecrit_Longueur(blocs_.back().get() + libre_, valeur.size());
   std::memcpy(o, valeur.data(), valeur.size());
   libre_ = static_cast<std::size_t>(o - blocs_.back().get()) + valeur.size();
 }

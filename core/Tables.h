@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/Catalogue.h"
+#include "core/Longueur.h"
 #include "core/Tableau_Zero.h"
 
 namespace arbrelio {
@@ -85,10 +86,9 @@ class Colonne_Texte {
 
  private:
   static std::string_view Texte_En(const char* bloc, std::uint32_t p) {
-    const auto* o = reinterpret_cast<const unsigned char*>(bloc) + (p & Masque_Octet);
-    std::size_t taille = *o & 0x7Fu;
-    for (int decalage = 7; *o++ & 0x80u; decalage += 7) taille |= static_cast<std::size_t>(*o & 0x7Fu) << decalage;
-    return std::string_view(reinterpret_cast<const char*>(o), taille);
+    std::size_t taille = 0;
+    const char* o = Lit_Longueur(bloc + (p & Masque_Octet), taille);
+    return std::string_view(o, taille);
   }
 
   // Storage in fixed blocks that never move: growing a column of a million

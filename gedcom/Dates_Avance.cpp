@@ -1,27 +1,20 @@
 #include "gedcom/Dates_Avance.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
 
+#include "core/Interruption.h"
+#include "core/Longueur.h"
+
 namespace arbrelio {
 
 namespace {
 
-void Ajoute_Longueur(std::string& octets, std::size_t n) {
-  do {
-    auto c = static_cast<unsigned char>(n & 0x7F);
-    n >>= 7;
-    if (n != 0) c |= 0x80;
-    octets += static_cast<char>(c);
-  } while (n != 0);
-}
-
 void Ajoute_Texte(std::string& octets, std::string_view texte) {
-  Ajoute_Longueur(octets, texte.size());
+  char longueur[10];
+  octets.append(longueur, Ecrit_Longueur(longueur, texte.size()));
   octets.append(texte);
 }
 
@@ -38,11 +31,7 @@ std::string Range_Date(const Date_Normalisee& d) {
 
 std::string_view Date_Rangee::Lit(const char* p) {
   std::size_t n = 0;
-  for (int decalage = 0;; decalage += 7) {
-    const auto c = static_cast<unsigned char>(*p++);
-    n |= static_cast<std::size_t>(c & 0x7Fu) << decalage;
-    if ((c & 0x80u) == 0) break;
-  }
+  p = Lit_Longueur(p, n);
   return std::string_view(p, n);
 }
 
@@ -59,7 +48,7 @@ Dates_En_Avance::Dates_En_Avance(std::int32_t lignes, int par_ligne, Lecture lir
       lire_(std::move(lire)),
       lots_(new Lot[static_cast<std::size_t>((std::int64_t{lignes_} + Lignes_Par_Lot - 1) / Lignes_Par_Lot)]) {
   fil_ = std::thread([this] {
-    pthread_setname_np(pthread_self(), "dates");
+    Fil_Auxiliaire("dates");
     Travaille();
   });
 }

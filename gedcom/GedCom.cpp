@@ -1,12 +1,9 @@
 #include "gedcom/GedCom.h"
 
-#include <pthread.h>
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <condition_variable>
-#include <csignal>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -24,6 +21,7 @@
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Fichiers.h"
+#include "core/Interruption.h"
 #include "core/Jeux_Caracteres.h"
 #include "core/Plateforme.h"
 #include "core/Texte.h"
@@ -493,7 +491,7 @@ void Redacteur::Ecrit_Individus() {
 bool Redacteur::Individu_Et_Tour(std::int32_t n, bool avance) {
   if (avance) plateforme_.Sablier_Avance();
   // "SP" only states a childless couple: its union exists, the row is nobody.
-  if (!Egal_Sans_Casse(etat_.Individus.texte(n, champ::Nom), "SP")) Ecrit_Individu(n);
+  if (Individu_Ecrit(n)) Ecrit_Individu(n);
   plateforme_.Evenements();
   if (!etat_.Abandon_Demande) return true;
   Abandon(false);
@@ -523,11 +521,7 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
   std::string jour = Date_Du_Jour(plateforme_.Maintenant());  // the day the second thread writes
 
   std::thread fil([&] {
-    sigset_t signaux;
-    sigemptyset(&signaux);
-    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&signaux, sig);
-    pthread_sigmask(SIG_BLOCK, &signaux, nullptr);
-    pthread_setname_np(pthread_self(), "gedcom");
+    Fil_Auxiliaire("gedcom");
     for (std::int64_t i = 0; 2 * i + 1 < nb_lots; ++i) {
       {
         std::unique_lock verrou(mutex);
@@ -622,7 +616,7 @@ void Redacteur::Ecrit_Lot(Lot_Individus& lot, std::int32_t premiere, std::int32_
   trace_lot_ = &lot.trace;
   for (std::int32_t n = premiere; n <= derniere; ++n) {
     numero_ = n;
-    if (!Egal_Sans_Casse(etat_.Individus.texte(n, champ::Nom), "SP")) Ecrit_Individu(n);
+    if (Individu_Ecrit(n)) Ecrit_Individu(n);
     lot.fins.push_back(sortie_.ecrits());
   }
   sortie_.Vide();
