@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/Erreur.h"
+#include "core/Interruption.h"
 #include "core/Texte.h"
 
 namespace arbrelio::classeur {
@@ -179,6 +180,7 @@ Archive::Flux_Anticipe::~Flux_Anticipe() {
 }
 
 void Archive::Flux_Anticipe::Travaille() {
+  Fil_Auxiliaire("archive");
   try {
     for (;;) {
       std::string bloc;

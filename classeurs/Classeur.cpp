@@ -18,6 +18,7 @@
 #include "classeurs/Xml.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
+#include "core/Interruption.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -381,6 +382,7 @@ class Source_Classeur : public Source_Lignes {
 
  private:
   void Analyse_Feuille() {
+    Fil_Auxiliaire("feuille");
     std::exception_ptr echec;
     try {
       std::string_view reste;
