@@ -250,6 +250,9 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
   const double estimation =
       static_cast<double>(source.taille()) / static_cast<double>(std::max<std::int32_t>(etat.Nb_Champs_Ligne, 1)) / 3.0;
   const auto maximum = static_cast<std::int32_t>(std::min(estimation, 2147483647.0));
+  // Three bytes a field at least: more rows than the source will give.
+  etat.Individus.Prevoit(maximum);
+  etat.Unions.Prevoit(maximum);
   plateforme.Sablier_Barre(0, maximum, 0);
   plateforme.Sablier_Titre("Import : " + Texte_Chemin(etat.Chemin_Source));
   plateforme.Sablier_Action("Importation des individus...");

@@ -171,7 +171,8 @@ void Colonne_Texte::redimensionne(std::size_t lignes) {
 }
 
 void Colonne_Texte::Nouveau_Bloc_Positions() {
-  positions_.emplace_back(Bloc_Lignes * sizeof(std::uint32_t), positions_.size() >= Premier_Bloc_Positions_Enorme);
+  positions_.emplace_back(Bloc_Lignes * sizeof(std::uint32_t),
+                          grande_ || positions_.size() >= Premier_Bloc_Positions_Enorme);
 }
 
 // Cells' pages are asked for from the rows written on, not from the rows the
@@ -246,7 +247,7 @@ void Colonne_Texte::Bloc_Suivant(std::size_t besoin) {
     // A text longer than a block gets a block of its own, still addressed
     // from its start; the block asked for ahead waits for the next text.
     const std::size_t taille = std::max<std::size_t>(Masque_Octet + 1, libre_ + besoin);
-    blocs_.emplace_back(taille, blocs_.size() >= Premier_Bloc_Octets_Enorme && taille == Masque_Octet + 1);
+    blocs_.emplace_back(taille, (grande_ || blocs_.size() >= Premier_Bloc_Octets_Enorme) && taille == Masque_Octet + 1);
     octets_demandes_ = 0;
   }
   taille_bloc_ = blocs_.back().taille();
@@ -261,7 +262,7 @@ void Colonne_Texte::Demande_Octets(std::size_t jusqua) {
   }
   if (but <= taille_bloc_ || blocs_.size() + 1 >= Max_Blocs) return;
   if (suivant_.get() == nullptr) {
-    suivant_ = Memoire_Bloc(Masque_Octet + 1, blocs_.size() >= Premier_Bloc_Octets_Enorme);
+    suivant_ = Memoire_Bloc(Masque_Octet + 1, grande_ || blocs_.size() >= Premier_Bloc_Octets_Enorme);
     suivant_demandes_ = 0;
   }
   const std::size_t a = std::min(but - taille_bloc_, suivant_.taille());
@@ -270,6 +271,12 @@ void Colonne_Texte::Demande_Octets(std::size_t jusqua) {
     suivant_demandes_ = a;
   }
 }
+
+namespace {
+// From there on a table is large: every column then fills a block or more,
+// or stays empty and takes no page.
+constexpr std::int64_t Lignes_Grande_Table = std::int64_t{1} << 20;
+}  // namespace
 
 // ---- Emplacements_20 --------------------------------------------------------
 
@@ -342,6 +349,10 @@ void Table_Individus::Vide() {
   nb_enfants_.libere();
 }
 
+void Table_Individus::Prevoit(std::int64_t lignes) {
+  for (auto& colonne : textes_) colonne.Grande(lignes >= Lignes_Grande_Table);
+}
+
 void Table_Individus::ecrit(std::int32_t ligne, int champ, std::string_view valeur) {
   auto& colonne = textes_.at(static_cast<std::size_t>(champ));
   if (!colonne.allouee()) Colonne_Absente(champ);
@@ -384,6 +395,10 @@ void Table_Unions::Vide() {
   femme_.libere();
   nb_enfants_.libere();
   enfants_.libere();
+}
+
+void Table_Unions::Prevoit(std::int64_t lignes) {
+  for (auto& colonne : textes_) colonne.Grande(lignes >= Lignes_Grande_Table);
 }
 
 bool Table_Unions::existe(int champ) const {

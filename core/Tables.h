@@ -62,6 +62,9 @@ class Colonne_Texte {
     return p == 0 ? std::string_view() : Texte_En(blocs_[p >> Bits_Octet].get(), p);
   }
   void ecrit(std::int32_t ligne, std::string_view valeur);
+  // A column of half a million cells or more: blocks made from now on go
+  // on huge pages from the first one.
+  void Grande(bool oui) { grande_ = oui; }
 
   // The column as it is now, readable from another thread while this one
   // grows the table: rows and texts written later are not seen, a cell
@@ -105,6 +108,7 @@ class Colonne_Texte {
   }
 
   bool allouee_ = false;
+  bool grande_ = false;
   std::size_t lignes_ = 0;  // rows 0..lignes_-1 exist
   // Blocks of cells, zero (empty) until written; the first ones on
   // ordinary pages, so that a small table stays small.
@@ -164,6 +168,10 @@ class Table_Individus {
   void Agrandit(const Correspondances& correspondance);
   // Vide_Individus.
   void Vide();
+  // How many rows the coming import may hold, at most: a large one puts
+  // its columns on huge pages from their first block, since a fault for
+  // each small page of a few hundred megabytes costs about a second.
+  void Prevoit(std::int64_t lignes);
   // Row `ligne` made ready to fill: the table grown to hold it, every cell
   // empty and every count 0, even when an earlier import had used it.
   void Nouvelle_Ligne(std::int32_t ligne, const Correspondances& correspondance);
@@ -211,6 +219,7 @@ class Table_Unions {
   std::int32_t capacite() const { return capacite_; }
   void Agrandit(const Correspondances& correspondance);  // Agrandit_Unions
   void Vide();                                           // Vide_Unions
+  void Prevoit(std::int64_t lignes);                     // as Table_Individus::Prevoit
   // Union `u` made ready to fill, as Table_Individus::Nouvelle_Ligne.
   void Nouvelle_Ligne(std::int32_t u, const Correspondances& correspondance);
 

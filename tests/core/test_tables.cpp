@@ -88,7 +88,9 @@ TEST(Tables, GrandesColonnesSurPlusieursBlocs) {
   const auto valeur = [&enorme](std::int32_t l) {
     return l == 40000 || l == 67000 || l == 67001 ? enorme : "NOM" + std::to_string(l) + std::string(l % 50, 'x');
   };
+  // The second time as a large import: huge pages from the first block.
   for (int fois = 0; fois < 2; ++fois) {
+    etat.Individus.Prevoit(fois == 0 ? lignes : std::int64_t{1} << 20);
     while (etat.Individus.capacite() < lignes) etat.Agrandit_Individus();
     for (std::int32_t l = 1; l <= lignes; ++l) etat.Individus.ecrit(l, champ::Nom, valeur(l));
     for (std::int32_t l = 1; l <= lignes; ++l) ASSERT_EQ(etat.Individus.texte(l, champ::Nom), valeur(l)) << l;
