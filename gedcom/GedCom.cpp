@@ -499,13 +499,18 @@ bool Redacteur::Individu_Et_Tour(std::int32_t n, bool avance) {
 }
 
 // The individuals' records cost most of the writing, and a record depends
-// on its row alone: every other lot of rows is written in memory on a
+// on its row alone: two lots of rows in three are written in memory on a
 // second thread, and this one puts each lot in its place, with its trace
 // lines, row after row, so that the file, the trace, the progress, a
 // cancel and each date of change are as if one thread had written them all.
+// This thread also writes the file, the trace and the families: it writes
+// the third lot only.
 void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
   constexpr std::int64_t En_Vol = 4;  // lots of the second thread written ahead at most
   const std::int64_t nb_lots = (std::int64_t{nb} + Lignes_Par_Lot_Ecrit - 1) / Lignes_Par_Lot_Ecrit;
+  // Lot l is written here when l % 3 == 0; the second thread's i-th lot is
+  // lot du_second(i).
+  const auto du_second = [](std::int64_t i) { return i / 2 * 3 + 1 + i % 2; };
   const auto premiere = [](std::int64_t lot) { return static_cast<std::int32_t>(lot * Lignes_Par_Lot_Ecrit + 1); };
   const auto derniere = [nb](std::int64_t lot) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(nb, (lot + 1) * Lignes_Par_Lot_Ecrit));
@@ -522,7 +527,7 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
 
   std::thread fil([&] {
     Fil_Auxiliaire("gedcom");
-    for (std::int64_t i = 0; 2 * i + 1 < nb_lots; ++i) {
+    for (std::int64_t i = 0; du_second(i) < nb_lots; ++i) {
       {
         std::unique_lock verrou(mutex);
         change.wait(verrou, [&] { return arret || i - rendus < En_Vol; });
@@ -533,7 +538,7 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
       lot.jour = second.aujourdhui_;
       lot.erreur = nullptr;
       try {
-        second.Ecrit_Lot(lot, premiere(2 * i + 1), derniere(2 * i + 1));
+        second.Ecrit_Lot(lot, premiere(du_second(i)), derniere(du_second(i)));
       } catch (...) {
         lot.erreur = std::current_exception();
       }
@@ -562,12 +567,12 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
   } attente{fil, mutex, change, arret};
 
   for (std::int64_t l = 0; l < nb_lots; ++l) {
-    if (l % 2 == 0) {
+    if (l % 3 == 0) {
       for (std::int32_t n = premiere(l); n <= derniere(l); ++n)
         if (!Individu_Et_Tour(n)) return;
       continue;
     }
-    const std::int64_t i = l / 2;
+    const std::int64_t i = l / 3 * 2 + l % 3 - 1;
     {
       std::unique_lock verrou(mutex);
       change.wait(verrou, [&] { return faits > i; });
