@@ -21,12 +21,6 @@ constexpr std::size_t Tampon_Minimum = 4096;
 int Panne(Operation_Disque operation, const std::filesystem::path& chemin) {
   return Panne_Disque == nullptr ? 0 : Panne_Disque(operation, chemin);
 }
-
-bool Ascii(std::string_view s) {
-  for (const char c : s)
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  return true;
-}
 }  // namespace
 
 // ---- Lecteur_Texte ----------------------------------------------------------
@@ -192,7 +186,9 @@ std::string_view Lecteur_Texte::Ligne() {
     i = debut_ + deja;
     if (!encore) break;
   }
-  std::string_view brut(tampon_.data() + debut_, i - debut_);
+  // Returned where it lies in the buffer: a copy of every line would cost
+  // about what finding its end costs.
+  std::string_view ligne(tampon_.data() + debut_, i - debut_);
   std::size_t suite = i;
   if (i < fin_) {
     if (tampon_[i] == '\r') {
@@ -203,22 +199,21 @@ std::string_view Lecteur_Texte::Ligne() {
         Remplit();
         i = debut_ + pos;
         suite = i + 1;
-        brut = std::string_view(tampon_.data() + debut_, pos);
+        ligne = std::string_view(tampon_.data() + debut_, pos);
       }
       if (suite < fin_ && tampon_[suite] == '\n') ++suite;
     } else {
       ++suite;
     }
   }
-  ligne_.assign(brut);
   debut_ = suite;
 
   ++numero_;
   if (premier_) {
     premier_ = false;
-    if (ligne_.size() >= 3 && ligne_.compare(0, 3, "\xEF\xBB\xBF") == 0) ligne_.erase(0, 3);
+    if (ligne.starts_with("\xEF\xBB\xBF")) ligne.remove_prefix(3);
   }
-  if (std::memchr(ligne_.data(), '\0', ligne_.size()) != nullptr)
+  if (std::memchr(ligne.data(), '\0', ligne.size()) != nullptr)
     throw Erreur(erreur::Fichier_Binaire,
                  std::string("Impossible de lire le fichier « "_t) + Texte_Chemin(chemin_) + " \xBB : la ligne " +
                      std::to_string(numero_) +
@@ -226,17 +221,16 @@ std::string_view Lecteur_Texte::Ligne() {
                                  "ou .csv) et recommencez."_t));
   // Decided line by line: a line that is valid UTF-8 is UTF-8, any other
   // is Windows-1252.
-  if (!Ascii(ligne_)) {
-    if (Semble_Utf8(ligne_)) {
+  const std::size_t ascii = Debut_Ascii(ligne);
+  if (ascii < ligne.size()) {
+    if (Semble_Utf8(ligne.substr(ascii))) {
       ++lignes_utf8_;
-      Conversion c = Utf8_Vers_Cp1252(ligne_);
-      sans_equivalent_ = c.sans_equivalent;
-      ligne_ = std::move(c.texte);
-    } else {
-      ++lignes_cp1252_;
+      sans_equivalent_ = Utf8_Vers_Cp1252_Dans(converti_, ligne);
+      return converti_;
     }
+    ++lignes_cp1252_;
   }
-  return ligne_;
+  return ligne;
 }
 
 std::vector<std::string> Lit_Lignes(const std::filesystem::path& chemin, std::size_t maximum,

@@ -39,7 +39,8 @@ class Lecteur_Texte {
 
   // True when no line is left.
   bool Fin();
-  // Next line without its end, in Windows-1252. Each line that is valid
+  // Next line without its end, in Windows-1252, valid until the next Fin()
+  // or Ligne(). Each line that is valid
   // UTF-8 is converted, any other is taken as Windows-1252 (a file appended
   // to by two programs may mix them); a UTF-16 file with its byte-order
   // mark (a spreadsheet's "Texte Unicode") is decoded. A line holding a NUL
@@ -64,8 +65,7 @@ class Lecteur_Texte {
   std::size_t debut_ = 0, fin_ = 0;
   bool eof_ = false;
   bool premier_ = true;
-  std::string ligne_;
-  std::string converti_;
+  std::string converti_;  // the last line, when it was converted from UTF-8
   std::size_t sans_equivalent_ = 0;
   Utf16 utf16_ = Utf16::Non;
   std::vector<char> brut_;    // UTF-16 bytes read, not yet decoded

@@ -1,12 +1,19 @@
 #include "core/Lecture.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/Erreur.h"
 #include "core/Interruption.h"
@@ -75,42 +82,185 @@ struct Regles_Lecture {
   std::vector<std::int32_t> rangs;  // their ranks in the line
 };
 
-// Appends the stored form of field `champ` read as `lu`.
-void Ajoute_Forme(const Regles_Lecture& regles, int champ, std::string_view lu, std::string& octets) {
-  const auto majuscules = [&octets](std::string_view texte) {
-    const std::size_t debut = octets.size();
-    octets.append(texte);
-    for (std::size_t i = debut; i < octets.size(); ++i)
-      octets[i] = static_cast<char>(Majuscule(static_cast<unsigned char>(octets[i])));
-  };
+// The forms of empty fields, at the start of every lot's bytes.
+constexpr std::string_view Vides = "0inconnu";
+
+// How a field's text becomes its stored form.
+struct Forme {
+  std::uint32_t vide_debut = 0, vide_fin = 0;  // in Vides: stored for an empty field
+  bool majuscules = false;                     // upper-cased
+  bool premiere_lettre = false;                // only the first letter kept
+};
+
+Forme Forme_De(const Regles_Lecture& regles, int champ) {
   switch (champ) {
     case champ::No_Individu:
     case champ::No_Pere:
-    case champ::No_Mere: octets.append(lu.empty() ? std::string_view("0") : lu); return;
-    case champ::Nom:
-      if (lu.empty()) octets.append("inconnu");
-      else if (regles.nom_majuscules) majuscules(lu);
-      else octets.append(lu);
-      return;
+    case champ::No_Mere: return {0, 1};
+    case champ::Nom: return {1, 8, regles.nom_majuscules};
     case champ::Nom_Pere:
-    case champ::Nom_Mere:
-      if (regles.nom_majuscules) majuscules(lu);
-      else octets.append(lu);
-      return;
+    case champ::Nom_Mere: return {0, 0, regles.nom_majuscules};
     case champ::Ville_Naissance:
     case champ::Ville_Bapteme:
     case champ::Ville_Deces:
     case champ::Ville_Sepulture:
-    case champ::Ville_Union:
-      if (regles.ville_majuscules) majuscules(lu);
-      else octets.append(lu);
-      return;
-    case champ::Sexe:
-      if (!lu.empty()) octets += static_cast<char>(Majuscule(static_cast<unsigned char>(lu[0])));
-      return;
-    default: octets.append(lu);
+    case champ::Ville_Union: return {0, 0, regles.ville_majuscules};
+    case champ::Sexe: return {0, 0, true, true};
+    default: return {};
   }
 }
+
+// What a field's rules remove at its start: blanks, quotes (dropped) and
+// commas (made blanks), since leading blanks go last.
+constexpr std::array<bool, 256> En_Tete = [] {
+  std::array<bool, 256> t{};
+  t[' '] = t['"'] = t[','] = true;
+  return t;
+}();
+
+// Makes the text of a field, at [debut, fin) of `octets`, its stored form,
+// in place, under the rules Decoupe applies to a field; returns where the
+// form lies. A field already split by those rules keeps its text.
+// `speciaux` is false when the text holds neither a quote nor a comma.
+inline std::array<std::uint32_t, 2> Forme_Sur_Place(const Forme& forme, char* octets, std::size_t debut,
+                                                    std::size_t fin, bool speciaux) {
+  char* p = octets + debut;
+  char* f = octets + fin;
+  while (p < f && En_Tete[static_cast<unsigned char>(*p)]) ++p;
+  if (p == f) return {forme.vide_debut, forme.vide_fin};
+  if (forme.premiere_lettre) {
+    *p = static_cast<char>(Majuscule(static_cast<unsigned char>(*p)));
+    f = p + 1;
+  } else {
+    if (speciaux) {
+      char* e = p;
+      for (const char* l = p; l < f; ++l) {
+        const char c = *l;
+        *e = c == ',' ? ' ' : c;
+        e += c != '"';
+      }
+      f = e;
+    }
+    if (forme.majuscules) Majuscules_Sur_Place(p, f);
+  }
+  return {static_cast<std::uint32_t>(p - octets), static_cast<std::uint32_t>(f - octets)};
+}
+
+// Eight bytes of a line, the first in the low byte.
+std::uint64_t Mot(const char* p) {
+  std::uint64_t mot = 0;
+  std::memcpy(&mot, p, 8);
+  if constexpr (std::endian::native == std::endian::big) mot = __builtin_bswap64(mot);
+  return mot;
+}
+
+constexpr std::uint64_t Repete(char c) { return 0x0101010101010101u * static_cast<unsigned char>(c); }
+
+// 0x80 in each byte of `mot` equal to the same byte of `motif`, 0 elsewhere.
+constexpr std::uint64_t Egaux(std::uint64_t mot, std::uint64_t motif) {
+  constexpr std::uint64_t bas = 0x7F7F7F7F7F7F7F7Fu;
+  const std::uint64_t x = mot ^ motif;
+  return ~(((x & bas) + bas) | x | bas);
+}
+
+// The fields of a text line, found where they lie, only as far as the
+// highest rank read: a wide line whose last fields are not mapped is not
+// looked at past them.
+class Champs_Bruts {
+ public:
+  struct Place {
+    std::size_t debut = 0, fin = 0;
+    bool speciaux = false;  // a quote or a comma in it
+  };
+  // The fields found, read without going back to the finder: the bytes
+  // written between two reads could be, for the compiler, any of its own.
+  class Vue {
+   public:
+    Vue(const std::size_t* debuts, const char* speciaux, std::size_t nb)
+        : debuts_(debuts), speciaux_(speciaux), nb_(nb) {}
+    // Where field `rang` lies in the line; empty past the last one.
+    Place Champ(std::int32_t rang) const {
+      // A rank of 0 or less wraps past every field.
+      const std::size_t r = static_cast<std::size_t>(rang) - 1;
+      if (r >= nb_) return {};
+      return {debuts_[r], debuts_[r + 1] - 1, speciaux_[r + 1] != 0};
+    }
+
+   private:
+    const std::size_t* debuts_;
+    const char* speciaux_;
+    std::size_t nb_;
+  };
+
+  // Finds fields 1 to `voulus` at most.
+  Vue Trouve(std::string_view ligne, char separateur, std::size_t voulus) {
+    for (const std::size_t r : marques_) speciaux_[r] = 0;
+    marques_.clear();
+    guillemets_virgules_.clear();
+    const char* const d = ligne.data();
+    const std::size_t n = ligne.size();
+    // No more starts than bytes after a separator, and room for a block's
+    // worth past the last one wanted: written without checks.
+    const std::size_t maximum = std::min(voulus, n + 1);
+    if (debuts_.size() < maximum + 17) {
+      debuts_.resize(maximum + 17);
+      speciaux_.resize(maximum + 17);
+    }
+    std::size_t* const debuts = debuts_.data();
+    std::size_t nb = 1;
+    debuts[0] = 0;
+    // Quotes and commas are rare: where they are is noted, and only the
+    // fields holding one go through the rules byte by byte.
+    const auto note = [this](std::size_t i, auto masque, std::size_t pas) {
+      for (; masque != 0; masque &= masque - 1)
+        guillemets_virgules_.push_back(i + static_cast<std::size_t>(std::countr_zero(masque)) / pas);
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time where the processor has it (every x86-64).
+    const __m128i separateurs16 = _mm_set1_epi8(separateur), guillemets16 = _mm_set1_epi8('"'),
+                  virgules16 = _mm_set1_epi8(',');
+    for (; nb < maximum && i + 16 <= n; i += 16) {
+      const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+      if (const auto s = static_cast<unsigned>(
+              _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bloc, guillemets16), _mm_cmpeq_epi8(bloc, virgules16)))))
+        note(i, s, 1);
+      for (auto s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bloc, separateurs16))); s != 0; s &= s - 1)
+        debuts[nb++] = i + static_cast<std::size_t>(std::countr_zero(s)) + 1;
+    }
+#endif
+    const std::uint64_t separateurs = Repete(separateur), guillemets = Repete('"'), virgules = Repete(',');
+    for (; nb < maximum && i + 8 <= n; i += 8) {
+      const std::uint64_t mot = Mot(d + i);
+      if (const std::uint64_t s = Egaux(mot, guillemets) | Egaux(mot, virgules)) note(i, s, 8);
+      for (std::uint64_t s = Egaux(mot, separateurs); s != 0; s &= s - 1)
+        debuts[nb++] = i + static_cast<std::size_t>(std::countr_zero(s)) / 8 + 1;
+    }
+    for (; nb < maximum && i < n; ++i) {
+      const char c = d[i];
+      if (c == '"' || c == ',') guillemets_virgules_.push_back(i);
+      if (c == separateur) debuts[nb++] = i + 1;
+    }
+    // Starts found past the last one wanted are dropped; past the last
+    // field kept, the end of the line is read as a start.
+    nb = std::min(nb, maximum);
+    debuts[nb] = n + 1;
+    for (const std::size_t position : guillemets_virgules_) {
+      const auto r = static_cast<std::size_t>(std::upper_bound(debuts, debuts + nb, position) - debuts);
+      if (speciaux_[r] == 0) {
+        speciaux_[r] = 1;
+        marques_.push_back(r);
+      }
+    }
+    return Vue(debuts, speciaux_.data(), nb);
+  }
+
+ private:
+  std::vector<std::size_t> debuts_;  // of each field, from 0
+  std::vector<std::size_t> guillemets_virgules_;
+  std::vector<char> speciaux_;        // by rank: whether the field holds a quote or a comma
+  std::vector<std::size_t> marques_;  // the ranks marked so
+};
 
 // Lines read and split on a second thread, ahead of the one that stores
 // them, in lots: reading and splitting cost about what storing costs, so
@@ -120,8 +270,8 @@ void Ajoute_Forme(const Regles_Lecture& regles, int champ, std::string_view lu, 
 class Lecture_En_Avance {
  public:
   struct Lot {
-    std::string octets;                        // the stored forms, line after line
-    std::vector<std::uint32_t> fins;           // end of each, mappes.size() a line
+    std::string octets;                        // Vides, then the lines, where their fields' forms are made
+    std::vector<std::uint32_t> bornes;         // start and end of each form in octets, mappes.size() a line
     std::vector<std::size_t> sans_equivalent;  // per line
     std::size_t lignes = 0;
     bool dernier = false;       // no line after this lot
@@ -132,6 +282,14 @@ class Lecture_En_Avance {
   // stops: grown by the mapping dialog's reading, it need not grow again.
   Lecture_En_Avance(Source_Lignes& source, Regles_Lecture regles, Ligne_Decoupee& tampon)
       : source_(source), regles_(std::move(regles)), tampon_(tampon) {
+    for (std::size_t k = 0; k < regles_.mappes.size(); ++k) {
+      const std::int32_t rang = regles_.rangs[k];
+      // Two fields read from one column: each form is made on a copy.
+      const bool partage = rang > 0 && std::count(regles_.rangs.begin(), regles_.rangs.end(), rang) > 1;
+      champs_lus_.push_back({Forme_De(regles_, regles_.mappes[k]), rang, partage});
+      nb_partages_ += partage;
+      voulus_ = std::max<std::size_t>(voulus_, static_cast<std::size_t>(std::max(rang, 0)) + 1);
+    }
     lecture_.Separateur = regles_.separateur;
     lecture_.Ligne_Source = std::move(tampon_);
     try {
@@ -184,9 +342,14 @@ class Lecture_En_Avance {
  private:
   static constexpr std::size_t Nb_Lots = 4;
   static constexpr std::size_t Lignes_Par_Lot = 1024;
+  // A lot of very wide lines ends sooner: its offsets are 32-bit.
+  static constexpr std::size_t Octets_Par_Lot = std::size_t{1} << 30;
 
   void Travaille() {
     Fil_Auxiliaire("lecture");
+    // A text file's lines are split here, only as far as the mapped fields;
+    // a workbook's rows come split.
+    const bool brutes = source_.Lignes_Brutes();
 
     for (bool fini = false; !fini;) {
       Lot* lot = nullptr;
@@ -196,21 +359,60 @@ class Lecture_En_Avance {
         if (arret_) return;
         lot = &lots_[produits_ % Nb_Lots];
       }
-      lot->octets.clear();
-      lot->fins.clear();
       lot->sans_equivalent.clear();
       lot->lignes = 0;
       lot->erreur = nullptr;
+      // Each line is copied into the lot and its fields made their forms
+      // there: no field is copied on its own. octets is only ever grown.
+      if (lot->octets.size() < Vides.size()) lot->octets.assign(Vides);
+      std::size_t ecrit = Vides.size();
+      const auto place = [lot, &ecrit](std::size_t n) {
+        if (lot->octets.size() - ecrit < n) lot->octets.resize(std::max(lot->octets.size() * 2, ecrit + n));
+        return lot->octets.data();
+      };
+      // Sized once: the places of a line's forms are written without checks.
+      if (lot->bornes.size() < Lignes_Par_Lot * 2 * champs_lus_.size())
+        lot->bornes.resize(Lignes_Par_Lot * 2 * champs_lus_.size());
+      std::uint32_t* borne = lot->bornes.data();
       try {
-        while (lot->lignes < Lignes_Par_Lot && !(fini = source_.Fin())) {
-          source_.Lit_Ligne(lecture_);
-          const auto& champs = lecture_.Ligne_Source;
-          for (std::size_t k = 0; k < regles_.mappes.size(); ++k) {
-            // A rank beyond the buffer cannot come from the mapping
-            // dialog; read it as an empty field rather than outside it.
-            const std::int32_t rang = regles_.rangs[k];
-            Ajoute_Forme(regles_, regles_.mappes[k], rang <= champs.capacite() ? champs[rang] : champs[0], lot->octets);
-            lot->fins.push_back(static_cast<std::uint32_t>(lot->octets.size()));
+        while (lot->lignes < Lignes_Par_Lot && ecrit < Octets_Par_Lot && !(fini = source_.Fin())) {
+          if (brutes) {
+            const std::string_view ligne = source_.Lit_Ligne_Brute();
+            const std::size_t n = ligne.size();
+            char* const octets = place(n * (1 + nb_partages_));
+            const std::size_t debut = ecrit;
+            std::memcpy(octets + debut, ligne.data(), n);
+            ecrit += n;
+            const auto champs = champs_.Trouve(ligne, regles_.separateur, voulus_);
+            for (const Champ_Lu& lu : champs_lus_) {
+              auto [d, f, speciaux] = champs.Champ(lu.rang);
+              if (lu.partage) {
+                std::memcpy(octets + ecrit, ligne.data() + d, f - d);
+                f = ecrit + f - d;
+                d = ecrit;
+                ecrit = f;
+              } else {
+                d += debut;
+                f += debut;
+              }
+              const auto forme = Forme_Sur_Place(lu.forme, octets, d, f, speciaux);
+              *borne++ = forme[0];
+              *borne++ = forme[1];
+            }
+          } else {
+            source_.Lit_Ligne(lecture_);
+            const auto& champs = lecture_.Ligne_Source;
+            for (const Champ_Lu& lu : champs_lus_) {
+              // A rank beyond the buffer cannot come from the mapping
+              // dialog; read it as an empty field rather than outside it.
+              const std::string& texte = lu.rang <= champs.capacite() ? champs[lu.rang] : champs[0];
+              char* const octets = place(texte.size());
+              std::memcpy(octets + ecrit, texte.data(), texte.size());
+              const auto forme = Forme_Sur_Place(lu.forme, octets, ecrit, ecrit + texte.size(), true);
+              ecrit += texte.size();
+              *borne++ = forme[0];
+              *borne++ = forme[1];
+            }
           }
           lot->sans_equivalent.push_back(source_.sans_equivalent());
           ++lot->lignes;
@@ -231,6 +433,15 @@ class Lecture_En_Avance {
   Source_Lignes& source_;
   Etat lecture_;  // what the source reads into: the line and its fields
   const Regles_Lecture regles_;
+  struct Champ_Lu {
+    Forme forme;
+    std::int32_t rang;
+    bool partage;  // its column read by another field too
+  };
+  std::vector<Champ_Lu> champs_lus_;  // the mapped fields, in catalogue order
+  std::size_t nb_partages_ = 0;
+  std::size_t voulus_ = 1;  // fields of a line to find: up to the highest rank
+  Champs_Bruts champs_;
   std::array<Lot, Nb_Lots> lots_;
   std::mutex mutex_;
   std::condition_variable libre_, plein_;
@@ -281,8 +492,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
     });
     if (prochain == nullptr) return abandon();
     const auto& lot = *prochain;
-    const std::uint32_t* fin = lot.fins.data();
-    std::uint32_t debut = 0;
+    const std::uint32_t* borne = lot.bornes.data();
     for (std::size_t i = 0; i < lot.lignes; ++i) {
       ++numero_ligne;
       if (lot.sans_equivalent[i] > 0 && etat.Trace.ouvert())
@@ -296,8 +506,9 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
       const std::int32_t ligne = etat.Nouvel_Individu();
       // A new row is empty: an empty field has nothing to store.
       for (const int c : mappes) {
-        if (*fin > debut) etat.Individus.ecrit(ligne, c, std::string_view(lot.octets.data() + debut, *fin - debut));
-        debut = *fin++;
+        if (borne[1] > borne[0])
+          etat.Individus.ecrit(ligne, c, std::string_view(lot.octets.data() + borne[0], borne[1] - borne[0]));
+        borne += 2;
       }
       plateforme.Evenements();
       if (etat.Abandon_Demande) return abandon();

@@ -22,6 +22,8 @@ class Source_Texte final : public Source_Lignes {
     etat.Nb_Champs_Ligne = Decoupe(ligne_, etat.Separateur, etat.Ligne_Source);
   }
   std::string_view Ligne_Brute() const override { return ligne_; }
+  bool Lignes_Brutes() const override { return true; }
+  std::string_view Lit_Ligne_Brute() override { return ligne_ = lecteur_.Ligne(); }
   std::uint64_t taille() const override { return lecteur_.taille(); }
   std::size_t sans_equivalent() const override { return lecteur_.sans_equivalent(); }
   std::size_t lignes_utf8() const override { return lecteur_.lignes_utf8(); }

@@ -37,6 +37,13 @@ class Source_Lignes {
   // The last line as read, before splitting, until the next read; a
   // workbook's rows have none.
   virtual std::string_view Ligne_Brute() const { return {}; }
+  // True when the lines can be had whole, by Lit_Ligne_Brute: a text
+  // file's. A reader that keeps only some fields then splits those itself,
+  // by the rules of a text field, rather than every field of every line.
+  virtual bool Lignes_Brutes() const { return false; }
+  // Reads the next line without splitting it; valid until the next read or
+  // Fin(). Only when Lignes_Brutes().
+  virtual std::string_view Lit_Ligne_Brute() { return {}; }
 };
 
 // Opens Chemin_Source by its kind. A workbook needs Lecteur_Classeurs.

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace arbrelio {
 
@@ -111,40 +112,74 @@ std::string Cp1252_Vers_Utf8(std::string_view texte) {
   return sortie;
 }
 
-Conversion Utf8_Vers_Cp1252(std::string_view utf8) {
-  Conversion r;
-  r.texte.reserve(utf8.size());
+namespace {
+
+// Converts `utf8` onto the end of `sortie`, runs of ASCII at once.
+void Convertit_Utf8(std::string_view utf8, std::string& sortie, Conversion& compte) {
   std::size_t i = 0;
   while (i < utf8.size()) {
+    const std::size_t ascii = Debut_Ascii(utf8.substr(i));
+    sortie.append(utf8.substr(i, ascii));
+    i += ascii;
+    if (i == utf8.size()) break;
     char32_t p = 0;
     const std::size_t n = Decode_Utf8(utf8, i, p);
     if (n == 0) {
       // Not UTF-8: keep the byte as it is, so nothing is lost.
-      r.texte += utf8[i];
-      ++r.invalides;
+      sortie += utf8[i];
+      ++compte.invalides;
       ++i;
       continue;
     }
     i += n;
     if (p == 0xFEFF) continue;  // byte-order mark or zero-width no-break space
     if (const auto o = Unicode_Vers_Cp1252(p)) {
-      r.texte += static_cast<char>(*o);
+      sortie += static_cast<char>(*o);
     } else {
-      r.texte += '?';
-      ++r.sans_equivalent;
+      sortie += '?';
+      ++compte.sans_equivalent;
     }
   }
+}
+
+}  // namespace
+
+Conversion Utf8_Vers_Cp1252(std::string_view utf8) {
+  Conversion r;
+  r.texte.reserve(utf8.size());
+  Convertit_Utf8(utf8, r.texte, r);
   return r;
+}
+
+std::size_t Utf8_Vers_Cp1252_Dans(std::string& sortie, std::string_view utf8) {
+  Conversion compte;
+  sortie.clear();
+  Convertit_Utf8(utf8, sortie, compte);
+  return compte.sans_equivalent;
+}
+
+std::size_t Debut_Ascii(std::string_view octets) {
+  // Eight bytes at a time: most lines of a source are mostly ASCII.
+  std::size_t i = 0;
+  for (; i + 8 <= octets.size(); i += 8) {
+    std::uint64_t mot = 0;
+    std::memcpy(&mot, octets.data() + i, 8);
+    if ((mot & 0x8080808080808080u) != 0) break;
+  }
+  while (i < octets.size() && static_cast<unsigned char>(octets[i]) < 0x80) ++i;
+  return i;
 }
 
 bool Semble_Utf8(std::string_view octets) {
   bool non_ascii = false;
   std::size_t i = 0;
   while (i < octets.size()) {
+    i += Debut_Ascii(octets.substr(i));
+    if (i == octets.size()) break;
     char32_t p = 0;
     const std::size_t n = Decode_Utf8(octets, i, p);
     if (n == 0) return false;
-    if (n > 1) non_ascii = true;
+    non_ascii = true;
     i += n;
   }
   return non_ascii;
@@ -163,6 +198,26 @@ std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte) {
   tampon.assign(texte);
   for (char& c : tampon) c = static_cast<char>(Casse.haut[static_cast<unsigned char>(c)]);
   return tampon;
+}
+
+void Majuscules_Sur_Place(char* debut, char* fin) {
+  const auto par_table = [](char* d, char* f) {
+    for (; d < f; ++d) *d = static_cast<char>(Casse.haut[static_cast<unsigned char>(*d)]);
+  };
+  // Eight ASCII bytes at a time: each of a..z loses 0x20. A byte from
+  // 'a' up reaches 0x80 once 0x1F is added, a byte past 'z' once 0x05 is;
+  // no byte carries into the next.
+  for (; fin - debut >= 8; debut += 8) {
+    std::uint64_t mot = 0;
+    std::memcpy(&mot, debut, 8);
+    if ((mot & 0x8080808080808080u) != 0) {
+      par_table(debut, debut + 8);
+      continue;
+    }
+    mot ^= (((mot + 0x1F1F1F1F1F1F1F1Fu) ^ (mot + 0x0505050505050505u)) & 0x8080808080808080u) >> 2;
+    std::memcpy(debut, &mot, 8);
+  }
+  par_table(debut, fin);
 }
 
 bool Egal_Sans_Casse(std::string_view a, std::string_view b) {

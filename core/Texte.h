@@ -31,9 +31,15 @@ struct Conversion {
   std::size_t invalides = 0;        // bytes that were no valid UTF-8
 };
 Conversion Utf8_Vers_Cp1252(std::string_view utf8);
+// The same into a buffer the caller reuses; returns the characters replaced
+// by '?'.
+std::size_t Utf8_Vers_Cp1252_Dans(std::string& sortie, std::string_view utf8);
 
 // True when the bytes are valid UTF-8 holding at least one non-ASCII character.
 bool Semble_Utf8(std::string_view octets);
+
+// Length of the ASCII start of the bytes (all of them when they are ASCII).
+std::size_t Debut_Ascii(std::string_view octets);
 
 // Upper case and case-insensitive equality by the Windows-1252 table
 // (é -> É, œ -> Œ, š -> Š, ÿ -> Ÿ; ß and µ have no capital and stay).
@@ -42,6 +48,8 @@ unsigned char Minuscule(unsigned char c);
 std::string Majuscules(std::string_view texte);
 // The same into a buffer the caller reuses; returns a view of it.
 std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte);
+// The bytes [debut, fin) upper-cased where they are.
+void Majuscules_Sur_Place(char* debut, char* fin);
 bool Egal_Sans_Casse(std::string_view a, std::string_view b);
 
 // "Reads as a number": optional blanks, an optional sign, decimal digits with

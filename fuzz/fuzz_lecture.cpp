@@ -8,7 +8,9 @@
 //          5 bits of the next byte shift the boundary)
 // The splitter is compared with a plain reference; the reader's line count
 // with a reference cut at CR LF, LF and lone CR, and, for ASCII sources,
-// every stored cell of a few columns with the reference split.
+// every stored cell of a few columns with the reference split. The reading
+// of a text source, which splits each line where it lies, is compared cell
+// by cell with a reading of the same file split by Decoupe.
 
 #include <cstddef>
 #include <cstdint>
@@ -19,7 +21,9 @@
 #include "core/Catalogue.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
+#include "core/Fichiers.h"
 #include "core/Lecture.h"
+#include "core/Source.h"
 #include "core/Texte.h"
 #include "fuzz/Commun.h"
 
@@ -80,6 +84,24 @@ void Verifie_Decoupe(Etat& etat, std::string_view ligne) {
   }
 }
 
+// A text source read through Decoupe, as a workbook's rows are: it gives
+// no whole lines.
+class Source_Decoupee final : public Source_Lignes {
+ public:
+  explicit Source_Decoupee(const std::filesystem::path& chemin) : lecteur_(chemin) {}
+  bool Fin() override { return lecteur_.Fin(); }
+  void Lit_Ligne(Etat& etat) override {
+    etat.Nb_Champs_Ligne = Decoupe(lecteur_.Ligne(), etat.Separateur, etat.Ligne_Source);
+  }
+  std::uint64_t taille() const override { return lecteur_.taille(); }
+  std::size_t sans_equivalent() const override { return lecteur_.sans_equivalent(); }
+  std::size_t lignes_utf8() const override { return lecteur_.lignes_utf8(); }
+  std::size_t lignes_cp1252() const override { return lecteur_.lignes_cp1252(); }
+
+ private:
+  Lecteur_Texte lecteur_;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t taille) {
@@ -107,18 +129,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const auto chemin = fuzz::Dossier_Travail() / "source.txt";
   fuzz::Ecrit_Fichier(chemin, fichier);
 
-  // A handful of fields, one beyond the initial buffer.
-  Etat etat;
-  etat.Separateur = (options & 1) ? ';' : '\t';
-  etat.Nom_Majuscules = (options & 2) != 0;
-  etat.Ville_Majuscules = (options & 4) != 0;
+  // A handful of fields, one beyond the initial buffer, one read from the
+  // column of another, one past any line.
   const std::pair<int, int> liens[] = {
-      {champ::No_Individu, 1},     {champ::Nom, 2},     {champ::Prenom, 3},  {champ::Sexe, 4},
-      {champ::Ville_Naissance, 5}, {champ::No_Pere, 6}, {champ::No_Mere, 7}, {champ::Note_Individu, 12}};
-  for (const auto& [c, rang] : liens) etat.Correspondance[static_cast<std::size_t>(c)] = rang;
-  etat.Nb_Champs_Ligne = 7;
-  etat.Chemin_Source = chemin;
-  etat.Trace.Ouvre_Memoire();
+      {champ::No_Individu, 1},     {champ::Nom, 2},          {champ::Prenom, 3},  {champ::Sexe, 4},
+      {champ::Ville_Naissance, 5}, {champ::No_Pere, 6},      {champ::No_Mere, 7}, {champ::Note_Individu, 12},
+      {champ::Note_Naissance, 2},  {champ::Profession, 1000}};
+  const auto prepare = [&](Etat& etat, const std::filesystem::path& source) {
+    etat.Separateur = (options & 1) ? ';' : '\t';
+    etat.Nom_Majuscules = (options & 2) != 0;
+    etat.Ville_Majuscules = (options & 4) != 0;
+    for (const auto& [c, rang] : liens) etat.Correspondance[static_cast<std::size_t>(c)] = rang;
+    etat.Nb_Champs_Ligne = 7;
+    etat.Chemin_Source = source;
+    etat.Trace.Ouvre_Memoire();
+  };
+  Etat etat;
+  prepare(etat, chemin);
   fuzz::Plateforme_Fuzz plateforme;
   try {
     Lecture_Source(etat, plateforme);
@@ -126,6 +153,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     // A NUL byte makes a binary file (decoded from UTF-16 or not).
     FUZZ_VERIFIE(e.numero() == erreur::Fichier_Binaire, std::to_string(e.numero()));
     return 0;
+  }
+  {
+    const auto decoupee = fuzz::Dossier_Travail() / "decoupee.ods";
+    fuzz::Ecrit_Fichier(decoupee, fichier);
+    Lecteur_Classeurs = [](const std::filesystem::path& c, Genre_Source) -> std::unique_ptr<Source_Lignes> {
+      return std::make_unique<Source_Decoupee>(c);
+    };
+    Etat reference;
+    prepare(reference, decoupee);
+    Lecture_Source(reference, plateforme);
+    Lecteur_Classeurs = nullptr;
+    FUZZ_VERIFIE(reference.NbIndividus == etat.NbIndividus, std::to_string(reference.NbIndividus));
+    for (std::int32_t l = 1; l <= etat.NbIndividus; ++l)
+      for (const auto& [c, rang] : liens)
+        FUZZ_VERIFIE(etat.Individus.texte(l, c) == reference.Individus.texte(l, c),
+                     "ligne " + std::to_string(l) + ", champ " + std::to_string(c) + " : " +
+                         std::string(etat.Individus.texte(l, c)) + " au lieu de " +
+                         std::string(reference.Individus.texte(l, c)));
+    FUZZ_VERIFIE(etat.Trace.lignes() == reference.Trace.lignes(), "trace");
   }
   // A UTF-16 file is decoded: the byte references below do not apply.
   if (fichier.starts_with("\xFF\xFE") || fichier.starts_with("\xFE\xFF")) return 0;

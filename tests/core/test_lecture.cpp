@@ -111,6 +111,100 @@ TEST_F(Lecture, FormesRangees) {
   EXPECT_EQ(plateforme.titre_sablier, "Import : " + etat.Chemin_Source.string());
 }
 
+// The stored form of field `champ` read as `lu`, by the field's rules.
+std::string Forme_Attendue(const Etat& etat, int champ, const std::string& lu) {
+  switch (champ) {
+    case champ::No_Individu:
+    case champ::No_Pere:
+    case champ::No_Mere: return lu.empty() ? "0" : lu;
+    case champ::Nom: return lu.empty() ? "inconnu" : etat.Nom_Majuscules ? Majuscules(lu) : lu;
+    case champ::Nom_Mere: return etat.Nom_Majuscules ? Majuscules(lu) : lu;
+    case champ::Ville_Naissance:
+    case champ::Ville_Deces: return etat.Ville_Majuscules ? Majuscules(lu) : lu;
+    case champ::Sexe: return lu.empty() ? "" : std::string(1, static_cast<char>(Majuscule(lu[0])));
+    default: return lu;
+  }
+}
+
+// A text line is split where it lies, only as far as the mapped fields:
+// each stored form is what Decoupe makes of its field under the field's
+// rules, whatever the quotes, commas and blanks, wherever they fall in the
+// line, with separators at the ends, empty fields, a field past the line,
+// two fields on one column and a line wider than the reader's buffer.
+TEST(LectureSurPlace, CommeDecoupe) {
+  std::vector<std::string> lignes = {
+      "",
+      "\t\t\t\t\t",
+      " 12 \t, dupont\t\"Marie\"\t\"f\"\t,, nantes,\t\"\"\t",
+      std::string(40, '\t'),
+      "\",\"\t  \"  x\"\t, ,\t  m\t\xE9vreux \xFF\x9C\t007\t\t,\"",
+      "abcdefghijklmnopqrstuvwxyz\t\xE0\xE7\xEF\xFF abcdefgh,ijklmnop\"qrst\tz\tF\tsaint-\xE9tienne, loire\t1\t",
+      "1\t" + std::string(3 << 20, 'x') + ",\t3,\t\"4\"\t" + std::string(1 << 20, 'y'),
+      "a;b;c\td",
+  };
+  // Quotes, commas and blanks at every place of the blocks the line is
+  // looked at by.
+  for (std::size_t n = 0; n < 40; ++n) {
+    std::string ligne;
+    for (std::size_t i = 1; i <= 20; ++i) {
+      std::string champ((i * 7 + n) % 23, static_cast<char>('a' + i));
+      if (!champ.empty()) champ[(n + i) % champ.size()] = ",\" "[(n * i) % 3];
+      ligne += champ + (i < 20 ? "\t" : "");
+    }
+    lignes.push_back(ligne);
+    // Short lines, whose ends are looked at eight bytes or one at a time.
+    std::string nom(n % 20 + 1, 'n');
+    nom[nom.size() / 2] = ",\" "[n % 3];
+    lignes.push_back("1\t" + nom + (n % 2 ? "\tp" : ""));
+  }
+  const std::pair<int, int> liens[] = {
+      {champ::No_Individu, 1},     {champ::Nom, 2},          {champ::Prenom, 3},           {champ::Sexe, 4},
+      {champ::Ville_Naissance, 5}, {champ::No_Pere, 6},      {champ::Note_Individu, 2},    {champ::Profession, 400},
+      {champ::Nom_Mere, 17},       {champ::Ville_Deces, 19}, {champ::Source_Naissance, 7},
+  };
+  for (const bool majuscules : {true, false}) {
+    SCOPED_TRACE(majuscules);
+    test::Dossier_Temporaire dossier;
+    Etat etat;
+    test::Plateforme_Fictive plateforme{&etat};
+    etat.Chemin_Source = dossier.chemin() / "famille.txt";
+    {
+      std::ofstream f(etat.Chemin_Source, std::ios::binary);
+      f << "titres\r\n";
+      for (const auto& l : lignes) f << l << "\r\n";
+    }
+    etat.Nom_Majuscules = etat.Ville_Majuscules = majuscules;
+    for (const auto& [c, rang] : liens) etat.Correspondance[static_cast<std::size_t>(c)] = rang;
+    Lecture_Source(etat, plateforme);
+    ASSERT_EQ(etat.NbIndividus, static_cast<std::int32_t>(lignes.size()));
+    Etat decoupe;
+    for (std::int32_t l = 1; l <= etat.NbIndividus; ++l) {
+      decoupe.Ligne_Courante = lignes[static_cast<std::size_t>(l - 1)];
+      Decoupe_Ligne(decoupe);
+      for (const int c : {champ::No_Individu, champ::Nom, champ::Prenom, champ::Sexe, champ::Ville_Naissance,
+                          champ::No_Pere, champ::No_Mere, champ::Note_Individu, champ::Profession, champ::Nom_Mere,
+                          champ::Ville_Deces, champ::Source_Naissance}) {
+        const std::int32_t rang = etat.Rang(c);
+        const std::string lu = rang > 0 && rang <= decoupe.Nb_Champs_Ligne ? decoupe.Ligne_Source[rang] : "";
+        EXPECT_EQ(etat.Individus.texte(l, c), Forme_Attendue(etat, c, lu)) << "ligne " << l << ", champ " << c;
+      }
+    }
+    // A few forms said outright.
+    EXPECT_EQ(etat.Individus.texte(3, champ::No_Individu), "12 ");
+    EXPECT_EQ(etat.Individus.texte(3, champ::Nom), majuscules ? "DUPONT" : "dupont");
+    EXPECT_EQ(etat.Individus.texte(3, champ::Sexe), "F");
+    EXPECT_EQ(etat.Individus.texte(3, champ::Ville_Naissance), majuscules ? "NANTES " : "nantes ");
+    EXPECT_EQ(etat.Individus.texte(5, champ::No_Individu), "0");
+    EXPECT_EQ(etat.Individus.texte(5, champ::Nom), majuscules ? "X" : "x");
+    EXPECT_EQ(etat.Individus.texte(6, champ::No_Individu), "abcdefghijklmnopqrstuvwxyz");
+    EXPECT_EQ(etat.Individus.texte(6, champ::Nom),
+              majuscules ? "\xC0\xC7\xCF\x9F ABCDEFGH IJKLMNOPQRST" : "\xE0\xE7\xEF\xFF abcdefgh ijklmnopqrst");
+    EXPECT_EQ(etat.Individus.texte(6, champ::Note_Individu), "\xE0\xE7\xEF\xFF abcdefgh ijklmnopqrst");
+    EXPECT_EQ(etat.Individus.texte(7, champ::Sexe), "4");
+    EXPECT_EQ(etat.Individus.texte(8, champ::No_Individu), "a;b;c");
+  }
+}
+
 TEST_F(Lecture, PreferencesEteintesEtNomNonMappe) {
   Source("Prenom\tVille\nMarie\tnantes\n");
   Mappe(champ::Prenom, 1);

@@ -26,6 +26,46 @@ TEST(Texte, MajusculesWindows1252) {
   EXPECT_FALSE(Egal_Sans_Casse(Utf8_Vers_Cp1252("Fevr").texte, Utf8_Vers_Cp1252("FÉVR").texte));
 }
 
+// Upper-cased in place eight ASCII bytes at a time: the same as byte by
+// byte, for every byte, at every place of a word, before and after a
+// non-ASCII byte, with the bytes around the range untouched.
+TEST(Texte, MajusculesSurPlaceCommeOctetParOctet) {
+  std::string tous;
+  for (int o = 0; o < 256; ++o) tous += static_cast<char>(o);
+  tous += "abcdefghijklmnopqrstuvwxyz{|}~`@[ a\xE9z\xFFq";
+  for (std::size_t debut = 0; debut < 9; ++debut)
+    for (std::size_t fin = debut; fin <= tous.size(); fin += 1 + fin % 5) {
+      std::string t = tous;
+      Majuscules_Sur_Place(t.data() + debut, t.data() + fin);
+      for (std::size_t i = 0; i < t.size(); ++i) {
+        const auto o = static_cast<unsigned char>(tous[i]);
+        ASSERT_EQ(static_cast<unsigned char>(t[i]), i >= debut && i < fin ? Majuscule(o) : o)
+            << debut << ".." << fin << " octet " << i;
+      }
+    }
+}
+
+// A line is UTF-8 when it is valid UTF-8 with a non-ASCII character, found
+// past runs of ASCII looked at eight bytes at a time.
+TEST(Texte, SembleUtf8) {
+  const std::string ascii = "Nom;Prenom;Ville de naissance;";
+  EXPECT_FALSE(Semble_Utf8(ascii));
+  EXPECT_EQ(Debut_Ascii(ascii), ascii.size());
+  for (std::size_t i = 0; i <= ascii.size(); ++i) {
+    const std::string utf8 = ascii.substr(0, i) + "\xC3\xA9" + ascii.substr(i);
+    const std::string cp1252 = ascii.substr(0, i) + "\xE9" + ascii.substr(i);
+    const std::string coupe = ascii.substr(0, i) + "\xC3";  // a sequence cut at the end
+    EXPECT_TRUE(Semble_Utf8(utf8)) << i;
+    EXPECT_FALSE(Semble_Utf8(cp1252)) << i;
+    EXPECT_FALSE(Semble_Utf8(coupe)) << i;
+    EXPECT_EQ(Debut_Ascii(utf8), i);
+    EXPECT_EQ(Utf8_Vers_Cp1252(utf8).texte, cp1252);
+  }
+  std::string tampon = "reste";
+  EXPECT_EQ(Utf8_Vers_Cp1252_Dans(tampon, "Jos\xC3\xA9 \xE5\xBC\xA0"), 1u);
+  EXPECT_EQ(tampon, "Jos\xE9 ?");
+}
+
 TEST(Texte, AllerRetourUtf8) {
   std::string tout;
   for (int o = 1; o < 256; ++o)
