@@ -34,8 +34,8 @@ class Source_Lignes {
   // (a text file may mix them; a workbook's cells are Unicode).
   virtual std::size_t lignes_utf8() const { return 0; }
   virtual std::size_t lignes_cp1252() const { return 0; }
-  // The last line as read, before splitting, until the next read; a
-  // workbook's rows have none.
+  // The last line as read, before splitting, until the next read or
+  // Fin(); a workbook's rows have none.
   virtual std::string_view Ligne_Brute() const { return {}; }
   // True when the lines can be had whole, by Lit_Ligne_Brute: a text
   // file's. A reader that keeps only some fields then splits those itself,
