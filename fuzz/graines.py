@@ -36,6 +36,11 @@ ecrit("fuzz_lecture", "guillemets_virgules", bytes([PV | MAJ]) +
       cp('No;Nom;Prénom;Sexe;Ville\r\n1;"Dupont, dit ""le grand""";  Pierre;"M";"Saint-Malo, 35"\r\n"";;;;\r\n'))
 ecrit("fuzz_lecture", "champs_nombreux", bytes([TAB]) +
       ("\t".join(f"T{k}" for k in range(1, 31)) + "\n" + "\t".join(f"v{k}" for k in range(1, 31)) + "\n1\tA\n").encode())
+# Quotes, commas and blanks at each place of the 16- and 8-byte blocks a line
+# is looked at by, in the mapped fields and past them.
+ecrit("fuzz_lecture", "speciaux_aux_blocs", bytes([TAB | MAJ]) + b"T\n" + b"".join(
+    "\t".join(("a" * ((k * 5 + n) % 13)) + ',"  '[(k + n) % 4] + "b" * (n % 3) for k in range(1, 15)).encode() + b"\n"
+    for n in range(24)))
 ecrit("fuzz_lecture", "blancs_en_tete", bytes([PV]) + b"No;Nom\r\n   1;   \r\n ; ;  ;\r\n")
 ecrit("fuzz_lecture", "vide", bytes([TAB]))
 ecrit("fuzz_lecture", "titre_seul", bytes([TAB]) + b"No\tNom")
