@@ -2,9 +2,11 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -14,11 +16,13 @@
 
 #include "classeurs/Archive.h"
 #include "classeurs/Classeurs.h"
+#include "classeurs/Feuille_A_Deux.h"
 #include "classeurs/Formats.h"
 #include "classeurs/Xml.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Interruption.h"
+#include "core/Longueur.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -141,16 +145,26 @@ class File_Lots {
   bool arret_ = false;
 };
 
+// What becomes of the rows a parser meets.
+class Destination_Rangees {
+ public:
+  virtual ~Destination_Rangees() = default;
+  // numero: 1-based row number, 0 for "the next one".
+  virtual void Debut(std::uint64_t numero) = 0;
+  // colonne: 1-based, 0 for "the next one".
+  virtual void Cellule(std::uint64_t colonne, std::string_view texte, std::uint64_t fois) = 0;
+  virtual void Fin(std::uint64_t fois) = 0;
+};
+
 // Rows as the parser meets them, put in lots. Empty cells and rows are held
 // back until a cell or a row with text follows, so that the blank but
 // formatted cells at the end of a row, and the rows at the end of a sheet,
 // make no fields or lines, as in the text the spreadsheet would save.
-class Rangees {
+class Rangees final : public Destination_Rangees {
  public:
   Rangees(const Archive& archive, File_Lots& file) : archive_(archive), file_(file) {}
 
-  // numero: 1-based row number, 0 for "the next one".
-  void Debut(std::uint64_t numero) {
+  void Debut(std::uint64_t numero) override {
     if (numero > vues_ + 1) vides_ += numero - vues_ - 1;
     vues_ = numero > vues_ ? numero : vues_ + 1;
     // A lot is handed over between rows, once large enough.
@@ -159,8 +173,7 @@ class Rangees {
     debut_ = lot_.octets.size();
     cellules_vides_ = 0;
   }
-  // colonne: 1-based, 0 for "the next one".
-  void Cellule(std::uint64_t colonne, std::string_view texte, std::uint64_t fois) {
+  void Cellule(std::uint64_t colonne, std::string_view texte, std::uint64_t fois) override {
     // Past the last column nothing counts; the bound keeps the sums below from wrapping.
     fois = std::min(fois, Colonnes_Max + 1);
     const std::uint64_t placees = lot_.fins.size() - premiere_ + cellules_vides_;
@@ -185,7 +198,7 @@ class Rangees {
       lot_.fins.push_back(static_cast<std::uint32_t>(lot_.octets.size()));
     }
   }
-  void Fin(std::uint64_t fois) {
+  void Fin(std::uint64_t fois) override {
     const bool vide = lot_.fins.size() == premiere_;
     if (vues_ > Lignes_Max) return;  // past the last row a sheet can have
     fois = std::clamp<std::uint64_t>(fois, 1, Lignes_Max - vues_ + 1);
@@ -214,6 +227,60 @@ class Rangees {
   std::uint64_t vides_ = 0;  // empty rows held back
   std::uint64_t vues_ = 0;   // rows met so far
 };
+
+// The rows of a span parsed apart, kept to be put in lots in the span's
+// place: the calls made, one letter each, then their numbers (8 bytes) and
+// a cell's text after its length.
+class Enregistreur_Rangees final : public Destination_Rangees {
+ public:
+  void Debut(std::uint64_t numero) override {
+    evenements_ += 'D';
+    Nombre(numero);
+  }
+  void Cellule(std::uint64_t colonne, std::string_view texte, std::uint64_t fois) override {
+    evenements_ += 'C';
+    Nombre(colonne);
+    Nombre(fois);
+    char longueur[10];
+    evenements_.append(longueur, Ecrit_Longueur(longueur, texte.size()));
+    evenements_.append(texte);
+  }
+  void Fin(std::uint64_t fois) override {
+    evenements_ += 'F';
+    Nombre(fois);
+  }
+  std::string& evenements() { return evenements_; }
+
+ private:
+  void Nombre(std::uint64_t n) { evenements_.append(reinterpret_cast<const char*>(&n), sizeof n); }
+  std::string evenements_;
+};
+
+void Rejoue(std::string_view evenements, Destination_Rangees& destination) {
+  const char* p = evenements.data();
+  const char* const fin = p + evenements.size();
+  const auto nombre = [&p] {
+    std::uint64_t n = 0;
+    std::memcpy(&n, p, sizeof n);
+    p += sizeof n;
+    return n;
+  };
+  while (p < fin) {
+    const char appel = *p++;
+    const std::uint64_t a = nombre();
+    if (appel == 'D') {
+      destination.Debut(a);
+    } else if (appel == 'F') {
+      destination.Fin(a);
+    } else {
+      const std::uint64_t fois = nombre();
+      std::size_t taille = 0;
+      p = Lit_Longueur(p, taille);
+      destination.Cellule(a, std::string_view(p, taille), fois);
+      p += taille;
+    }
+  }
+}
 
 std::uint64_t Nombre(std::optional<std::string_view> texte, std::uint64_t defaut) {
   if (!texte) return defaut;
@@ -362,11 +429,19 @@ class Source_Classeur : public Source_Lignes {
       : archive_(chemin, genre), rangees_(archive_, file_) {}
 
   // Starts parsing `partie` with `lecteur`, then checks there is a row.
-  // The archive is not used any more on this thread.
-  void Commence(const std::string& partie, std::unique_ptr<Lecteur_Xml> lecteur, std::uint64_t taille_partie) {
+  // The archive is not used any more on this thread. With `a_part`, spans
+  // of rows starting with `balise` are parsed apart (see Feuille_A_Deux),
+  // and `lecteur` takes them from a_deux_.
+  void Commence(const std::string& partie, std::unique_ptr<Lecteur_Xml> lecteur, std::uint64_t taille_partie,
+                Feuille_A_Deux::Analyse a_part = {}, std::string balise = {}) {
     partie_ = partie;
     lecteur_ = std::move(lecteur);
     flux_ = std::make_unique<Archive::Flux_Anticipe>(archive_, partie_);
+    if (a_part)
+      a_deux_ = std::make_unique<Feuille_A_Deux>(
+          // The reader gone, the part ends here.
+          [this] { return file_.arrete() ? std::string_view() : flux_->Suivant(); }, std::move(balise),
+          std::move(a_part));
     // An XML cell takes some five times the bytes of a text field.
     taille_ = taille_partie / 5;
     fil_ = std::thread(&Source_Classeur::Analyse_Feuille, this);
@@ -379,6 +454,7 @@ class Source_Classeur : public Source_Lignes {
   Archive archive_;
   File_Lots file_;
   Rangees rangees_;
+  std::unique_ptr<Feuille_A_Deux> a_deux_;  // used by the parsing thread alone
 
  private:
   void Analyse_Feuille() {
@@ -386,25 +462,26 @@ class Source_Classeur : public Source_Lignes {
     std::exception_ptr echec;
     try {
       std::string_view reste;
-      lecteur_->Analyse(
-          [&](char* tampon, std::size_t n) -> std::size_t {
-            // The reader gone, the part ends here.
-            if (file_.arrete()) return 0;
-            while (reste.empty()) {
-              reste = flux_->Suivant();
-              if (reste.empty()) return 0;
-            }
-            n = std::min(n, reste.size());
-            std::copy_n(reste.data(), n, tampon);
-            reste.remove_prefix(n);
-            return n;
-          },
-          archive_, partie_);
+      const Lecteur_Xml::Lecture a_deux = [this](char* tampon, std::size_t n) { return a_deux_->Lit(tampon, n); };
+      const Lecteur_Xml::Lecture seul = [&](char* tampon, std::size_t n) -> std::size_t {
+        // The reader gone, the part ends here.
+        if (file_.arrete()) return 0;
+        while (reste.empty()) {
+          reste = flux_->Suivant();
+          if (reste.empty()) return 0;
+        }
+        n = std::min(n, reste.size());
+        std::copy_n(reste.data(), n, tampon);
+        reste.remove_prefix(n);
+        return n;
+      };
+      lecteur_->Analyse(a_deux_ ? a_deux : seul, archive_, partie_);
       rangees_.Termine();
     } catch (...) {
       echec = std::current_exception();
     }
     file_.Termine(std::move(echec));
+    a_deux_.reset();  // its thread too
   }
 
   std::string partie_;
@@ -422,9 +499,25 @@ class Source_Classeur : public Source_Lignes {
 
 // content.xml: the first table; each cell's text as shown (its paragraphs),
 // a date as JJ/MM/AAAA, repeated cells and rows expanded, notes left out.
-class Lecteur_Ods final : public Lecteur_Xml {
+class Lecteur_Ods : public Lecteur_Xml {
  public:
-  explicit Lecteur_Ods(Rangees& rangees) : Lecteur_Xml(Espaces::Ignores), rangees_(rangees) {}
+  // `a_part` gives the rows of each span parsed apart, at its instruction.
+  Lecteur_Ods(Destination_Rangees& rangees, const Archive& archive, std::function<std::string()> a_part = {})
+      : Lecteur_Xml(Espaces::Ignores), rangees_(rangees), archive_(archive), a_part_(std::move(a_part)) {}
+
+  void Instruction(std::string_view cible, std::string_view) override {
+    if (!a_part_ || cible != Feuille_A_Deux::Marque) return;
+    const std::string evenements = a_part_();
+    // Rows of another table are left out, as they would be read here.
+    if (tables_ != 1) return;
+    // Rows are cut out where a row starts; inside a cell, one that does
+    // would be read differently in line.
+    if (dans_cellule_)
+      archive_.Echec(
+          "a dans sa première feuille une ligne placée dans une cellule : enregistrez cette feuille au format "
+          ".csv et importez ce fichier."_t);
+    Rejoue(evenements, rangees_);
+  }
 
   void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "table") {
@@ -497,9 +590,13 @@ class Lecteur_Ods final : public Lecteur_Xml {
     if (dans_cellule_ && p_ > 0 && annotation_ == 0 && !date_) texte_.append(t);
   }
 
- private:
-  Rangees& rangees_;
+ protected:
   int tables_ = 0;
+
+ private:
+  Destination_Rangees& rangees_;
+  const Archive& archive_;
+  std::function<std::string()> a_part_;
   bool dans_cellule_ = false;
   bool date_ = false;
   int annotation_ = 0;
@@ -507,6 +604,34 @@ class Lecteur_Ods final : public Lecteur_Xml {
   int paragraphes_ = 0;
   std::uint64_t fois_rangee_ = 1, fois_cellule_ = 1;
   std::string texte_;
+};
+
+// A span of content.xml parsed apart: rows of the first table alone, between
+// the tags that wrap it. Anything else (the table's end, a group of rows,
+// text) and the span is read in line instead.
+class Lecteur_Ods_Rangees final : public Lecteur_Ods {
+ public:
+  Lecteur_Ods_Rangees(Destination_Rangees& rangees, const Archive& archive) : Lecteur_Ods(rangees, archive) {
+    tables_ = 1;
+  }
+  struct Pas_Rangees {};
+
+  void Debut(std::string_view nom, const Attributs& attributs) override {
+    if (++profondeur_ == 2 && nom != "table-row") throw Pas_Rangees{};
+    Lecteur_Ods::Debut(nom, attributs);
+  }
+  void Fin(std::string_view nom) override {
+    --profondeur_;
+    Lecteur_Ods::Fin(nom);
+  }
+  void Texte(std::string_view t) override {
+    if (profondeur_ == 1 && t.find_first_not_of(" \t\r\n") != std::string_view::npos) throw Pas_Rangees{};
+    Lecteur_Ods::Texte(t);
+  }
+  void Instruction(std::string_view, std::string_view) override { throw Pas_Rangees{}; }
+
+ private:
+  int profondeur_ = 0;
 };
 
 class Source_Ods final : public Source_Classeur {
@@ -522,7 +647,27 @@ class Source_Ods final : public Source_Classeur {
     const std::string type = archive_.Contient("mimetype") ? archive_.Lit_Tout("mimetype") : std::string();
     if (type.rfind("application/vnd.oasis.opendocument.spreadsheet", 0) != 0 || !archive_.Contient("content.xml"))
       Refuse_Pas_Classeur(chemin, ".ods");
-    Commence("content.xml", std::make_unique<Lecteur_Ods>(rangees_), archive_.Taille("content.xml"));
+    Commence(
+        "content.xml", std::make_unique<Lecteur_Ods>(rangees_, archive_, [this] { return a_deux_->Prend(); }),
+        archive_.Taille("content.xml"), [this](std::string_view document) { return Rangees_A_Part(document); },
+        "<table:table-row");
+  }
+
+ private:
+  // On the second parsing thread: the archive is only named in messages.
+  std::optional<std::string> Rangees_A_Part(std::string_view document) const {
+    Enregistreur_Rangees enregistreur;
+    Lecteur_Ods_Rangees lecteur(enregistreur, archive_);
+    lecteur.Analyse(
+        [&document](char* tampon, std::size_t n) {
+          n = std::min(n, document.size());
+          std::copy_n(document.data(), n, tampon);
+          document.remove_prefix(n);
+          return n;
+        },
+        archive_, "content.xml");
+    if (lecteur.arrete()) return std::nullopt;
+    return std::move(enregistreur.evenements());
   }
 };
 

@@ -48,6 +48,10 @@ struct Lecteur_Xml::Appels {
       l.Texte(std::string_view(reinterpret_cast<const char*>(texte), static_cast<std::size_t>(n)));
     });
   }
+  static void Instruction(void* d, const xmlChar* cible, const xmlChar* donnees) {
+    Protege(d,
+            [&](Lecteur_Xml& l) { l.Instruction(Vue(cible), donnees != nullptr ? Vue(donnees) : std::string_view()); });
+  }
   // No workbook part has a document type: one that declares one is
   // refused before its declarations are read, so no entity is ever defined.
   static void Doctype(void* d, const xmlChar*, const xmlChar*, const xmlChar*) {
@@ -108,6 +112,7 @@ void Lecteur_Xml::Analyse(const Lecture& lit, const Archive& archive, std::strin
   g.characters = &Appels::Texte;
   g.ignorableWhitespace = &Appels::Texte;
   g.cdataBlock = &Appels::Texte;
+  g.processingInstruction = &Appels::Instruction;
   g.internalSubset = &Appels::Doctype;
   lit_ = &lit;
   noms_.Oublie();  // the names of a parser gone

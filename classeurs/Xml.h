@@ -118,6 +118,8 @@ class Lecteur_Xml {
   virtual void Debut(std::string_view nom, const Attributs& attributs) = 0;
   virtual void Fin(std::string_view nom) = 0;
   virtual void Texte(std::string_view texte) = 0;
+  // A processing instruction: its target, then what follows it.
+  virtual void Instruction(std::string_view /*cible*/, std::string_view /*donnees*/) {}
 
   // For the parser's callbacks, which no exception may cross.
   struct Appels;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "classeurs/Classeurs.h"
+#include "classeurs/Feuille_A_Deux.h"
 #include "classeurs/Formats.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
@@ -263,6 +264,102 @@ TEST(Classeurs, PrefixesOds) {
               "</t:table-cell></t:table-row></t:table><t:table><t:table-row><t:table-cell><p>B</p></t:table-cell>"
               "</t:table-row></t:table></o:spreadsheet></o:body></o:document-content>"}});
   EXPECT_EQ(Toutes_Les_Lignes(chemin), (Lignes{{"A & B", "\xE9t\xE9  x", "\xE9t\xE9  x"}, {"03/02/2001", "", ""}}));
+}
+
+// A sheet cut in spans parsed on a second thread reads as it does on one,
+// whatever is cut: rows of all kinds, groups of rows, a table in a cell,
+// comments and CDATA that hold a row's tag, the end of the table, a fault.
+TEST(Classeurs, OdsSurDeuxFils) {
+  using classeur::Feuille_A_Deux;
+  struct Tailles_Remises {
+    Feuille_A_Deux::Tailles avant = Feuille_A_Deux::Tailles_Actuelles();
+    ~Tailles_Remises() { Feuille_A_Deux::Fixe_Tailles(avant); }
+  } remises;
+  const std::string titres =
+      "<table:table-row><table:table-cell><text:p>Nom</text:p></table:table-cell><table:table-cell><text:p>T"
+      "</text:p></table:table-cell></table:table-row>\n";
+  std::string rangees;
+  for (int i = 0; i < 40; ++i)
+    rangees += "<table:table-row" + std::string(i % 2 ? " table:number-rows-repeated=\"2\">" : ">") +
+               "<table:table-cell><text:p>n" + std::to_string(i) + (i % 7 ? "" : " <text:s text:c=\"2\"/>&amp;") +
+               "</text:p></table:table-cell>" + (i % 3 ? "<table:table-cell/>" : "") +
+               "<table:table-cell office:value-type=\"date\" office:date-value=\"1900-01-0" +
+               std::to_string(1 + i % 9) + "\"><text:p>x</text:p></table:table-cell></table:table-row>" +
+               (i % 5 ? "" : "\n");
+  // Rows that only a comment holds: none of them is read.
+  std::string fantomes = rangees;
+  for (std::size_t p = 0; (p = fantomes.find("<text:p>n", p)) != std::string::npos;) fantomes[p += 8] = 'f';
+  const std::string vides = "<table:table-row table:number-rows-repeated=\"3\"><table:table-cell/></table:table-row>";
+  // Spans are cut only before the first comment the archive's blocks show:
+  // the comment comes after more than a block, of rows varied enough that
+  // the archive does not take them for a bomb.
+  std::string avant_commentaire;
+  std::uint32_t hasard = 1;
+  for (int i = 0; i < 4000; ++i) {
+    hasard = hasard * 1103515245u + 12345u;
+    avant_commentaire += "<table:table-row><table:table-cell><text:p>" + std::to_string(hasard) +
+                         "</text:p></table:table-cell></table:table-row>";
+  }
+  avant_commentaire += rangees;
+  const struct {
+    const char* nom;
+    std::string table;
+    bool coupe;  // spans are parsed apart
+  } cas[] = {
+      {"simple", titres + rangees + vides + rangees + vides, true},
+      {"groupes",
+       "<table:table-header-rows>" + titres + "</table:table-header-rows><table:table-row-group>" + rangees +
+           "</table:table-row-group>" + rangees,
+       true},
+      {"table_dans_cellule",
+       titres + rangees + "<table:table-row><table:table-cell><table:table>" + rangees +
+           "</table:table><text:p>dedans</text:p></table:table-cell></table:table-row>" + rangees,
+       true},
+      {"commentaire", titres + avant_commentaire + "<!-- " + fantomes + " -->" + rangees, true},
+      {"cdata",
+       titres + avant_commentaire +
+           "<table:table-row><table:table-cell><text:p><![CDATA[<table:table-row>]]>"
+           "</text:p></table:table-cell></table:table-row>" +
+           rangees,
+       true},
+      {"instruction", titres + "<?arbrelio-rangees?>" + rangees, false},
+      {"defaut", titres + rangees + "<table:table-row><table:table-cell></table:table-row>" + rangees, true},
+  };
+  test::Dossier_Temporaire d;
+  for (const auto& c : cas) {
+    const auto chemin = d.chemin() / (std::string(c.nom) + ".ods");
+    Ecrit_Ods(chemin, c.table);
+    const auto lit = [&chemin] {
+      try {
+        return Toutes_Les_Lignes(chemin);
+      } catch (const Erreur& e) {
+        return Lignes{{Cp1252_Vers_Utf8(e.description())}};
+      }
+    };
+    Feuille_A_Deux::Fixe_Tailles({1, 0});
+    const Lignes seul = lit();
+    for (const Feuille_A_Deux::Tailles t : {Feuille_A_Deux::Tailles{1, 1}, Feuille_A_Deux::Tailles{300, 700}}) {
+      Feuille_A_Deux::Fixe_Tailles(t);
+      const std::size_t avant = Feuille_A_Deux::Morceaux_A_Part();
+      EXPECT_EQ(lit(), seul) << c.nom << " " << t.brut << "/" << t.rangees;
+      EXPECT_EQ(Feuille_A_Deux::Morceaux_A_Part() > avant, c.coupe) << c.nom << " " << t.brut << "/" << t.rangees;
+    }
+  }
+  // What the cases read, to be sure they read what they say.
+  Feuille_A_Deux::Fixe_Tailles({1, 1});
+  const auto lignes = [&d](const char* nom) { return Toutes_Les_Lignes(d.chemin() / (std::string(nom) + ".ods")); };
+  // Blank rows between rows are lines; at the end they are none.
+  EXPECT_EQ(lignes("simple").size(), 1 + 60 + 3 + 60);
+  EXPECT_EQ(lignes("simple")[1], (std::vector<std::string>{"n0   &", "01/01/1900"}));
+  EXPECT_EQ(lignes("simple")[2], (std::vector<std::string>{"n1", "", "02/01/1900"}));
+  EXPECT_EQ(lignes("groupes").size(), 1 + 2 * 60);
+  const Lignes table = lignes("table_dans_cellule");
+  EXPECT_EQ(table.size(), 1 + 60 + 1 + 60);
+  EXPECT_EQ(table[61], (std::vector<std::string>{"dedans", ""}));
+  EXPECT_EQ(lignes("commentaire").size(), 1 + 4000 + 60 + 60);
+  EXPECT_EQ(lignes("cdata")[1 + 4000 + 60], (std::vector<std::string>{"<table:table-row>", ""}));
+  const std::string defaut = Refus(d.chemin() / "defaut.ods");
+  EXPECT_NE(defaut.find("est endommagé (content.xml, ligne 18 :"), std::string::npos) << defaut;
 }
 
 // Repetitions past the last column, however large, place nothing there.
