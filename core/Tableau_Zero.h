@@ -71,6 +71,7 @@ class Tableau_Zero {
 
  private:
   static constexpr std::size_t Page = 4096;
+  static constexpr std::size_t Taille_Pages_Enormes = std::size_t{4} << 20;
 
   // Room for at least n elements, at least twice the room there was.
   void Etend(std::size_t n) {
@@ -80,6 +81,8 @@ class Tableau_Zero {
     void* p = donnees_ == nullptr ? ::mmap(nullptr, voulus, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)
                                   : ::mremap(donnees_, octets_, voulus, MREMAP_MAYMOVE);
     if (p == MAP_FAILED) throw std::bad_alloc();
+    // A large array on huge pages: one fault for 2 MiB instead of 512.
+    if (voulus >= Taille_Pages_Enormes) ::madvise(p, voulus, MADV_HUGEPAGE);  // advice only
     donnees_ = static_cast<T*>(p);
     octets_ = voulus;
   }
