@@ -470,10 +470,7 @@ class Source_Classeur : public Source_Lignes {
           reste = flux_->Suivant();
           if (reste.empty()) return 0;
         }
-        n = std::min(n, reste.size());
-        std::copy_n(reste.data(), n, tampon);
-        reste.remove_prefix(n);
-        return n;
+        return Donne(reste, tampon, n);
       };
       lecteur_->Analyse(a_deux_ ? a_deux : seul, archive_, partie_);
       rangees_.Termine();
@@ -658,14 +655,8 @@ class Source_Ods final : public Source_Classeur {
   std::optional<std::string> Rangees_A_Part(std::string_view document) const {
     Enregistreur_Rangees enregistreur;
     Lecteur_Ods_Rangees lecteur(enregistreur, archive_);
-    lecteur.Analyse(
-        [&document](char* tampon, std::size_t n) {
-          n = std::min(n, document.size());
-          std::copy_n(document.data(), n, tampon);
-          document.remove_prefix(n);
-          return n;
-        },
-        archive_, "content.xml");
+    lecteur.Analyse([&document](char* tampon, std::size_t n) { return Donne(document, tampon, n); }, archive_,
+                    "content.xml");
     if (lecteur.arrete()) return std::nullopt;
     return std::move(enregistreur.evenements());
   }

@@ -6,6 +6,7 @@
 #include <system_error>
 #include <utility>
 
+#include "classeurs/Xml.h"
 #include "core/Interruption.h"
 
 namespace arbrelio::classeur {
@@ -49,7 +50,7 @@ Feuille_A_Deux::~Feuille_A_Deux() {
 }
 
 std::size_t Feuille_A_Deux::Lit(char* tampon, std::size_t n) {
-  while (donne_ == courant_.size()) {
+  while (reste_.empty()) {
     if (en_vol_ < 2) Prepare();
     if (morceaux_.empty()) {
       if (echec_) std::rethrow_exception(echec_);
@@ -57,9 +58,8 @@ std::size_t Feuille_A_Deux::Lit(char* tampon, std::size_t n) {
     }
     Morceau m = std::move(morceaux_.front());
     morceaux_.pop_front();
-    donne_ = 0;
     if (!m.travail) {
-      courant_ = std::move(m.texte);
+      reste_ = courant_ = std::move(m.texte);
       continue;
     }
     --en_vol_;
@@ -78,11 +78,9 @@ std::size_t Feuille_A_Deux::Lit(char* tampon, std::size_t n) {
     } else {
       courant_ = std::move(m.travail->texte);
     }
+    reste_ = courant_;
   }
-  n = std::min(n, courant_.size() - donne_);
-  std::memcpy(tampon, courant_.data() + donne_, n);
-  donne_ += n;
-  return n;
+  return Donne(reste_, tampon, n);
 }
 
 std::string Feuille_A_Deux::Prend() {

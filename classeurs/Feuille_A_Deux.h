@@ -98,9 +98,9 @@ class Feuille_A_Deux {
   std::exception_ptr echec_;  // of the archive, given after the text before it
 
   std::deque<Morceau> morceaux_;
-  std::size_t en_vol_ = 0;  // spans in morceaux_
-  std::string courant_;     // what Lit is giving
-  std::size_t donne_ = 0;
+  std::size_t en_vol_ = 0;         // spans in morceaux_
+  std::string courant_;            // what Lit is giving
+  std::string_view reste_;         // of it, not given yet
   std::deque<std::string> prets_;  // spans' results, in order, for Prend
 
   // The second thread and its work, in order.

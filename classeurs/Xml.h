@@ -5,9 +5,11 @@
 // each element and attribute by its local name (the prefixes vary between
 // programs).
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <optional>
@@ -133,6 +135,14 @@ class Lecteur_Xml {
   bool arrete_ = false;
   bool doctype_ = false;
 };
+
+// Up to n bytes of `reste` into a parser's buffer, taken off its front.
+inline std::size_t Donne(std::string_view& reste, char* tampon, std::size_t n) {
+  n = std::min(n, reste.size());
+  std::memcpy(tampon, reste.data(), n);
+  reste.remove_prefix(n);
+  return n;
+}
 
 // A whole part read through a reader.
 void Analyse_Partie(Archive& archive, std::string_view partie, Lecteur_Xml& lecteur);

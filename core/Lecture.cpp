@@ -408,7 +408,8 @@ class Lecture_En_Avance {
               const std::string& texte = lu.rang <= champs.capacite() ? champs[lu.rang] : champs[0];
               char* const octets = place(texte.size());
               std::memcpy(octets + ecrit, texte.data(), texte.size());
-              const auto forme = Forme_Sur_Place(lu.forme, octets, ecrit, ecrit + texte.size(), true);
+              // Split by the field rules already: no quote or comma is left.
+              const auto forme = Forme_Sur_Place(lu.forme, octets, ecrit, ecrit + texte.size(), false);
               ecrit += texte.size();
               *borne++ = forme[0];
               *borne++ = forme[1];
