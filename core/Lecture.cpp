@@ -479,6 +479,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
       regles.rangs.push_back(etat.Rang(c));
     }
   const std::vector<int> mappes = regles.mappes;
+  etat.Individus.Champs_Rangee(mappes);
 
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;
@@ -505,12 +506,8 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
         plateforme.Sablier_Avance();
       }
       const std::int32_t ligne = etat.Nouvel_Individu();
-      // A new row is empty: an empty field has nothing to store.
-      for (const int c : mappes) {
-        if (borne[1] > borne[0])
-          etat.Individus.ecrit(ligne, c, std::string_view(lot.octets.data() + borne[0], borne[1] - borne[0]));
-        borne += 2;
-      }
+      etat.Individus.Ecrit_Rangee(ligne, lot.octets.data(), borne);
+      borne += 2 * mappes.size();
       plateforme.Evenements();
       if (etat.Abandon_Demande) return abandon();
     }

@@ -208,24 +208,30 @@ void Colonne_Texte::libere() {
 void Colonne_Absente(int champ) { throw std::logic_error("colonne non allouée : champ " + std::to_string(champ)); }
 
 void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
+  if (valeur.empty()) {
+    const auto l = static_cast<std::size_t>(ligne);
+    if (l >= lignes_) throw std::out_of_range("ligne hors de la table");
+    if (std::uint32_t& p = Position(l); p != 0) p = 0;  // a page never written stays unallocated
+    return;
+  }
+  std::memcpy(Place(ligne, valeur.size()), valeur.data(), valeur.size());
+}
+
+char* Colonne_Texte::Place(std::int32_t ligne, std::size_t taille) {
   const auto l = static_cast<std::size_t>(ligne);
   if (l >= lignes_) throw std::out_of_range("ligne hors de la table");
   std::uint32_t& p = Position(l);
-  if (valeur.empty()) {
-    if (p != 0) p = 0;  // a page never written stays unallocated
-    return;
-  }
   if (l >= seuil_lignes_) Demande_Lignes(l);
-  const std::size_t besoin = valeur.size() + 5;  // varint of at most 5 bytes
+  const std::size_t besoin = taille + 5;  // varint of at most 5 bytes
   if (blocs_.empty() || libre_ + besoin > taille_bloc_) Bloc_Suivant(besoin);
   if (libre_ + besoin + avance_ / 2 > octets_demandes_ + suivant_demandes_) Demande_Octets(libre_ + besoin);
-  ecrits_ += valeur.size();
+  ecrits_ += taille;
   // A rewritten cell leaves its old bytes behind; rewrites are rare (parent
   // names completed by the linking pass), so blocks are never compacted.
   p = static_cast<std::uint32_t>(((blocs_.size() - 1) << Bits_Octet) | libre_);
-  char* o = Ecrit_Longueur(blocs_.back().get() + libre_, valeur.size());
-  std::memcpy(o, valeur.data(), valeur.size());
-  libre_ = static_cast<std::size_t>(o - blocs_.back().get()) + valeur.size();
+  char* o = Ecrit_Longueur(blocs_.back().get() + libre_, taille);
+  libre_ = static_cast<std::size_t>(o - blocs_.back().get()) + taille;
+  return o;
 }
 
 Colonne_Texte::Vue Colonne_Texte::vue() const {
@@ -319,6 +325,7 @@ void Table_Individus::Agrandit(const Correspondances& correspondance) {
   for (int c = 1; c <= Nb_Champs; ++c)
     if (Colonne_Toujours_Presente(c) || correspondance[static_cast<std::size_t>(c)] > 0)
       textes_[static_cast<std::size_t>(c)].redimensionne(n);
+  if (rangees_.allouee()) rangees_.redimensionne(n);
   union_parents_.resize(n + 1);
   nb_unions_.resize(n + 1);
   Unions_Individu.redimensionne(n);
@@ -331,6 +338,7 @@ void Table_Individus::Nouvelle_Ligne(std::int32_t ligne, const Correspondances& 
   if (ligne <= utilisees_) {
     for (auto& colonne : textes_)
       if (colonne.allouee()) colonne.ecrit(ligne, {});
+    if (rangees_.allouee()) rangees_.ecrit(ligne, {});
     Unions_Individu.efface(ligne);
   }
   utilisees_ = std::max(utilisees_, ligne);
@@ -343,6 +351,10 @@ void Table_Individus::Vide() {
   if (capacite_ == 0) return;
   capacite_ = utilisees_ = 0;
   for (auto& colonne : textes_) colonne.libere();
+  rangees_.libere();
+  cases_ = Sans_Cases();
+  champs_rangee_.clear();
+  nb_cases_ = 0;
   union_parents_.libere();
   nb_unions_.libere();
   Unions_Individu.libere();
@@ -351,11 +363,121 @@ void Table_Individus::Vide() {
 
 void Table_Individus::Prevoit(std::int64_t lignes) {
   for (auto& colonne : textes_) colonne.Grande(lignes >= Lignes_Grande_Table);
+  rangees_.Grande(lignes >= Lignes_Grande_Table);
+}
+
+namespace {
+// Fields that passes over every row read one or two at a time: the parents'
+// search, the browser, the source records. In their columns such a pass
+// reads only them.
+bool Lu_En_Colonne(int champ) {
+  switch (champ) {
+    case champ::No_Individu:
+    case champ::Nom:
+    case champ::Prenom:
+    case champ::Autres_Prenoms:
+    case champ::Sexe:
+    case champ::No_Sosa:
+    case champ::Date_Naissance:
+    case champ::Date_Deces:
+    case champ::Source_Naissance:
+    case champ::Source_Bapteme:
+    case champ::Source_Deces:
+    case champ::Source_Sepulture: return true;
+    default: return false;
+  }
+}
+}  // namespace
+
+void Table_Individus::Champs_Rangee(const std::vector<int>& champs) {
+  if (champs == champs_rangee_) return;
+  std::array<bool, Nb_Champs + 1> vus{};
+  for (const int c : champs) {
+    if (c < 1 || c > Nb_Champs || vus[static_cast<std::size_t>(c)])
+      throw std::invalid_argument("champ de rangée : " + std::to_string(c));
+    vus[static_cast<std::size_t>(c)] = true;
+  }
+  rangees_.libere();
+  cases_ = Sans_Cases();
+  en_rangee_.clear();
+  en_colonne_.clear();
+  nb_cases_ = 0;
+  for (std::size_t i = 0; i < champs.size(); ++i) {
+    const int c = champs[i];
+    if (Lu_En_Colonne(c)) {
+      en_colonne_.push_back(static_cast<int>(i));
+    } else {
+      cases_[static_cast<std::size_t>(c)] = static_cast<std::int8_t>(nb_cases_++);
+      en_rangee_.push_back(static_cast<int>(i));
+    }
+  }
+  champs_rangee_ = champs;
+  if (nb_cases_ > 0) rangees_.alloue(static_cast<std::size_t>(capacite_));
+}
+
+void Table_Individus::Ecrit_Rangee(std::int32_t ligne, const char* octets, const std::uint32_t* bornes) {
+  const auto cellule = [&](int i) {
+    const auto k = static_cast<std::size_t>(i);
+    return std::string_view(octets + bornes[2 * k], bornes[2 * k + 1] - bornes[2 * k]);
+  };
+  const auto colonne = [&](int i) -> Colonne_Texte& {
+    const int c = champs_rangee_[static_cast<std::size_t>(i)];
+    auto& col = textes_[static_cast<std::size_t>(c)];
+    if (!col.allouee()) Colonne_Absente(c);
+    return col;
+  };
+  for (const int i : en_colonne_)
+    if (const auto v = cellule(i); !v.empty()) colonne(i).ecrit(ligne, v);
+  std::size_t total = 0;
+  for (const int i : en_rangee_) total += cellule(i).size();
+  if (total == 0) return;  // a new row is empty already
+  if (total > Max_Octets_Rangee) {
+    // Too long for its ends to be told: each cell in its column.
+    for (const int i : en_rangee_)
+      if (const auto v = cellule(i); !v.empty()) colonne(i).ecrit(ligne, v);
+    return;
+  }
+  for (const int i : en_rangee_) static_cast<void>(colonne(i));
+  const auto entete = 2 * static_cast<std::size_t>(nb_cases_);
+  auto* o = reinterpret_cast<unsigned char*>(rangees_.Place(ligne, entete + total));
+  unsigned char* suite = o + entete;
+  std::size_t fin = 0;
+  for (int k = 0; k < nb_cases_; ++k) {
+    const auto v = cellule(en_rangee_[static_cast<std::size_t>(k)]);
+    std::memcpy(suite, v.data(), v.size());
+    suite += v.size();
+    fin += v.size();
+    o[2 * k] = static_cast<unsigned char>(fin & 0xFFu);
+    o[2 * k + 1] = static_cast<unsigned char>(fin >> 8);
+  }
+}
+
+Table_Individus::Vue Table_Individus::vue(int champ) const {
+  const auto c = static_cast<std::size_t>(champ);
+  const auto& colonne = textes_.at(c);
+  if (!colonne.allouee()) Colonne_Absente(champ);
+  Vue v;
+  v.colonne_ = colonne.vue();
+  if (cases_[c] >= 0) {
+    v.rangees_ = rangees_.vue();
+    v.case_ = cases_[c];
+    v.nb_cases_ = nb_cases_;
+  }
+  return v;
 }
 
 void Table_Individus::ecrit(std::int32_t ligne, int champ, std::string_view valeur) {
-  auto& colonne = textes_.at(static_cast<std::size_t>(champ));
+  const auto c = static_cast<std::size_t>(champ);
+  auto& colonne = textes_.at(c);
   if (!colonne.allouee()) Colonne_Absente(champ);
+  if (const int k = cases_[c]; k >= 0)
+    if (auto* rangee = reinterpret_cast<unsigned char*>(rangees_.Modifiable(ligne)); rangee != nullptr) {
+      // Other threads may be reading the row's other cells: the high byte
+      // of this end is all that changes, and atomically.
+      std::atomic_ref haut(rangee[2 * k + 1]);
+      haut.store(static_cast<unsigned char>(haut.load(std::memory_order_relaxed) | Deplacee),
+                 std::memory_order_relaxed);
+    }
   colonne.ecrit(ligne, valeur);
 }
 

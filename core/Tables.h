@@ -5,6 +5,7 @@
 // rows of 65 columns make no heap allocation per cell.
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <cstdint>
@@ -62,6 +63,14 @@ class Colonne_Texte {
     return p == 0 ? std::string_view() : Texte_En(blocs_[p >> Bits_Octet].get(), p);
   }
   void ecrit(std::int32_t ligne, std::string_view valeur);
+  // Room for a cell of `taille` bytes (at least 1) at `ligne`, to be filled
+  // by the caller before the cell is read.
+  char* Place(std::int32_t ligne, std::size_t taille);
+  // The bytes of a cell, to change in place; null for an empty cell.
+  char* Modifiable(std::int32_t ligne) {
+    const std::string_view v = lit(ligne);
+    return v.empty() ? nullptr : const_cast<char*>(v.data());  // the column's own blocks
+  }
   // A column of half a million cells or more: blocks made from now on go
   // on huge pages from the first one.
   void Grande(bool oui) { grande_ = oui; }
@@ -176,15 +185,42 @@ class Table_Individus {
   // empty and every count 0, even when an earlier import had used it.
   void Nouvelle_Ligne(std::int32_t ligne, const Correspondances& correspondance);
 
+  // The fields whose cells Ecrit_Rangee stores, in its order. Another list
+  // than the last one forgets the rows stored whole until then.
+  void Champs_Rangee(const std::vector<int>& champs);
+  // Row `ligne`, new and empty, filled at once: the cell of the k-th field
+  // of Champs_Rangee is octets [bornes[2k], bornes[2k+1]). The fields that
+  // passes over every row read (names, numbers, birth and death, sources)
+  // go to their columns; the others are kept together, so that writing a
+  // row out reads one stream of memory instead of one a column.
+  void Ecrit_Rangee(std::int32_t ligne, const char* octets, const std::uint32_t* bornes);
+
   bool existe(int champ) const { return textes_[static_cast<std::size_t>(champ)].allouee(); }
-  Colonne_Texte::Vue vue(int champ) const {
-    const auto& colonne = textes_.at(static_cast<std::size_t>(champ));
-    if (!colonne.allouee()) Colonne_Absente(champ);
-    return colonne.vue();
-  }
+
+  // One field as it is now, readable from another thread while this one
+  // grows the table, as a column's Vue.
+  class Vue {
+   public:
+    std::string_view lit(std::int32_t ligne) const {
+      std::string_view v;
+      if (case_ >= 0 && Dans_Rangee(rangees_.lit(ligne), nb_cases_, case_, v)) return v;
+      return colonne_.lit(ligne);
+    }
+
+   private:
+    friend class Table_Individus;
+    Colonne_Texte::Vue colonne_, rangees_;
+    int case_ = -1;
+    int nb_cases_ = 0;
+  };
+  Vue vue(int champ) const;
+
   std::string_view texte(std::int32_t ligne, int champ) const {
-    const auto& colonne = textes_.at(static_cast<std::size_t>(champ));
+    const auto c = static_cast<std::size_t>(champ);
+    const auto& colonne = textes_.at(c);
     if (!colonne.allouee()) Colonne_Absente(champ);
+    std::string_view v;
+    if (const int k = cases_[c]; k >= 0 && Dans_Rangee(rangees_.lit(ligne), nb_cases_, k, v)) return v;
     return colonne.lit(ligne);
   }
   void ecrit(std::int32_t ligne, int champ, std::string_view valeur);
@@ -203,6 +239,41 @@ class Table_Individus {
   std::int32_t capacite_ = 0;
   std::int32_t utilisees_ = 0;  // rows handed out by Nouvelle_Ligne since the last Vide
   std::array<Colonne_Texte, Nb_Champs + 1> textes_;
+  // Rows stored whole: for each of the nb_cases_ fields, the end of its
+  // cell (16 bits, low byte first, from the end of this list), then the
+  // cells. The high bit of an end says the cell was written again since,
+  // and lives in the field's column; it is set while other threads may
+  // read the row's other cells.
+  Colonne_Texte rangees_;
+  std::array<std::int8_t, Nb_Champs + 1> cases_ = Sans_Cases();  // field -> its place, or -1
+  std::vector<int> champs_rangee_;
+  std::vector<int> en_rangee_;   // of champs_rangee_, by place in the row
+  std::vector<int> en_colonne_;  // of champs_rangee_, the others
+  int nb_cases_ = 0;
+  static constexpr unsigned Deplacee = 0x80u;               // in the high byte of an end
+  static constexpr std::size_t Max_Octets_Rangee = 0x7FFF;  // what an end can say
+  static std::array<std::int8_t, Nb_Champs + 1> Sans_Cases() {
+    std::array<std::int8_t, Nb_Champs + 1> cases{};
+    cases.fill(-1);
+    return cases;
+  }
+  static unsigned Fin_Case(const unsigned char* fins, int k) {
+    return fins[2 * k] |
+           (static_cast<unsigned>(
+                std::atomic_ref(const_cast<unsigned char&>(fins[2 * k + 1])).load(std::memory_order_relaxed))
+            << 8);
+  }
+  // Cell k of a row stored whole, unless the row is not (empty `rangee`)
+  // or the cell was written again since.
+  static bool Dans_Rangee(std::string_view rangee, int nb_cases, int k, std::string_view& v) {
+    if (rangee.empty()) return false;
+    const auto* fins = reinterpret_cast<const unsigned char*>(rangee.data());
+    const unsigned fin = Fin_Case(fins, k);
+    if ((fin >> 8) & Deplacee) return false;
+    const unsigned debut = k == 0 ? 0 : Fin_Case(fins, k - 1) & Max_Octets_Rangee;
+    v = rangee.substr(2 * static_cast<std::size_t>(nb_cases) + debut, fin - debut);
+    return true;
+  }
   // Per-row counts, grown without a copy: see Tableau_Zero.
   Tableau_Zero<std::int32_t> union_parents_;  // index 1..capacity
   Tableau_Zero<std::int32_t> nb_unions_;

@@ -955,7 +955,7 @@ void Redacteur::Ecrit_Sources() {
 
 std::unique_ptr<Dates_En_Avance> Prepare_Dates_Individus(const Etat& etat) {
   if (etat.NbIndividus < 1) return nullptr;
-  std::array<Colonne_Texte::Vue, Evenements_Individu.size()> vues;
+  std::array<Table_Individus::Vue, Evenements_Individu.size()> vues;
   for (std::size_t k = 0; k < vues.size(); ++k) vues[k] = etat.Individus.vue(Evenements_Individu[k].date);
   return std::make_unique<Dates_En_Avance>(
       etat.NbIndividus, static_cast<int>(vues.size()),

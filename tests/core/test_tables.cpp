@@ -100,6 +100,84 @@ TEST(Tables, GrandesColonnesSurPlusieursBlocs) {
   }
 }
 
+// Rows stored whole read as if each cell had been written in its column:
+// through the table and through a view, after a cell is written again
+// (its neighbour's start is told by its end), after a row is handed out
+// again, and for a row too long to be kept together.
+TEST(Tables, RangeesEntieres) {
+  Etat etat;
+  const std::vector<int> champs = {champ::No_Individu,  champ::Nom,         champ::Profession,
+                                   champ::Nom_Pere,     champ::Prenom_Pere, champ::Ville_Naissance,
+                                   champ::Note_Individu};
+  for (const int c : champs) etat.Correspondance[static_cast<std::size_t>(c)] = c;
+  etat.Individus.Champs_Rangee(champs);
+  const auto valeur = [](std::int32_t l, std::size_t k) -> std::string {
+    if (l % 7 == 0) return "";                             // a row without any text
+    if (l == 9 && k == 6) return std::string(40000, 'n');  // too long to be kept together
+    if ((l + static_cast<std::int32_t>(k)) % 3 == 0) return "";
+    return std::to_string(l) + "." + std::to_string(k) + std::string(static_cast<std::size_t>(l % 5), 'x');
+  };
+  const std::int32_t lignes = 45;
+  const auto remplit = [&] {
+    etat.NbIndividus = 0;
+    for (std::int32_t l = 1; l <= lignes; ++l) {
+      const std::int32_t r = etat.Nouvel_Individu();
+      std::string octets;
+      std::vector<std::uint32_t> bornes;
+      for (std::size_t k = 0; k < champs.size(); ++k) {
+        octets += ';';  // bytes between cells, as a split line has
+        bornes.push_back(static_cast<std::uint32_t>(octets.size()));
+        octets += valeur(l, k);
+        bornes.push_back(static_cast<std::uint32_t>(octets.size()));
+      }
+      etat.Individus.Ecrit_Rangee(r, octets.data(), bornes.data());
+    }
+  };
+  const auto verifie = [&](const char* quand) {
+    for (std::size_t k = 0; k < champs.size(); ++k) {
+      const auto vue = etat.Individus.vue(champs[k]);
+      for (std::int32_t l = 1; l <= lignes; ++l) {
+        ASSERT_EQ(etat.Individus.texte(l, champs[k]), valeur(l, k)) << quand << " " << l << " " << k;
+        ASSERT_EQ(vue.lit(l), valeur(l, k)) << quand << " " << l << " " << k;
+      }
+    }
+  };
+  remplit();
+  verifie("rangées");
+
+  // Written again: the cell, and only it, changes.
+  etat.Individus.ecrit(5, champ::Nom_Pere, "MARTIN");
+  etat.Individus.ecrit(8, champ::Profession, "");
+  etat.Individus.ecrit(9, champ::Note_Individu, "courte");
+  EXPECT_EQ(etat.Individus.texte(5, champ::Nom_Pere), "MARTIN");
+  EXPECT_EQ(etat.Individus.vue(champ::Nom_Pere).lit(5), "MARTIN");
+  EXPECT_EQ(etat.Individus.texte(5, champ::Prenom_Pere), valeur(5, 4));
+  EXPECT_EQ(etat.Individus.vue(champ::Prenom_Pere).lit(5), valeur(5, 4));
+  EXPECT_EQ(etat.Individus.texte(8, champ::Profession), "");
+  EXPECT_EQ(etat.Individus.texte(8, champ::Nom_Pere), valeur(8, 3));
+  EXPECT_EQ(etat.Individus.texte(9, champ::Note_Individu), "courte");
+
+  // Handed out again, as by a second import: every cell empty, then refilled.
+  etat.NbIndividus = 0;
+  const std::int32_t r = etat.Nouvel_Individu();
+  for (const int c : champs) EXPECT_EQ(etat.Individus.texte(r, c), "") << c;
+  remplit();
+  verifie("deuxième import");
+
+  // Another list of fields: rows stored from then on follow it.
+  const std::vector<int> autres = {champ::Ville_Naissance, champ::Nom};
+  etat.Individus.Champs_Rangee(autres);
+  etat.NbIndividus = 0;
+  const std::int32_t s = etat.Nouvel_Individu();
+  const std::string octets = "ParisDURAND";
+  const std::uint32_t bornes[] = {0, 5, 5, 11};
+  etat.Individus.Ecrit_Rangee(s, octets.data(), bornes);
+  EXPECT_EQ(etat.Individus.texte(s, champ::Ville_Naissance), "Paris");
+  EXPECT_EQ(etat.Individus.texte(s, champ::Nom), "DURAND");
+  EXPECT_EQ(etat.Individus.texte(s, champ::Nom_Pere), "");
+  EXPECT_THROW(etat.Individus.Champs_Rangee({champ::Nom, champ::Nom}), std::invalid_argument);
+}
+
 // Per-row counts and the indexes of the parent search grow by moving their
 // pages: values kept, new elements zero, even after a shrink.
 TEST(Tables, TableauZeroGardeSesValeursEtRemetDesZeros) {
