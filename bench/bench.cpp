@@ -78,12 +78,14 @@ void Phases(const std::filesystem::path& source, const std::array<int, N>& colon
   etat.Trace.Ouvre(etat.Chemin_Trace);
 
   auto t = std::chrono::steady_clock::now();
-  Lecture_Source(etat, plateforme);
+  // As an import does: the name lists made while the source is read, the
+  // dates normalised while the parents are linked.
+  Preparation_Parents preparation(etat, plateforme);
+  Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   const double lecture = Secondes(t);
   t = std::chrono::steady_clock::now();
-  // As an import does: the dates normalised while the parents are linked.
   const auto dates = Prepare_Dates_Individus(etat);
-  Recherche_Parents(etat, plateforme);
+  Recherche_Parents(etat, plateforme, &preparation);
   const double liens = Secondes(t);
   t = std::chrono::steady_clock::now();
   {

@@ -194,10 +194,11 @@ Mesure Importe(const std::filesystem::path& source, const std::filesystem::path&
   etat.Trace.Ouvre(etat.Chemin_Trace);
   Mesure m;
   auto t = std::chrono::steady_clock::now();
-  Lecture_Source(etat, plateforme);
+  Preparation_Parents preparation(etat, plateforme);
+  Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   m.lecture = Secondes(t);
   t = std::chrono::steady_clock::now();
-  Recherche_Parents(etat, plateforme);
+  Recherche_Parents(etat, plateforme, &preparation);
   m.liens = Secondes(t);
   t = std::chrono::steady_clock::now();
   Ecriture_GedCom(etat, plateforme);

@@ -456,7 +456,7 @@ class Lecture_En_Avance {
 
 }  // namespace
 
-void Lecture_Source(Etat& etat, Plateforme& plateforme) {
+void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& stockees) {
   const auto lue = Ouvre_Source(etat);
   Source_Lignes& source = *lue;
   const double estimation =
@@ -511,6 +511,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme) {
       plateforme.Evenements();
       if (etat.Abandon_Demande) return abandon();
     }
+    if (stockees) stockees(etat.NbIndividus);
     if (lot.erreur) std::rethrow_exception(lot.erreur);
     fini = lot.dernier;
   }

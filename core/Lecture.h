@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 
 namespace arbrelio {
@@ -18,8 +19,13 @@ std::int32_t Decoupe(std::string_view ligne, char separateur, Ligne_Decoupee& ch
 // Nb_Champs_Ligne.
 void Decoupe_Ligne(Etat& etat);
 
+// Told, on the calling thread, that rows 1..`derniere` are stored.
+using Rangees_Stockees = std::function<void(std::int32_t derniere)>;
+
 // Reads every data line of Chemin_Source into Table_Individus under the
 // applied mapping. Raises nothing itself; a file failure throws Erreur.
-void Lecture_Source(Etat& etat, Plateforme& plateforme);
+// `stockees`, when given, hears of each lot of rows once stored: work on
+// them can go on while the next lot is read.
+void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& stockees = {});
 
 }  // namespace arbrelio

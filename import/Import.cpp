@@ -210,7 +210,8 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
 
   etat.Trace.Titre_Trace("Lecture");
   etat.NbUnions = 0;
-  Lecture_Source(etat, plateforme);
+  Preparation_Parents preparation(etat, plateforme);
+  Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   etat.Trace.Ecrit_Ligne("Nombre de lignes : " + std::to_string(etat.NbIndividus));
   if (etat.Abandon_Demande) {
     fermeture.Ferme();
@@ -220,7 +221,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
 
   const auto dates = Prepare_Dates_Individus(etat);
   etat.Trace.Titre_Trace("Liens des parents");
-  Recherche_Parents(etat, plateforme);
+  Recherche_Parents(etat, plateforme, &preparation);
 
   // The new GEDCOM file takes the old one's place only once the trace is
   // written out: a failed run never leaves a new GEDCOM file behind.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,8 @@ bool Entier_Canonique(std::string_view t, std::uint64_t& valeur) {
   return erreur == std::errc{} && fin == t.data() + t.size();
 }
 
+}  // namespace
+
 // The rows of one sex that a search can take, by individual number, by
 // Sosa number and by surname and first name. Rows are only ever added at the
 // end, so every list stays in row order and the first row of a key never
@@ -125,51 +128,43 @@ class Index_Parents {
   // `tour` runs every Rangs_Par_Tour rows of a build: a million rows take a
   // good part of a second, during which the window must keep running its
   // events (Annuler among them).
-  Index_Parents(const Table_Individus& individus, std::int32_t lignes, std::function<void()> tour)
-      : t_(individus), limite_(2 * static_cast<std::uint64_t>(lignes) + 1024), tour_(std::move(tour)) {
+  Index_Parents(const Table_Individus& individus, std::function<void()> tour) : t_(individus), tour_(std::move(tour)) {
     for (Par_Sexe& index : sexes_) {
       index.numeros.Rend_La_Main(tour_);
       index.sosas.Rend_La_Main(tour_);
       index.noms.Rend_La_Main(tour_);
       index.noms0.Rend_La_Main(tour_);
     }
+  }
+
+  // The name lists made for rows 1..l, ahead of the search (while the
+  // source is read): those of every row when `tous`, those of rows
+  // numbered "0" in any case. A search finds the same lists as when they
+  // are made at its first need.
+  void Noms_Jusqua(std::int32_t l, bool tous) {
+    noms0_prets_ = true;
+    noms_prets_ = noms_prets_ || (tous && noms_faits_ == 0);
+    for (std::int32_t r = noms_faits_ + 1; r <= l; ++r) {
+      if (r % Rangs_Par_Tour == 0) tour_();
+      Ajoute_Noms(r);
+    }
+  }
+
+  // Rows 1..lignes taken in, the last rows read: numbers are kept in a
+  // plain array up to twice as many.
+  void Numerote(std::int32_t lignes) {
+    limite_ = 2 * static_cast<std::uint64_t>(lignes) + 1024;
     for (std::int32_t l = 1; l <= lignes; ++l) {
       if (l % Rangs_Par_Tour == 0) tour_();
-      Ajoute(l);
+      Ajoute_Numeros(l);
+      if (l > noms_faits_) Ajoute_Noms(l);
     }
   }
 
   // Takes appended row l in.
   void Ajoute(std::int32_t l) {
-    const auto n = static_cast<std::size_t>(l) + 1;
-    if (suivant_.size() < n) {
-      suivant_.resize(std::max(n, suivant_.size() * 2));
-      suivant0_.resize(suivant_.size());
-    }
-    indexees_ = l;
-    const int s = Sexe(l);
-    if (s < 0) return;  // never a candidate parent
-    Par_Sexe& index = Case_De(sexes_, s);
-    bool nouvelle = false;
-
-    const std::string_view numero = t_.texte(l, champ::No_Individu);
-    const std::string_view nom = t_.texte(l, champ::Nom);
-    const std::string_view prenom = t_.texte(l, champ::Prenom);
-    if (numero == "0") {
-      if (noms0_prets_) Ajoute_Nom(index.noms0, suivant0_, l, nom, prenom);
-    } else if (std::uint64_t v = 0; Entier_Canonique(numero, v) && v < limite_) {
-      if (dense_.size() <= v)
-        dense_.resize(std::min<std::size_t>(std::max<std::size_t>(v + 1, dense_.size() * 2), limite_));
-      auto& premier = Case_De(dense_[v], s);
-      if (premier == 0) premier = l;
-    } else {
-      index.numeros.Place(Hache(numero), l, Egal_Champ{t_, champ::No_Individu, numero}, nouvelle);
-    }
-
-    const std::string_view sosa = t_.texte(l, champ::No_Sosa);
-    if (!sosa.empty() && sosa != "0") index.sosas.Place(Hache(sosa), l, Egal_Champ{t_, champ::No_Sosa, sosa}, nouvelle);
-
-    if (noms_prets_) Ajoute_Nom(index.noms, suivant_, l, nom, prenom);
+    Ajoute_Numeros(l);
+    Ajoute_Noms(l);
   }
 
   std::int32_t Premier_Numero(int s, std::string_view numero) const {
@@ -212,11 +207,49 @@ class Index_Parents {
     return -1;
   }
 
+  void Ajoute_Numeros(std::int32_t l) {
+    indexees_ = l;
+    const int s = Sexe(l);
+    if (s < 0) return;  // never a candidate parent
+    Par_Sexe& index = Case_De(sexes_, s);
+    bool nouvelle = false;
+    const std::string_view numero = t_.texte(l, champ::No_Individu);
+    if (numero == "0") {
+      // among the names only
+    } else if (std::uint64_t v = 0; Entier_Canonique(numero, v) && v < limite_) {
+      if (dense_.size() <= v)
+        dense_.resize(std::min<std::size_t>(std::max<std::size_t>(v + 1, dense_.size() * 2), limite_));
+      auto& premier = Case_De(dense_[v], s);
+      if (premier == 0) premier = l;
+    } else {
+      index.numeros.Place(Hache(numero), l, Egal_Champ{t_, champ::No_Individu, numero}, nouvelle);
+    }
+    const std::string_view sosa = t_.texte(l, champ::No_Sosa);
+    if (!sosa.empty() && sosa != "0") index.sosas.Place(Hache(sosa), l, Egal_Champ{t_, champ::No_Sosa, sosa}, nouvelle);
+  }
+
+  void Ajoute_Noms(std::int32_t l) {
+    const auto n = static_cast<std::size_t>(l) + 1;
+    if (suivant_.size() < n) {
+      suivant_.resize(std::max(n, suivant_.size() * 2));
+      suivant0_.resize(suivant_.size());
+    }
+    noms_faits_ = l;
+    if (!noms_prets_ && !noms0_prets_) return;
+    const int s = Sexe(l);
+    if (s < 0) return;
+    Par_Sexe& index = Case_De(sexes_, s);
+    const std::string_view nom = t_.texte(l, champ::Nom);
+    const std::string_view prenom = t_.texte(l, champ::Prenom);
+    if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0") Ajoute_Nom(index.noms0, suivant0_, l, nom, prenom);
+    if (noms_prets_) Ajoute_Nom(index.noms, suivant_, l, nom, prenom);
+  }
+
   // Each kind of name list serves one kind of search (with or without the
   // parent's number), and many sources use only one: built at first need.
   void Prepare_Noms(bool sans_numero) {
     (sans_numero ? noms0_prets_ : noms_prets_) = true;
-    for (std::int32_t l = 1; l <= indexees_; ++l) {
+    for (std::int32_t l = 1; l <= noms_faits_; ++l) {
       if (l % Rangs_Par_Tour == 0) tour_();
       const int s = Sexe(l);
       if (s < 0 || (sans_numero && t_.texte(l, champ::No_Individu) != "0")) continue;
@@ -267,7 +300,7 @@ class Index_Parents {
   }
 
   const Table_Individus& t_;
-  const std::uint64_t limite_;
+  std::uint64_t limite_ = 1024;
   std::function<void()> tour_;
   std::array<Par_Sexe, 2> sexes_;
   // Grown without a copy (see Tableau_Zero): a million rows, and as many
@@ -276,21 +309,31 @@ class Index_Parents {
   Tableau_Zero<std::int32_t> suivant_;               // next row with the same names
   Tableau_Zero<std::int32_t> suivant0_;              // next row numbered "0" with the same names
   std::vector<Homonymes> longues_;                   // the long name lists, in both kinds
-  std::int32_t indexees_ = 0;
+  std::int32_t indexees_ = 0;                        // rows whose numbers are taken in
+  std::int32_t noms_faits_ = 0;                      // rows the name lists were kept up to
   bool noms_prets_ = false;
   bool noms0_prets_ = false;
 };
 
+namespace {
+
 // ---- The pass ---------------------------------------------------------------
 
 struct Passe {
-  Passe(Etat& e, Plateforme& p) : etat(e), plateforme(p), index(e.Individus, e.NbIndividus, [&p] { p.Evenements(); }) {
+  Passe(Etat& e, Plateforme& p, std::unique_ptr<Index_Parents> prepare)
+      : etat(e),
+        plateforme(p),
+        index_(prepare != nullptr ? std::move(prepare)
+                                  : std::make_unique<Index_Parents>(e.Individus, [&p] { p.Evenements(); })),
+        index(*index_) {
+    index.Numerote(e.NbIndividus);
     couples.Rend_La_Main([&p] { p.Evenements(); });
   }
 
   Etat& etat;
   Plateforme& plateforme;
-  Index_Parents index;
+  std::unique_ptr<Index_Parents> index_;
+  Index_Parents& index;
   Index_Couples couples;
   std::vector<std::int32_t> Candidats;
   // Wider than 16 bits: an import may name more than 32767 unknown mothers.
@@ -462,14 +505,25 @@ std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
 
 }  // namespace
 
-void Recherche_Parents(Etat& etat, Plateforme& plateforme) {
+Preparation_Parents::Preparation_Parents(const Etat& etat, Plateforme& plateforme)
+    : index_(std::make_unique<Index_Parents>(etat.Individus, [&plateforme] { plateforme.Evenements(); })),
+      // A search by name is what the parents' names are mapped for.
+      par_noms_(etat.Mappe(champ::Nom_Pere) || etat.Mappe(champ::Nom_Mere)) {}
+
+Preparation_Parents::~Preparation_Parents() = default;
+
+void Preparation_Parents::Jusqua(std::int32_t ligne) {
+  if (index_ != nullptr) index_->Noms_Jusqua(ligne, par_noms_);
+}
+
+void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* preparation) {
   const std::int32_t Nb_Individus_Lus = etat.NbIndividus;
   etat.Premier_Parent_Ajoute = 0;
   plateforme.Sablier_Action("Recherche des parents...");
   plateforme.Sablier_Barre(0, Nb_Individus_Lus, 0);
   if (Nb_Individus_Lus <= 0) return;
 
-  Passe passe(etat, plateforme);
+  Passe passe(etat, plateforme, preparation != nullptr ? std::move(preparation->index_) : nullptr);
 
   for (std::int32_t j = 1; j <= Nb_Individus_Lus; ++j) {
     plateforme.Sablier_Avance();

@@ -544,13 +544,23 @@ TEST(ParentsEquivalence, IndexEtExamenOrdonneDonnentLesMemesLiens) {
     Etat indexe, simple;
     indexe.Trace.Ouvre_Memoire();
     simple.Trace.Ouvre_Memoire();
-    for (const auto& l : lignes) {
-      Ajoute_Ligne(indexe, l);
-      Ajoute_Ligne(simple, l);
-    }
     Plateforme_Fictive p_indexe(&indexe), p_simple(&simple);
+    // Two times in three, the name lists made as rows come, as while a
+    // source is read: told of a few rows at a time, maybe not of the last
+    // ones, every list or those of rows numbered "0" only.
+    std::mt19937 alea_preparation(static_cast<unsigned>(essai));
+    const bool prepare = essai % 3 != 0;
+    if (essai % 2 == 0) indexe.Correspondance[champ::Nom_Pere] = 9;
+    Preparation_Parents preparation(indexe, p_indexe);
+    std::int32_t lues = 0;
+    for (const auto& l : lignes) {
+      lues = Ajoute_Ligne(indexe, l);
+      Ajoute_Ligne(simple, l);
+      if (prepare && std::uniform_int_distribution<int>(0, 9)(alea_preparation) == 0) preparation.Jusqua(lues);
+    }
+    if (prepare && essai % 4 != 1) preparation.Jusqua(lues);
     p_indexe.saisies.assign(reponses.begin(), reponses.end());
-    Recherche_Parents(indexe, p_indexe);
+    Recherche_Parents(indexe, p_indexe, prepare ? &preparation : nullptr);
     Reference reference(simple, reponses);
     reference.Passe(p_simple);
 
