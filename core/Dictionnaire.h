@@ -79,6 +79,18 @@ class Dictionnaire {
     const std::size_t masque = cases_.size() - 1;
     std::size_t vues = 0;
     try {
+      // Entries land all over the new table: its first few thousand would
+      // fault in every page of it (huge pages once large) before a turn.
+      // The pages are written first, a megabyte between two turns.
+      if (tour_) {
+        auto* octets = reinterpret_cast<volatile unsigned char*>(cases_.begin());
+        const std::size_t taille_octets = cases_.size() * sizeof(Entree);
+        constexpr std::size_t Page = 4096, Pages_Par_Tour = 256;
+        for (std::size_t o = 0; o < taille_octets; o += Page) {
+          octets[o] = 0;
+          if ((o / Page + 1) % Pages_Par_Tour == 0) tour_();
+        }
+      }
       for (const Entree& e : anciennes) {
         if (tour_ && ++vues % Cases_Par_Tour == 0) tour_();
         if (e.ligne == 0) continue;
