@@ -138,12 +138,14 @@ class Index_Parents {
   }
 
   // The name lists made for rows 1..l, ahead of the search (while the
-  // source is read): those of every row when `tous`, those of rows
-  // numbered "0" in any case. A search finds the same lists as when they
-  // are made at its first need.
-  void Noms_Jusqua(std::int32_t l, bool tous) {
-    noms0_prets_ = true;
-    noms_prets_ = noms_prets_ || (tous && noms_faits_ == 0);
+  // source is read): that of every row when `tous`, that of the rows
+  // numbered "0" when `sans_numero`. A search finds the same lists as when
+  // they are made at its first need.
+  void Noms_Jusqua(std::int32_t l, bool tous, bool sans_numero) {
+    if (noms_faits_ == 0) {
+      noms_prets_ = noms_prets_ || tous;
+      noms0_prets_ = noms0_prets_ || sans_numero;
+    }
     for (std::int32_t r = noms_faits_ + 1; r <= l; ++r) {
       if (r % Rangs_Par_Tour == 0) tour_();
       Ajoute_Noms(r);
@@ -507,13 +509,17 @@ std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
 
 Preparation_Parents::Preparation_Parents(const Etat& etat, Plateforme& plateforme)
     : index_(std::make_unique<Index_Parents>(etat.Individus, [&plateforme] { plateforme.Evenements(); })),
-      // A search by name is what the parents' names are mapped for.
-      par_noms_(etat.Mappe(champ::Nom_Pere) || etat.Mappe(champ::Nom_Mere)) {}
+      // Each list serves one kind of search, and is made ahead only when
+      // the mapping calls for that kind: by name alone when the parents'
+      // names are mapped, by name among the rows numbered "0" when their
+      // numbers are (a parent number that is not mapped reads "0").
+      par_noms_(etat.Mappe(champ::Nom_Pere) || etat.Mappe(champ::Nom_Mere)),
+      par_numeros_(etat.Mappe(champ::No_Pere) || etat.Mappe(champ::No_Mere)) {}
 
 Preparation_Parents::~Preparation_Parents() = default;
 
 void Preparation_Parents::Jusqua(std::int32_t ligne) {
-  if (index_ != nullptr) index_->Noms_Jusqua(ligne, par_noms_);
+  if (index_ != nullptr) index_->Noms_Jusqua(ligne, par_noms_, par_numeros_);
 }
 
 void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* preparation) {

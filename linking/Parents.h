@@ -27,6 +27,7 @@ class Preparation_Parents {
   friend void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* preparation);
   std::unique_ptr<Index_Parents> index_;  // handed to the linking pass
   bool par_noms_;
+  bool par_numeros_;
 };
 
 // The linking pass: father, mother and union step for every row read,

@@ -547,10 +547,11 @@ TEST(ParentsEquivalence, IndexEtExamenOrdonneDonnentLesMemesLiens) {
     Plateforme_Fictive p_indexe(&indexe), p_simple(&simple);
     // Two times in three, the name lists made as rows come, as while a
     // source is read: told of a few rows at a time, maybe not of the last
-    // ones, every list or those of rows numbered "0" only.
+    // ones, either list, both or none, as the mapping calls for them.
     std::mt19937 alea_preparation(static_cast<unsigned>(essai));
     const bool prepare = essai % 3 != 0;
     if (essai % 2 == 0) indexe.Correspondance[champ::Nom_Pere] = 9;
+    if (essai % 7 < 4) indexe.Correspondance[champ::No_Mere] = 10;
     Preparation_Parents preparation(indexe, p_indexe);
     std::int32_t lues = 0;
     for (const auto& l : lignes) {
