@@ -9,6 +9,7 @@
 #include <QtGlobal>
 #include <atomic>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,8 +115,10 @@ std::string Nom_Adresse(void* adresse) {
       // The return address points after the call: one byte back is in it.
       const auto decalage =
           reinterpret_cast<std::uintptr_t>(adresse) - reinterpret_cast<std::uintptr_t>(info.dli_fbase) - 1;
-      const std::string commande =
-          "addr2line -C -f -i -p -e /proc/" + std::to_string(getpid()) + "/exe " + std::to_string(decalage);
+      // addr2line reads addresses in hexadecimal.
+      char hexa[32];
+      std::snprintf(hexa, sizeof hexa, "0x%jx", static_cast<std::uintmax_t>(decalage));
+      const std::string commande = "addr2line -C -f -i -p -e /proc/" + std::to_string(getpid()) + "/exe " + hexa;
       nom.clear();
       if (FILE* f = popen(commande.c_str(), "r")) {
         char ligne[4096];
