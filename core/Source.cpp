@@ -9,32 +9,12 @@
 
 namespace arbrelio {
 
-namespace {
+Source_Texte::Source_Texte(const std::filesystem::path& chemin) : lecteur_(chemin) {}
 
-class Source_Texte final : public Source_Lignes {
- public:
-  explicit Source_Texte(const std::filesystem::path& chemin) : lecteur_(chemin) {}
-  bool Fin() override { return lecteur_.Fin(); }
-  // Split where the reader holds the line: a copy of every line would cost
-  // as much as the splitting.
-  void Lit_Ligne(Etat& etat) override {
-    ligne_ = lecteur_.Ligne();
-    etat.Nb_Champs_Ligne = Decoupe(ligne_, etat.Separateur, etat.Ligne_Source);
-  }
-  std::string_view Ligne_Brute() const override { return ligne_; }
-  bool Lignes_Brutes() const override { return true; }
-  std::string_view Lit_Ligne_Brute() override { return ligne_ = lecteur_.Ligne(); }
-  std::uint64_t taille() const override { return lecteur_.taille(); }
-  std::size_t sans_equivalent() const override { return lecteur_.sans_equivalent(); }
-  std::size_t lignes_utf8() const override { return lecteur_.lignes_utf8(); }
-  std::size_t lignes_cp1252() const override { return lecteur_.lignes_cp1252(); }
-
- private:
-  Lecteur_Texte lecteur_;
-  std::string_view ligne_;
-};
-
-}  // namespace
+void Source_Texte::Lit_Ligne(Etat& etat) {
+  ligne_ = lecteur_.Ligne();
+  etat.Nb_Champs_Ligne = Decoupe(ligne_, etat.Separateur, etat.Ligne_Source);
+}
 
 Genre_Source Genre_De(const std::filesystem::path& chemin) {
   const std::string nom = chemin.filename().string();

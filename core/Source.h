@@ -9,6 +9,8 @@
 #include <memory>
 #include <string_view>
 
+#include "core/Fichiers.h"
+
 namespace arbrelio {
 
 struct Etat;
@@ -44,6 +46,27 @@ class Source_Lignes {
   // Reads the next line without splitting it; valid until the next read or
   // Fin(). Only when Lignes_Brutes().
   virtual std::string_view Lit_Ligne_Brute() { return {}; }
+};
+
+// A text file, split by its separator; its lines can also be had whole.
+class Source_Texte : public Source_Lignes {
+ public:
+  explicit Source_Texte(const std::filesystem::path& chemin);
+  bool Fin() override { return lecteur_.Fin(); }
+  // Split where the reader holds the line: a copy of every line would cost
+  // as much as the splitting.
+  void Lit_Ligne(Etat& etat) override;
+  std::string_view Ligne_Brute() const override { return ligne_; }
+  bool Lignes_Brutes() const override { return true; }
+  std::string_view Lit_Ligne_Brute() override { return ligne_ = lecteur_.Ligne(); }
+  std::uint64_t taille() const override { return lecteur_.taille(); }
+  std::size_t sans_equivalent() const override { return lecteur_.sans_equivalent(); }
+  std::size_t lignes_utf8() const override { return lecteur_.lignes_utf8(); }
+  std::size_t lignes_cp1252() const override { return lecteur_.lignes_cp1252(); }
+
+ private:
+  Lecteur_Texte lecteur_;
+  std::string_view ligne_;
 };
 
 // Opens Chemin_Source by its kind. A workbook needs Lecteur_Classeurs.

@@ -86,20 +86,10 @@ void Verifie_Decoupe(Etat& etat, std::string_view ligne) {
 
 // A text source read through Decoupe, as a workbook's rows are: it gives
 // no whole lines.
-class Source_Decoupee final : public Source_Lignes {
+class Source_Decoupee final : public Source_Texte {
  public:
-  explicit Source_Decoupee(const std::filesystem::path& chemin) : lecteur_(chemin) {}
-  bool Fin() override { return lecteur_.Fin(); }
-  void Lit_Ligne(Etat& etat) override {
-    etat.Nb_Champs_Ligne = Decoupe(lecteur_.Ligne(), etat.Separateur, etat.Ligne_Source);
-  }
-  std::uint64_t taille() const override { return lecteur_.taille(); }
-  std::size_t sans_equivalent() const override { return lecteur_.sans_equivalent(); }
-  std::size_t lignes_utf8() const override { return lecteur_.lignes_utf8(); }
-  std::size_t lignes_cp1252() const override { return lecteur_.lignes_cp1252(); }
-
- private:
-  Lecteur_Texte lecteur_;
+  using Source_Texte::Source_Texte;
+  bool Lignes_Brutes() const override { return false; }
 };
 
 }  // namespace
