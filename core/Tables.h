@@ -225,6 +225,32 @@ class Table_Individus {
   }
   void ecrit(std::int32_t ligne, int champ, std::string_view valeur);
 
+  // The cells of one row read one after another, as texte(): the row's
+  // shared cell is found once instead of for each field. Valid until the
+  // row is written again.
+  class Rangee {
+   public:
+    std::string_view texte(int champ) const {
+      const auto c = static_cast<std::size_t>(champ);
+      const auto& colonne = table_->textes_.at(c);
+      if (!colonne.allouee()) Colonne_Absente(champ);
+      std::string_view v;
+      if (const int k = table_->cases_[c]; k >= 0 && Dans_Rangee(rangee_, table_->nb_cases_, k, v)) return v;
+      return colonne.lit(ligne_);
+    }
+
+   private:
+    friend class Table_Individus;
+    Rangee(const Table_Individus& table, std::int32_t ligne, std::string_view rangee)
+        : table_(&table), ligne_(ligne), rangee_(rangee) {}
+    const Table_Individus* table_;
+    std::int32_t ligne_;
+    std::string_view rangee_;
+  };
+  Rangee rangee(std::int32_t ligne) const {
+    return Rangee(*this, ligne, nb_cases_ > 0 ? rangees_.lit(ligne) : std::string_view());
+  }
+
   // The union of the row's parents, 0 when none.
   std::int32_t& Union_Parents(std::int32_t l) { return Case_De(union_parents_, l); }
   std::int32_t Union_Parents(std::int32_t l) const { return Case_De(union_parents_, l); }

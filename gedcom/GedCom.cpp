@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
@@ -16,6 +17,10 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Version.h"
 #include "core/Erreur.h"
@@ -239,24 +244,39 @@ constexpr std::array<bool, 256> Speciaux = [] {
   return t;
 }();
 
+// The first byte of [p, fin) that is escaped, or fin. Most values hold
+// none: sixteen bytes are looked at a time where the processor has it.
+const char* Premier_Special(const char* p, const char* const fin) {
+#if defined(__SSE2__)
+  const __m128i arobases = _mm_set1_epi8('@'), controle = _mm_set1_epi8(0x1F);
+  for (; fin - p >= 16; p += 16) {
+    const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    // bytes up to 0x1F, compared without sign
+    const __m128i speciaux =
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bloc, controle), bloc), _mm_cmpeq_epi8(bloc, arobases));
+    if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(speciaux)); m != 0) return p + std::countr_zero(m);
+  }
+#endif
+  while (p < fin && !Speciaux[static_cast<unsigned char>(*p)]) ++p;
+  return p;
+}
+
 void Sortie::Ajoute_Echappe(std::string_view valeur) {
   const char* p = valeur.data();
   const char* const fin = p + valeur.size();
-  const char* debut = p;
-  for (; p < fin; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (!Speciaux[c]) continue;
-    Ajoute_Ligne(std::string_view(debut, static_cast<std::size_t>(p - debut)));
-    Ajoute_Ligne(c == '@' ? std::string_view("@@") : std::string_view(" "));
-    debut = p + 1;
+  for (;;) {
+    const char* const special = Premier_Special(p, fin);
+    Ajoute_Ligne(std::string_view(p, static_cast<std::size_t>(special - p)));
+    if (special == fin) return;
+    Ajoute_Ligne(*special == '@' ? std::string_view("@@") : std::string_view(" "));
     if (debordee_) return;
+    p = special + 1;
   }
-  Ajoute_Ligne(std::string_view(debut, static_cast<std::size_t>(fin - debut)));
 }
 
 // The records of a lot of rows written on a second thread, with the trace
 // lines each row gave, for the first thread to put in their place.
-struct Lot_Individus {
+struct Lot_Ecrit {
   std::string octets;
   std::vector<std::size_t> fins;                            // end of each row's record
   std::vector<std::pair<std::int32_t, std::string>> trace;  // row, line
@@ -288,21 +308,35 @@ class Redacteur {
         ansel_(premier.ansel_),
         jour_fixe_(true),
         aujourdhui_(premier.aujourdhui_),
-        dates_individus_(premier.dates_individus_) {}
+        dates_individus_(premier.dates_individus_),
+        dates_unions_(premier.dates_unions_) {}
 
   void Ecrit_Tout();
 
  private:
   void Ecrit_Entete();
+  // The records of one section, 1..nb, and what the window sees of them.
+  struct Suite {
+    std::int32_t nb;
+    void (Redacteur::*ecrit)(std::int32_t);  // the records of rank n, if any
+    bool progression;                        // a step of the progress bar for each
+    std::int32_t tour;                       // a turn of events every `tour` ranks
+    bool abandon;                            // a cancel stops the section
+    bool abandon_trace;                      // and is written in the trace
+    bool changement;                         // the records hold today's date
+  };
+  void Ecrit_Suite(const Suite& suite);
+  // One rank and its turn of events; false once the user cancels.
+  bool Un_Et_Tour(const Suite& suite, std::int32_t n, bool avance = true);
+  void Ecrit_A_Deux(const Suite& suite);
+  void Ecrit_Lot(const Suite& suite, Lot_Ecrit& lot, std::int32_t premiere, std::int32_t derniere);
   void Ecrit_Individus();
-  // One row and its turn of events; false once the user cancels.
-  bool Individu_Et_Tour(std::int32_t n, bool avance = true);
-  void Ecrit_Individus_A_Deux(std::int32_t nb);
-  void Ecrit_Lot(Lot_Individus& lot, std::int32_t premiere, std::int32_t derniere);
+  void Individu_Si_Ecrit(std::int32_t n);
   void Ecrit_Individu(std::int32_t n);
   void Ecrit_Unions();
   void Ecrit_Union(std::int32_t u);
   void Ecrit_Sources();
+  void Sources_Rang(std::int32_t n);
   void Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32_t n, std::string_view titre);
   template <class Valeur, class Date_Normalisee_De>
   void Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur valeur, Date_Normalisee_De date);
@@ -362,7 +396,8 @@ class Redacteur {
   // normalised while the parents were linked.
   const Dates_En_Avance* dates_prets_ = nullptr;
   const Dates_En_Avance* dates_individus_ = nullptr;
-  std::optional<Dates_En_Avance> dates_unions_;
+  std::unique_ptr<Dates_En_Avance> unions_en_avance_;  // of the first writer
+  const Dates_En_Avance* dates_unions_ = nullptr;
   std::string hors_reserve_;  // a date of a row the normalised ones stop before
   Date_Rangee Date_Individu(std::int32_t n, std::size_t k);
   std::string_view Utilise(Date_Rangee date);
@@ -391,8 +426,20 @@ const std::string& Redacteur::Date_Du_Jour(const Horodatage& h) {
 
 void Redacteur::Ecrit_Tout() {
   Ecrit_Entete();
+  if (etat_.NbUnions >= 1) {
+    // The families' dates are normalised while the individuals are written.
+    const Table_Unions& t = etat_.Unions;
+    const bool divorce = etat_.Mappe(champ::Date_Divorce) && t.existe(champ::Date_Divorce);
+    unions_en_avance_ = std::make_unique<Dates_En_Avance>(etat_.NbUnions, 2, [&t, divorce](std::int32_t u, int k) {
+      if (k == 0) return t.texte(u, champ::Date_Union);
+      return divorce ? t.texte(u, champ::Date_Divorce) : std::string_view();
+    });
+    dates_unions_ = unions_en_avance_.get();
+  }
   Ecrit_Individus();
   if (etat_.NbUnions >= 1 && !etat_.Abandon_Demande) Ecrit_Unions();
+  dates_unions_ = nullptr;
+  unions_en_avance_.reset();
   Ecrit_Sources();
   sortie_ << "0 TRLR";
   sortie_.Fin();
@@ -479,33 +526,41 @@ void Redacteur::Ecrit_Individus() {
                     [&t](std::int32_t n, int k) { return t.texte(n, Case_De(Evenements_Individu, k).date); });
     dates_individus_ = &*propres;
   }
-  if (nb >= 2 * Lignes_Par_Lot_Ecrit) {
-    Ecrit_Individus_A_Deux(nb);
-  } else {
-    for (std::int32_t n = 1; n <= nb; ++n)
-      if (!Individu_Et_Tour(n)) break;
-  }
+  Ecrit_Suite({nb, &Redacteur::Individu_Si_Ecrit, true, 1, true, false, true});
   dates_individus_ = nullptr;
 }
 
-bool Redacteur::Individu_Et_Tour(std::int32_t n, bool avance) {
-  if (avance) plateforme_.Sablier_Avance();
+void Redacteur::Individu_Si_Ecrit(std::int32_t n) {
   // "SP" only states a childless couple: its union exists, the row is nobody.
   if (Individu_Ecrit(n)) Ecrit_Individu(n);
-  plateforme_.Evenements();
-  if (!etat_.Abandon_Demande) return true;
-  Abandon(false);
+}
+
+void Redacteur::Ecrit_Suite(const Suite& suite) {
+  if (suite.nb >= std::max(Seuil_Ecriture_A_Deux, 2 * Lignes_Par_Lot_Ecrit)) {
+    Ecrit_A_Deux(suite);
+    return;
+  }
+  for (std::int32_t n = 1; n <= suite.nb; ++n)
+    if (!Un_Et_Tour(suite, n)) return;
+}
+
+bool Redacteur::Un_Et_Tour(const Suite& suite, std::int32_t n, bool avance) {
+  if (avance && suite.progression) plateforme_.Sablier_Avance();
+  (this->*suite.ecrit)(n);
+  if (n % suite.tour == 0) plateforme_.Evenements();
+  if (!suite.abandon || !etat_.Abandon_Demande) return true;
+  Abandon(suite.abandon_trace);
   return false;
 }
 
-// The individuals' records cost most of the writing, and a record depends
-// on its row alone: two lots of rows in three are written in memory on a
-// second thread, and this one puts each lot in its place, with its trace
-// lines, row after row, so that the file, the trace, the progress, a
-// cancel and each date of change are as if one thread had written them all.
-// This thread also writes the file, the trace and the families: it writes
-// the third lot only.
-void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
+// A record depends on its rank alone: two lots of ranks in three are
+// written in memory on a second thread, and this one puts each lot in its
+// place, with its trace lines, rank after rank, so that the file, the
+// trace, the progress, a cancel and each date of change are as if one
+// thread had written them all. This thread also writes the file and the
+// trace: it writes the third lot only.
+void Redacteur::Ecrit_A_Deux(const Suite& suite) {
+  const std::int32_t nb = suite.nb;
   constexpr std::int64_t En_Vol = 4;  // lots of the second thread written ahead at most
   const std::int64_t nb_lots = (std::int64_t{nb} + Lignes_Par_Lot_Ecrit - 1) / Lignes_Par_Lot_Ecrit;
   // Lot l is written here when l % 3 == 0; the second thread's i-th lot is
@@ -516,14 +571,15 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(nb, (lot + 1) * Lignes_Par_Lot_Ecrit));
   };
 
-  std::array<Lot_Individus, En_Vol> lots;
+  std::array<Lot_Ecrit, En_Vol> lots;
   std::string memoire;
   Redacteur second(*this, memoire);
   std::mutex mutex;
   std::condition_variable change;
   std::int64_t faits = 0, rendus = 0;  // lots of the second thread written, and taken
   bool arret = false;
-  std::string jour = Date_Du_Jour(plateforme_.Maintenant());  // the day the second thread writes
+  // The day the second thread writes.
+  std::string jour = suite.changement ? Date_Du_Jour(plateforme_.Maintenant()) : std::string();
 
   std::thread fil([&] {
     Fil_Auxiliaire("gedcom");
@@ -534,11 +590,11 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
         if (arret) return;
         second.aujourdhui_ = jour;
       }
-      Lot_Individus& lot = Case_De(lots, static_cast<std::int32_t>(i % En_Vol));
+      Lot_Ecrit& lot = Case_De(lots, static_cast<std::int32_t>(i % En_Vol));
       lot.jour = second.aujourdhui_;
       lot.erreur = nullptr;
       try {
-        second.Ecrit_Lot(lot, premiere(du_second(i)), derniere(du_second(i)));
+        second.Ecrit_Lot(suite, lot, premiere(du_second(i)), derniere(du_second(i)));
       } catch (...) {
         lot.erreur = std::current_exception();
       }
@@ -569,7 +625,7 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
   for (std::int64_t l = 0; l < nb_lots; ++l) {
     if (l % 3 == 0) {
       for (std::int32_t n = premiere(l); n <= derniere(l); ++n)
-        if (!Individu_Et_Tour(n)) return;
+        if (!Un_Et_Tour(suite, n)) return;
       continue;
     }
     const std::int64_t i = l / 3 * 2 + l % 3 - 1;
@@ -577,7 +633,7 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
       std::unique_lock verrou(mutex);
       change.wait(verrou, [&] { return faits > i; });
     }
-    const Lot_Individus& lot = Case_De(lots, static_cast<std::int32_t>(i % En_Vol));
+    const Lot_Ecrit& lot = Case_De(lots, static_cast<std::int32_t>(i % En_Vol));
     if (lot.erreur) std::rethrow_exception(lot.erreur);
     std::size_t t = 0;
     std::size_t fin = 0;
@@ -585,16 +641,16 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
     bool abandon = false;
     bool nouveau_jour = false;
     for (; n <= derniere(l) && !abandon; ++n) {
-      plateforme_.Sablier_Avance();
+      if (suite.progression) plateforme_.Sablier_Avance();
       // Past midnight, the rest of the lot is written here, with the new day.
-      if (Date_Du_Jour(plateforme_.Maintenant()) != lot.jour) {
+      if (suite.changement && Date_Du_Jour(plateforme_.Maintenant()) != lot.jour) {
         nouveau_jour = true;
         break;
       }
       for (; t < lot.trace.size() && lot.trace[t].first == n; ++t) etat_.Trace.Ecrit_Ligne(lot.trace[t].second);
       fin = Case_De(lot.fins, n - premiere(l));
-      plateforme_.Evenements();
-      abandon = etat_.Abandon_Demande;
+      if (n % suite.tour == 0) plateforme_.Evenements();
+      abandon = suite.abandon && etat_.Abandon_Demande;
     }
     sortie_.Ajoute_Tel_Quel(std::string_view(lot.octets).substr(0, fin));
     {
@@ -604,16 +660,16 @@ void Redacteur::Ecrit_Individus_A_Deux(std::int32_t nb) {
     }
     change.notify_all();
     if (abandon) {
-      Abandon(false);
+      Abandon(suite.abandon_trace);
       return;
     }
     if (nouveau_jour)
       for (bool avance = false; n <= derniere(l); ++n, avance = true)
-        if (!Individu_Et_Tour(n, avance)) return;
+        if (!Un_Et_Tour(suite, n, avance)) return;
   }
 }
 
-void Redacteur::Ecrit_Lot(Lot_Individus& lot, std::int32_t premiere, std::int32_t derniere) {
+void Redacteur::Ecrit_Lot(const Suite& suite, Lot_Ecrit& lot, std::int32_t premiere, std::int32_t derniere) {
   lot.octets.clear();
   lot.fins.clear();
   lot.trace.clear();
@@ -621,7 +677,7 @@ void Redacteur::Ecrit_Lot(Lot_Individus& lot, std::int32_t premiere, std::int32_
   trace_lot_ = &lot.trace;
   for (std::int32_t n = premiere; n <= derniere; ++n) {
     numero_ = n;
-    if (Individu_Ecrit(n)) Ecrit_Individu(n);
+    (this->*suite.ecrit)(n);
     lot.fins.push_back(sortie_.ecrits());
   }
   sortie_.Vide();
@@ -630,9 +686,10 @@ void Redacteur::Ecrit_Lot(Lot_Individus& lot, std::int32_t premiere, std::int32_
 void Redacteur::Ecrit_Individu(std::int32_t n) {
   Sortie& s = sortie_;
   const Table_Individus& t = etat_.Individus;
-  const std::string_view nom = t.texte(n, champ::Nom);
-  const std::string_view prenom = t.texte(n, champ::Prenom);
-  const std::string_view autres = t.texte(n, champ::Autres_Prenoms);
+  const Table_Individus::Rangee r = t.rangee(n);
+  const std::string_view nom = r.texte(champ::Nom);
+  const std::string_view prenom = r.texte(champ::Prenom);
+  const std::string_view autres = r.texte(champ::Autres_Prenoms);
 
   enregistrement_ = 'I';
   numero_ = n;
@@ -655,10 +712,10 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   Texte(nom);
   Fin_Ligne(champ::Nom);
   Debut("1 SEX ");
-  Texte(t.texte(n, champ::Sexe));
+  Texte(r.texte(champ::Sexe));
   Fin_Ligne(champ::Sexe);
   if (etat_.Mappe(champ::Profession)) {
-    const std::string_view v = t.texte(n, champ::Profession);
+    const std::string_view v = r.texte(champ::Profession);
     if (!v.empty()) {
       Debut("1 OCCU ");
       Texte(v);
@@ -666,24 +723,24 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
     }
   }
   if (etat_.Mappe(champ::Religion)) {
-    const std::string_view v = t.texte(n, champ::Religion);
+    const std::string_view v = r.texte(champ::Religion);
     if (!v.empty()) {
       Debut("1 RELI ");
       Texte(v);
       Fin_Ligne(champ::Religion);
     }
   }
-  const std::string_view sosa = t.texte(n, champ::No_Sosa);
+  const std::string_view sosa = r.texte(champ::No_Sosa);
   if (!sosa.empty()) {
     Debut("1 REFN ");
     Texte(sosa);
     Fin_Ligne(champ::No_Sosa);
   }
   if (etat_.Mappe(champ::Note_Individu)) {
-    const std::string_view v = t.texte(n, champ::Note_Individu);
+    const std::string_view v = r.texte(champ::Note_Individu);
     if (!v.empty()) Ecrit_Note(1, v);
   }
-  const auto valeur = [&t, n](int c) { return t.texte(n, c); };
+  const auto valeur = [&r](int c) { return r.texte(c); };
   for (std::size_t k = 0; k < Evenements_Individu.size(); ++k)
     Ecrit_Evenement(Evenements_Individu[k], n, valeur, [this, n, k] { return Date_Individu(n, k); });
 
@@ -707,22 +764,7 @@ void Redacteur::Ecrit_Unions() {
   const std::int32_t nb = etat_.NbUnions;
   plateforme_.Sablier_Barre(0, nb, 0);
   plateforme_.Sablier_Action("Ecriture des unions du fichier GedCom...");
-  const Table_Unions& t = etat_.Unions;
-  const bool divorce = etat_.Mappe(champ::Date_Divorce) && t.existe(champ::Date_Divorce);
-  dates_unions_.emplace(nb, 2, [&t, divorce](std::int32_t u, int k) {
-    if (k == 0) return t.texte(u, champ::Date_Union);
-    return divorce ? t.texte(u, champ::Date_Divorce) : std::string_view();
-  });
-  for (std::int32_t u = 1; u <= nb; ++u) {
-    plateforme_.Sablier_Avance();
-    Ecrit_Union(u);
-    plateforme_.Evenements();
-    if (etat_.Abandon_Demande) {
-      Abandon(true);
-      break;
-    }
-  }
-  dates_unions_.reset();
+  Ecrit_Suite({nb, &Redacteur::Ecrit_Union, true, 1, true, true, true});
 }
 
 void Redacteur::Ecrit_Union(std::int32_t u) {
@@ -898,9 +940,8 @@ bool Redacteur::Individu_Ecrit(std::int32_t ligne) const {
 }
 
 void Redacteur::Pointeur_Omis(std::string_view lien, std::int32_t ligne) {
-  etat_.Trace.Ecrit_Ligne("- Union n\xB0" + std::to_string(numero_) + " : lien " + std::string(lien) +
-                          " vers l'individu n\xB0" + std::to_string(ligne) +
-                          std::string(" omis, cet individu n'étant pas écrit (nom \"SP\")."_t));
+  Trace("- Union n\xB0" + std::to_string(numero_) + " : lien " + std::string(lien) + " vers l'individu n\xB0" +
+        std::to_string(ligne) + std::string(" omis, cet individu n'étant pas écrit (nom \"SP\")."_t));
 }
 
 void Redacteur::Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32_t n, std::string_view titre) {
@@ -919,35 +960,40 @@ void Redacteur::Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32
   } while (!reste.empty());
 }
 
+// The records of the individuals' sources, by kind.
+struct Source_Individu {
+  int champ;
+  std::string_view prefixe;
+};
+constexpr std::array<Source_Individu, 4> Sources_Individu = {{{champ::Source_Naissance, "0 @SN"},
+                                                              {champ::Source_Bapteme, "0 @SB"},
+                                                              {champ::Source_Deces, "0 @SD"},
+                                                              {champ::Source_Sepulture, "0 @SS"}}};
+
 void Redacteur::Ecrit_Sources() {
-  struct Source_Individu {
-    int champ;
-    std::string_view prefixe;
-  };
-  constexpr std::array<Source_Individu, 4> Sources = {{{champ::Source_Naissance, "0 @SN"},
-                                                       {champ::Source_Bapteme, "0 @SB"},
-                                                       {champ::Source_Deces, "0 @SD"},
-                                                       {champ::Source_Sepulture, "0 @SS"}}};
-  const Table_Individus& t = etat_.Individus;
   const bool union_mappee = etat_.Mappe(champ::Source_Union);
+  bool une_mappee = union_mappee;
+  for (const auto& src : Sources_Individu) une_mappee = une_mappee || etat_.Mappe(src.champ);
+  if (!une_mappee) return;
   // Unions never outnumber rows in an import, but a source must not be lost
-  // if they did: numbers go up to the larger count.
+  // if they did: numbers go up to the larger count. No cancel is tested
+  // here (sources are written even after one), but a million rows must not
+  // hold the window.
   const std::int32_t dernier = std::max(etat_.NbIndividus, union_mappee ? etat_.NbUnions : 0);
-  for (std::int32_t n = 1; n <= dernier; ++n) {
-    // No cancel is tested here (sources are written even after one), but a
-    // million rows must not hold the window.
-    if (n % Rangs_Par_Tour == 0) plateforme_.Evenements();
-    if (n <= etat_.NbIndividus) {
-      for (const auto& src : Sources) {
-        if (!etat_.Mappe(src.champ)) continue;
-        const std::string_view titre = t.texte(n, src.champ);
-        if (!titre.empty()) Ecrit_Source_Enregistrement(src.prefixe, n, titre);
-      }
+  Ecrit_Suite({dernier, &Redacteur::Sources_Rang, false, Rangs_Par_Tour, false, false, false});
+}
+
+void Redacteur::Sources_Rang(std::int32_t n) {
+  if (n <= etat_.NbIndividus) {
+    for (const auto& src : Sources_Individu) {
+      if (!etat_.Mappe(src.champ)) continue;
+      const std::string_view titre = etat_.Individus.texte(n, src.champ);
+      if (!titre.empty()) Ecrit_Source_Enregistrement(src.prefixe, n, titre);
     }
-    if (union_mappee && n <= etat_.NbUnions) {
-      const std::string_view titre = etat_.Unions.texte(n, champ::Source_Union);
-      if (!titre.empty()) Ecrit_Source_Enregistrement("0 @SU", n, titre);
-    }
+  }
+  if (n <= etat_.NbUnions && etat_.Mappe(champ::Source_Union)) {
+    const std::string_view titre = etat_.Unions.texte(n, champ::Source_Union);
+    if (!titre.empty()) Ecrit_Source_Enregistrement("0 @SU", n, titre);
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace arbrelio {
@@ -15,6 +16,11 @@ class Dates_En_Avance;
 // names, so the dates read are not written meanwhile. Null when there is
 // no row.
 std::unique_ptr<Dates_En_Avance> Prepare_Dates_Individus(const Etat& etat);
+
+// Sections of this many records or more (individuals, families, sources)
+// are written on two threads, the file being the same. Tests raise it to
+// get what one thread writes.
+inline std::int32_t Seuil_Ecriture_A_Deux = 512;
 
 // Writes the whole GEDCOM 5.5 file for Chemin_Gedcom from both tables into
 // `fichier`, complete and on disk, but not yet in the old file's place: the

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -801,6 +803,50 @@ TEST_F(GedCom_Deux_Fils, AbandonDansUnLotDuSecondFil) {
   EXPECT_TRUE(Memes_Lignes(individus, un_fil.individus));
   EXPECT_TRUE(Memes_Lignes(etat.Trace.lignes(), un_fil.trace));
   EXPECT_EQ(plateforme.textes().front(), "Abandon de l'import pendant l'écriture GedCom...");
+}
+
+// Families and sources are written on two threads too: the whole file and
+// the trace are those of one thread, pointers to "SP" rows left out and the
+// families' unreadable dates traced in their places.
+TEST_F(GedCom_Deux_Fils, FamillesEtSourcesCommeUnSeulFil) {
+  Mappe({champ::Note_Individu, champ::Date_Deces, champ::Source_Naissance, champ::Ville_Union, champ::Source_Union,
+         champ::Date_Divorce});
+  Remplit(etat, 1, 1300);
+  for (std::int32_t n = 1; n <= 1200; ++n) {
+    const std::int32_t u = Union(n, n + 1, {n + 100});
+    etat.Unions.ecrit(u, champ::Date_Union, u % 4 == 1 ? "vers 18" + std::to_string(u % 7) + "0" : "12/06/1870");
+    etat.Unions.ecrit(u, champ::Ville_Union, "Paris");
+    if (u % 3 == 0) etat.Unions.ecrit(u, champ::Source_Union, "acte " + std::to_string(u));
+    if (u % 7 == 0) etat.Unions.ecrit(u, champ::Date_Divorce, "vers 1900");
+    if (n % 5 == 0) Ecrit(n, champ::Source_Naissance, "registre " + std::to_string(n));
+  }
+  const auto deux = Produit();
+  const auto trace_deux = etat.Trace.lignes();
+  const auto tours_deux = plateforme.tours;
+
+  struct Remet {
+    std::int32_t seuil = Seuil_Ecriture_A_Deux;
+    ~Remet() { Seuil_Ecriture_A_Deux = seuil; }
+  } remet;
+  Seuil_Ecriture_A_Deux = std::numeric_limits<std::int32_t>::max();
+  etat.Trace.Ouvre_Memoire();
+  plateforme.tours = 0;
+  const auto un = Produit();
+
+  EXPECT_TRUE(Memes_Lignes(deux, un));
+  EXPECT_TRUE(Memes_Lignes(trace_deux, etat.Trace.lignes()));
+  EXPECT_EQ(tours_deux, plateforme.tours);
+  // What the comparison rests on: every kind of record and trace line is there.
+  EXPECT_TRUE(Contient(deux, "0 @F1200@ FAM"));
+  EXPECT_TRUE(Contient(deux, "0 @SU1200@ SOUR"));
+  EXPECT_TRUE(Contient(deux, "0 @SN1200@ SOUR"));
+  EXPECT_TRUE(Contient(
+      trace_deux,
+      std::string(
+          "- Union n°1100 : lien HUSB vers l'individu n°1100 omis, cet individu n'étant pas écrit (nom \"SP\")."_t)));
+  EXPECT_EQ(std::count_if(trace_deux.begin(), trace_deux.end(),
+                          [](const std::string& l) { return l.find("vers 18") != std::string::npos; }),
+            300);
 }
 
 TEST_F(GedCom_Deux_Fils, MinuitPendantUnLotDuSecondFil) {
