@@ -101,9 +101,9 @@ TEST(Tables, GrandesColonnesSurPlusieursBlocs) {
 }
 
 // Rows stored whole read as if each cell had been written in its column:
-// through the table and through a view, after a cell is written again
-// (its neighbour's start is told by its end), after a row is handed out
-// again, and for a row too long to be kept together.
+// through the table, a view and a row's reader, after a cell is written
+// again (its neighbour's start is told by its end), after a row is handed
+// out again, and for a row too long to be kept together.
 TEST(Tables, RangeesEntieres) {
   Etat etat;
   const std::vector<int> champs = {champ::No_Individu,  champ::Nom,         champ::Profession,
@@ -139,6 +139,7 @@ TEST(Tables, RangeesEntieres) {
       for (std::int32_t l = 1; l <= lignes; ++l) {
         ASSERT_EQ(etat.Individus.texte(l, champs[k]), valeur(l, k)) << quand << " " << l << " " << k;
         ASSERT_EQ(vue.lit(l), valeur(l, k)) << quand << " " << l << " " << k;
+        ASSERT_EQ(etat.Individus.rangee(l).texte(champs[k]), valeur(l, k)) << quand << " " << l << " " << k;
       }
     }
   };
@@ -153,6 +154,8 @@ TEST(Tables, RangeesEntieres) {
   EXPECT_EQ(etat.Individus.vue(champ::Nom_Pere).lit(5), "MARTIN");
   EXPECT_EQ(etat.Individus.texte(5, champ::Prenom_Pere), valeur(5, 4));
   EXPECT_EQ(etat.Individus.vue(champ::Prenom_Pere).lit(5), valeur(5, 4));
+  EXPECT_EQ(etat.Individus.rangee(5).texte(champ::Nom_Pere), "MARTIN");
+  EXPECT_EQ(etat.Individus.rangee(5).texte(champ::Prenom_Pere), valeur(5, 4));
   EXPECT_EQ(etat.Individus.texte(8, champ::Profession), "");
   EXPECT_EQ(etat.Individus.texte(8, champ::Nom_Pere), valeur(8, 3));
   EXPECT_EQ(etat.Individus.texte(9, champ::Note_Individu), "courte");
