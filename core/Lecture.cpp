@@ -264,18 +264,25 @@ class Champs_Bruts {
 
 // Lines read and split on a second thread, ahead of the one that stores
 // them, in lots: reading and splitting cost about what storing costs, so
-// both cores work. The stored forms of the mapped fields of each line
-// arrive in the file's order, and a failure of the reading arrives after
-// the lines read before it, where a reading in line would have met it.
+// both cores work. A text file's lots are read whole first, then split by
+// whichever thread is free: the reading thread once it has read as far
+// ahead as it may, the storing thread when the lot it wants is not split
+// yet, so neither waits on the other while the other works. The stored
+// forms of the mapped fields of each line arrive in the file's order, and a
+// failure of the reading arrives after the lines read before it, where a
+// reading in line would have met it.
 class Lecture_En_Avance {
  public:
+  enum class Etape { Libre, Lu, En_Decoupe, Pret };
   struct Lot {
     std::string octets;                        // Vides, then the lines, where their fields' forms are made
+    std::vector<std::size_t> lignes_brutes;    // a text line: its start and end in octets
     std::vector<std::uint32_t> bornes;         // start and end of each form in octets, mappes.size() a line
     std::vector<std::size_t> sans_equivalent;  // per line
     std::size_t lignes = 0;
     bool dernier = false;       // no line after this lot
     std::exception_ptr erreur;  // met after its lines
+    Etape etape = Etape::Libre;
   };
 
   // `tampon`, the line buffer of the import, is lent to the thread until it
@@ -312,17 +319,34 @@ class Lecture_En_Avance {
     std::unique_lock verrou(mutex_);
     if (en_main_) {
       en_main_ = false;
+      lots_[lus_ % Nb_Lots].etape = Etape::Libre;
       ++lus_;
       libre_.notify_one();
     }
-    while (!plein_.wait_for(verrou, std::chrono::milliseconds(5), [this] { return produits_ > lus_; })) {
-      verrou.unlock();
-      const bool encore = attente();
-      verrou.lock();
-      if (!encore) return nullptr;
+    for (;;) {
+      if (produits_ > lus_) {
+        Lot& lot = lots_[lus_ % Nb_Lots];
+        if (lot.etape == Etape::Lu) {
+          // Split here rather than waited for.
+          lot.etape = Etape::En_Decoupe;
+          verrou.unlock();
+          Decoupe_Lot(lot, champs_ici_);
+          verrou.lock();
+          lot.etape = Etape::Pret;
+        }
+        if (lot.etape == Etape::Pret) {
+          en_main_ = true;
+          return &lot;
+        }
+      }
+      if (!plein_.wait_for(verrou, std::chrono::milliseconds(5),
+                           [this] { return produits_ > lus_ && lots_[lus_ % Nb_Lots].etape != Etape::En_Decoupe; })) {
+        verrou.unlock();
+        const bool encore = attente();
+        verrou.lock();
+        if (!encore) return nullptr;
+      }
     }
-    en_main_ = true;
-    return &lots_[lus_ % Nb_Lots];
   }
 
   // Stops the thread and waits for it: on return, nothing reads the source.
@@ -340,94 +364,154 @@ class Lecture_En_Avance {
   }
 
  private:
-  static constexpr std::size_t Nb_Lots = 4;
+  static constexpr std::size_t Nb_Lots = 6;
   static constexpr std::size_t Lignes_Par_Lot = 1024;
   // A lot of very wide lines ends sooner: its offsets are 32-bit.
   static constexpr std::size_t Octets_Par_Lot = std::size_t{1} << 30;
 
+  // A lot read and waiting to be split, the oldest first; null when none.
+  Lot* A_Decouper() {
+    for (std::size_t l = lus_; l < produits_; ++l)
+      if (lots_[l % Nb_Lots].etape == Etape::Lu) return &lots_[l % Nb_Lots];
+    return nullptr;
+  }
+
   void Travaille() {
     Fil_Auxiliaire("lecture");
-    // A text file's lines are split here, only as far as the mapped fields;
-    // a workbook's rows come split.
+    // A text file's lines are split after reading, only as far as the
+    // mapped fields; a workbook's rows come split.
     const bool brutes = source_.Lignes_Brutes();
 
-    for (bool fini = false; !fini;) {
+    for (bool fini = false;;) {
       Lot* lot = nullptr;
+      bool decoupe = false;
       {
         std::unique_lock verrou(mutex_);
-        libre_.wait(verrou, [this] { return arret_ || produits_ - lus_ < Nb_Lots; });
+        // Reading ahead comes first: it is the part only this thread can do.
+        libre_.wait(verrou,
+                    [&] { return arret_ || (!fini && produits_ - lus_ < Nb_Lots) || A_Decouper() != nullptr || fini; });
         if (arret_) return;
-        lot = &lots_[produits_ % Nb_Lots];
-      }
-      lot->sans_equivalent.clear();
-      lot->lignes = 0;
-      lot->erreur = nullptr;
-      // Each line is copied into the lot and its fields made their forms
-      // there: no field is copied on its own. octets is only ever grown.
-      if (lot->octets.size() < Vides.size()) lot->octets.assign(Vides);
-      std::size_t ecrit = Vides.size();
-      const auto place = [lot, &ecrit](std::size_t n) {
-        if (lot->octets.size() - ecrit < n) lot->octets.resize(std::max(lot->octets.size() * 2, ecrit + n));
-        return lot->octets.data();
-      };
-      // Sized once: the places of a line's forms are written without checks.
-      if (lot->bornes.size() < Lignes_Par_Lot * 2 * champs_lus_.size())
-        lot->bornes.resize(Lignes_Par_Lot * 2 * champs_lus_.size());
-      std::uint32_t* borne = lot->bornes.data();
-      try {
-        while (lot->lignes < Lignes_Par_Lot && ecrit < Octets_Par_Lot && !(fini = source_.Fin())) {
-          if (brutes) {
-            const std::string_view ligne = source_.Lit_Ligne_Brute();
-            const std::size_t n = ligne.size();
-            char* const octets = place(n * (1 + nb_partages_));
-            const std::size_t debut = ecrit;
-            std::memcpy(octets + debut, ligne.data(), n);
-            ecrit += n;
-            const auto champs = champs_.Trouve(ligne, regles_.separateur, voulus_);
-            for (const Champ_Lu& lu : champs_lus_) {
-              auto [d, f, speciaux] = champs.Champ(lu.rang);
-              if (lu.partage) {
-                std::memcpy(octets + ecrit, ligne.data() + d, f - d);
-                f = ecrit + f - d;
-                d = ecrit;
-                ecrit = f;
-              } else {
-                d += debut;
-                f += debut;
-              }
-              const auto forme = Forme_Sur_Place(lu.forme, octets, d, f, speciaux);
-              *borne++ = forme[0];
-              *borne++ = forme[1];
-            }
-          } else {
-            source_.Lit_Ligne(lecture_);
-            const auto& champs = lecture_.Ligne_Source;
-            for (const Champ_Lu& lu : champs_lus_) {
-              // A rank beyond the buffer cannot come from the mapping
-              // dialog; read it as an empty field rather than outside it.
-              const std::string& texte = lu.rang <= champs.capacite() ? champs[lu.rang] : champs[0];
-              char* const octets = place(texte.size());
-              std::memcpy(octets + ecrit, texte.data(), texte.size());
-              // Split by the field rules already: no quote or comma is left.
-              const auto forme = Forme_Sur_Place(lu.forme, octets, ecrit, ecrit + texte.size(), false);
-              ecrit += texte.size();
-              *borne++ = forme[0];
-              *borne++ = forme[1];
-            }
-          }
-          lot->sans_equivalent.push_back(source_.sans_equivalent());
-          ++lot->lignes;
+        if (!fini && produits_ - lus_ < Nb_Lots) {
+          lot = &lots_[produits_ % Nb_Lots];
+        } else if ((lot = A_Decouper()) != nullptr) {
+          lot->etape = Etape::En_Decoupe;
+          decoupe = true;
+        } else {
+          return;  // all read, and nothing left to split
         }
-      } catch (...) {
-        lot->erreur = std::current_exception();
-        fini = true;
       }
-      lot->dernier = fini;
+      if (decoupe) {
+        Decoupe_Lot(*lot, champs_);
+        {
+          std::lock_guard verrou(mutex_);
+          lot->etape = Etape::Pret;
+        }
+        plein_.notify_one();
+        continue;
+      }
+      fini = Lit_Lot(*lot, brutes);
       {
         std::lock_guard verrou(mutex_);
+        lot->etape = brutes ? Etape::Lu : Etape::Pret;
         ++produits_;
       }
       plein_.notify_one();
+    }
+  }
+
+  // Reads the lines of a lot: a text line is copied into it whole, with
+  // room after it for the copies of columns read twice; a workbook's row
+  // has its forms made at once. True when the source has no more lines.
+  bool Lit_Lot(Lot& lot, bool brutes) {
+    lot.sans_equivalent.clear();
+    lot.lignes_brutes.clear();
+    lot.lignes = 0;
+    lot.erreur = nullptr;
+    bool fini = false;
+    // Each line is copied into the lot and its fields made their forms
+    // there: no field is copied on its own. octets is only ever grown.
+    if (lot.octets.size() < Vides.size()) lot.octets.assign(Vides);
+    std::size_t ecrit = Vides.size();
+    const auto place = [&lot, &ecrit](std::size_t n) {
+      if (lot.octets.size() - ecrit < n) lot.octets.resize(std::max(lot.octets.size() * 2, ecrit + n));
+      return lot.octets.data();
+    };
+    // Sized once: the places of a line's forms are written without checks.
+    if (lot.bornes.size() < Lignes_Par_Lot * 2 * champs_lus_.size())
+      lot.bornes.resize(Lignes_Par_Lot * 2 * champs_lus_.size());
+    std::uint32_t* borne = lot.bornes.data();
+    try {
+      while (lot.lignes < Lignes_Par_Lot && ecrit < Octets_Par_Lot && !(fini = source_.Fin())) {
+        if (brutes) {
+          const std::string_view ligne = source_.Lit_Ligne_Brute();
+          const std::size_t n = ligne.size();
+          char* const octets = place(n * (1 + nb_partages_));
+          std::memcpy(octets + ecrit, ligne.data(), n);
+          lot.lignes_brutes.push_back(ecrit);
+          lot.lignes_brutes.push_back(ecrit + n);
+          ecrit += n * (1 + nb_partages_);
+        } else {
+          source_.Lit_Ligne(lecture_);
+          const auto& champs = lecture_.Ligne_Source;
+          for (const Champ_Lu& lu : champs_lus_) {
+            // A rank beyond the buffer cannot come from the mapping
+            // dialog; read it as an empty field rather than outside it.
+            const std::string& texte = lu.rang <= champs.capacite() ? champs[lu.rang] : champs[0];
+            char* const octets = place(texte.size());
+            std::memcpy(octets + ecrit, texte.data(), texte.size());
+            // Split by the field rules already: no quote or comma is left.
+            const auto forme = Forme_Sur_Place(lu.forme, octets, ecrit, ecrit + texte.size(), false);
+            ecrit += texte.size();
+            *borne++ = forme[0];
+            *borne++ = forme[1];
+          }
+        }
+        lot.sans_equivalent.push_back(source_.sans_equivalent());
+        ++lot.lignes;
+      }
+    } catch (...) {
+      lot.erreur = std::current_exception();
+      fini = true;
+    }
+    lot.dernier = fini;
+    return fini;
+  }
+
+  // Finds the mapped fields of each text line of a lot and makes their
+  // forms in place. Reads nothing shared but the lot: `champs` is the
+  // calling thread's own finder.
+  void Decoupe_Lot(Lot& lot, Champs_Bruts& champs) const {
+    char* const octets = lot.octets.data();
+    std::uint32_t* borne = lot.bornes.data();
+    std::size_t i = 0;
+    try {
+      for (; i < lot.lignes; ++i) {
+        const std::size_t debut = lot.lignes_brutes[2 * i];
+        const std::string_view ligne(octets + debut, lot.lignes_brutes[2 * i + 1] - debut);
+        std::size_t copies = debut + ligne.size();  // room for the columns read twice
+        const auto trouves = champs.Trouve(ligne, regles_.separateur, voulus_);
+        for (const Champ_Lu& lu : champs_lus_) {
+          auto [d, f, speciaux] = trouves.Champ(lu.rang);
+          if (lu.partage) {
+            // Such a column is never changed in place: its text is the line's.
+            std::memcpy(octets + copies, ligne.data() + d, f - d);
+            f = copies + f - d;
+            d = copies;
+            copies = f;
+          } else {
+            d += debut;
+            f += debut;
+          }
+          const auto forme = Forme_Sur_Place(lu.forme, octets, d, f, speciaux);
+          *borne++ = forme[0];
+          *borne++ = forme[1];
+        }
+      }
+    } catch (...) {
+      // The lines split so far are stored, then the failure is met.
+      lot.lignes = i;
+      lot.erreur = std::current_exception();
+      lot.dernier = true;
     }
   }
 
@@ -441,12 +525,13 @@ class Lecture_En_Avance {
   };
   std::vector<Champ_Lu> champs_lus_;  // the mapped fields, in catalogue order
   std::size_t nb_partages_ = 0;
-  std::size_t voulus_ = 1;  // fields of a line to find: up to the highest rank
-  Champs_Bruts champs_;
+  std::size_t voulus_ = 1;   // fields of a line to find: up to the highest rank
+  Champs_Bruts champs_;      // the reading thread's
+  Champs_Bruts champs_ici_;  // the storing thread's
   std::array<Lot, Nb_Lots> lots_;
   std::mutex mutex_;
   std::condition_variable libre_, plein_;
-  std::size_t produits_ = 0, lus_ = 0;  // lots filled, lots handed back
+  std::size_t produits_ = 0, lus_ = 0;  // lots read, lots handed back
   bool en_main_ = false;
   bool arret_ = false;
   Ligne_Decoupee& tampon_;

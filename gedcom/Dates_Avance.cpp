@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 
@@ -58,6 +59,20 @@ Dates_En_Avance::~Dates_En_Avance() {
   fil_.join();
 }
 
+char* Dates_En_Avance::Place(std::size_t taille) {
+  // Blocks of a large table go on huge pages.
+  constexpr std::size_t Grand_Bloc = std::size_t{32} << 20;
+  const bool grande = std::int64_t{lignes_} * par_ligne_ >= 65536;
+  if (blocs_.empty() || blocs_.back().taille() - libre_ < taille) {
+    const std::size_t bloc = grande ? std::max(Grand_Bloc, taille) : std::max(std::size_t{1} << 16, taille);
+    blocs_.emplace_back(bloc, grande);
+    libre_ = 0;
+  }
+  char* const p = blocs_.back().get() + libre_;
+  libre_ += (taille + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
+  return p;
+}
+
 void Dates_En_Avance::Travaille() {
   // Dates repeat a great deal in a genealogy, mostly close together: the
   // texts last met are kept in a small table that stays in the processor's
@@ -71,35 +86,42 @@ void Dates_En_Avance::Travaille() {
   std::vector<Connue> connues(Nb_Connues);
   // The empty date, at the start of every lot.
   const std::string vide = Range_Date(Date_Normalisee{});
+  // A lot is made here, then copied into the store.
+  std::string octets;
+  std::vector<std::uint32_t> debuts;
 
   const std::int64_t nb_lots = (std::int64_t{lignes_} + Lignes_Par_Lot - 1) / Lignes_Par_Lot;
   try {
     for (std::int64_t lot = 0; lot < nb_lots; ++lot) {
       if (arret_.load(std::memory_order_relaxed)) return;
-      Lot& l = lots_[static_cast<std::size_t>(lot)];
       const auto premiere = static_cast<std::int32_t>(lot * Lignes_Par_Lot + 1);
       const std::int32_t derniere = std::min<std::int32_t>(lignes_, premiere + Lignes_Par_Lot - 1);
-      const auto nb = static_cast<std::size_t>(derniere - premiere + 1) * static_cast<std::size_t>(par_ligne_);
-      l.debuts.reserve(nb);
-      l.octets.reserve(nb * 20);
-      l.octets = vide;
+      debuts.clear();
+      octets = vide;
       for (std::int32_t r = premiere; r <= derniere; ++r) {
         for (int k = 0; k < par_ligne_; ++k) {
           const std::string_view texte = lire_(r, k);
           if (texte.empty()) {
-            l.debuts.push_back(0);
+            debuts.push_back(0);
             continue;
           }
-          if (l.octets.size() > UINT32_MAX - texte.size() * 4 - 1024) throw std::length_error("dates d'un lot");
-          l.debuts.push_back(static_cast<std::uint32_t>(l.octets.size()));
+          if (octets.size() > UINT32_MAX - texte.size() * 4 - 1024) throw std::length_error("dates d'un lot");
+          debuts.push_back(static_cast<std::uint32_t>(octets.size()));
           Connue& c = connues[std::hash<std::string_view>{}(texte) % Nb_Connues];
           if (c.rangee.empty() || c.texte != texte) {  // empty: a slot never used
             c.texte.assign(texte);
             c.rangee = Range_Date(Normalise_Date(texte));
           }
-          l.octets += c.rangee;
+          octets += c.rangee;
         }
       }
+      const std::size_t taille_debuts = debuts.size() * sizeof(std::uint32_t);
+      char* const place = Place(taille_debuts + octets.size());
+      std::memcpy(place, debuts.data(), taille_debuts);
+      std::memcpy(place + taille_debuts, octets.data(), octets.size());
+      Lot& l = lots_[static_cast<std::size_t>(lot)];
+      l.debuts = reinterpret_cast<const std::uint32_t*>(place);
+      l.octets = place + taille_debuts;
       faits_.store(lot + 1, std::memory_order_release);
       faits_.notify_all();
     }
@@ -118,7 +140,7 @@ Date_Rangee Dates_En_Avance::Date(std::int32_t ligne, int k) const {
   }
   const Lot& l = lots_[static_cast<std::size_t>(lot)];
   const auto i = static_cast<std::size_t>((ligne - 1) % Lignes_Par_Lot * par_ligne_ + k);
-  return Date_Rangee(l.octets.data() + l.debuts[i]);
+  return Date_Rangee(l.octets + l.debuts[i]);
 }
 
 }  // namespace arbrelio

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/Tables.h"
 #include "gedcom/Dates.h"
 
 namespace arbrelio {
@@ -67,16 +68,22 @@ class Dates_En_Avance {
   static constexpr std::int32_t Lignes_Par_Lot = 1024;
 
   struct Lot {
-    std::string octets;                 // the dates, one after another
-    std::vector<std::uint32_t> debuts;  // par_ligne per row
+    const std::uint32_t* debuts = nullptr;  // par_ligne per row, into octets
+    const char* octets = nullptr;           // the dates, one after another
   };
 
   void Travaille();
+  // Room for a lot in the store, which only grows: a lot's place never
+  // moves, and a million rows' dates take a few big blocks rather than a
+  // thousand allocations faulted in page by page.
+  char* Place(std::size_t taille);
 
   const std::int32_t lignes_;
   const int par_ligne_;
   const Lecture lire_;
   const std::unique_ptr<Lot[]> lots_;
+  std::vector<Memoire_Bloc> blocs_;             // the store, written by the second thread only
+  std::size_t libre_ = 0;                       // first free byte of the last block
   mutable std::atomic<std::int64_t> faits_{0};  // lots filled; -1 on failure
   std::atomic<bool> arret_{false};
   std::exception_ptr erreur_;

@@ -157,6 +157,10 @@ TEST(LectureSurPlace, CommeDecoupe) {
     nom[nom.size() / 2] = ",\" "[n % 3];
     lignes.push_back("1\t" + nom + (n % 2 ? "\tp" : ""));
   }
+  // Lots enough for some to be split by the reading thread and some by the
+  // storing one, a column read twice included.
+  const std::vector<std::string> generees(lignes.end() - 80, lignes.end());
+  for (int fois = 0; fois < 100; ++fois) lignes.insert(lignes.end(), generees.begin(), generees.end());
   const std::pair<int, int> liens[] = {
       {champ::No_Individu, 1},     {champ::Nom, 2},          {champ::Prenom, 3},           {champ::Sexe, 4},
       {champ::Ville_Naissance, 5}, {champ::No_Pere, 6},      {champ::Note_Individu, 2},    {champ::Profession, 400},
