@@ -369,10 +369,12 @@ class Lecture_En_Avance {
   // A lot of very wide lines ends sooner: its offsets are 32-bit.
   static constexpr std::size_t Octets_Par_Lot = std::size_t{1} << 30;
 
-  // A lot read and waiting to be split, the oldest first; null when none.
+  // A lot read and waiting to be split, the newest first, since the
+  // storing thread splits the oldest itself when it gets there first; null
+  // when none.
   Lot* A_Decouper() {
-    for (std::size_t l = lus_; l < produits_; ++l)
-      if (lots_[l % Nb_Lots].etape == Etape::Lu) return &lots_[l % Nb_Lots];
+    for (std::size_t l = produits_; l > lus_; --l)
+      if (lots_[(l - 1) % Nb_Lots].etape == Etape::Lu) return &lots_[(l - 1) % Nb_Lots];
     return nullptr;
   }
 

@@ -553,57 +553,76 @@ bool Redacteur::Un_Et_Tour(const Suite& suite, std::int32_t n, bool avance) {
   return false;
 }
 
-// A record depends on its rank alone: two lots of ranks in three are
-// written in memory on a second thread, and this one puts each lot in its
-// place, with its trace lines, rank after rank, so that the file, the
-// trace, the progress, a cancel and each date of change are as if one
-// thread had written them all. This thread also writes the file and the
-// trace: it writes the third lot only.
+// A record depends on its rank alone: lots of ranks are written in memory
+// on a second thread, and this one puts each lot in its place, with its
+// trace lines, rank after rank, so that the file, the trace, the progress,
+// a cancel and each date of change are as if one thread had written them
+// all. This thread also writes the file and the trace, which take a
+// machine's time unevenly: a lot nobody has taken when its turn comes is
+// written here, straight into the file, and while it waits for one, this
+// thread writes in memory the next lot nobody has taken.
 void Redacteur::Ecrit_A_Deux(const Suite& suite) {
+  constexpr std::int64_t En_Vol = 4;  // lots written in memory ahead of the one put in place, at most
   const std::int32_t nb = suite.nb;
-  constexpr std::int64_t En_Vol = 4;  // lots of the second thread written ahead at most
   const std::int64_t nb_lots = (std::int64_t{nb} + Lignes_Par_Lot_Ecrit - 1) / Lignes_Par_Lot_Ecrit;
-  // Lot l is written here when l % 3 == 0; the second thread's i-th lot is
-  // lot du_second(i).
-  const auto du_second = [](std::int64_t i) { return i / 2 * 3 + 1 + i % 2; };
   const auto premiere = [](std::int64_t lot) { return static_cast<std::int32_t>(lot * Lignes_Par_Lot_Ecrit + 1); };
   const auto derniere = [nb](std::int64_t lot) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(nb, (lot + 1) * Lignes_Par_Lot_Ecrit));
   };
 
-  std::array<Lot_Ecrit, En_Vol> lots;
-  std::string memoire;
+  // Lot k is written in memory into places[k % En_Vol].
+  struct Place {
+    Lot_Ecrit lot;
+    std::int64_t fait = -1;  // the lot it holds, once written
+  };
+  std::array<Place, En_Vol> places;
+  std::string memoire, memoire_ici;
   Redacteur second(*this, memoire);
+  Redacteur ici(*this, memoire_ici);
   std::mutex mutex;
   std::condition_variable change;
-  std::int64_t faits = 0, rendus = 0;  // lots of the second thread written, and taken
+  std::int64_t prochain = 0;  // the first lot nobody has taken
+  std::int64_t en_place = 0;  // the lot being put in place; those before it are
   bool arret = false;
-  // The day the second thread writes.
+  // The day the lots are written with.
   std::string jour = suite.changement ? Date_Du_Jour(plateforme_.Maintenant()) : std::string();
+
+  // The next lot nobody has taken, if its place is free; -1 otherwise.
+  // Under the lock.
+  const auto prend = [&]() -> std::int64_t {
+    if (prochain >= nb_lots || prochain >= en_place + En_Vol) return -1;
+    return prochain++;
+  };
+  const auto en_memoire = [&](Redacteur& redacteur, std::int64_t k, const std::string& jour_lot) {
+    Lot_Ecrit& lot = Case_De(places, static_cast<std::int32_t>(k % En_Vol)).lot;
+    redacteur.aujourdhui_ = jour_lot;
+    lot.jour = jour_lot;
+    lot.erreur = nullptr;
+    try {
+      redacteur.Ecrit_Lot(suite, lot, premiere(k), derniere(k));
+    } catch (...) {
+      lot.erreur = std::current_exception();
+    }
+    {
+      std::lock_guard verrou(mutex);
+      Case_De(places, static_cast<std::int32_t>(k % En_Vol)).fait = k;
+    }
+    change.notify_all();
+    return lot.erreur == nullptr;
+  };
 
   std::thread fil([&] {
     Fil_Auxiliaire("gedcom");
-    for (std::int64_t i = 0; du_second(i) < nb_lots; ++i) {
+    for (;;) {
+      std::int64_t k = -1;
+      std::string jour_lot;
       {
         std::unique_lock verrou(mutex);
-        change.wait(verrou, [&] { return arret || i - rendus < En_Vol; });
-        if (arret) return;
-        second.aujourdhui_ = jour;
+        change.wait(verrou, [&] { return arret || prochain >= nb_lots || prochain < en_place + En_Vol; });
+        if (arret || (k = prend()) < 0) return;
+        jour_lot = jour;
       }
-      Lot_Ecrit& lot = Case_De(lots, static_cast<std::int32_t>(i % En_Vol));
-      lot.jour = second.aujourdhui_;
-      lot.erreur = nullptr;
-      try {
-        second.Ecrit_Lot(suite, lot, premiere(du_second(i)), derniere(du_second(i)));
-      } catch (...) {
-        lot.erreur = std::current_exception();
-      }
-      {
-        std::lock_guard verrou(mutex);
-        ++faits;
-      }
-      change.notify_all();
-      if (lot.erreur) return;
+      if (!en_memoire(second, k, jour_lot)) return;
     }
   });
   // On every way out, the second thread is stopped and waited for.
@@ -623,17 +642,37 @@ void Redacteur::Ecrit_A_Deux(const Suite& suite) {
   } attente{fil, mutex, change, arret};
 
   for (std::int64_t l = 0; l < nb_lots; ++l) {
-    if (l % 3 == 0) {
+    Place& place = Case_De(places, static_cast<std::int32_t>(l % En_Vol));
+    bool direct = false;
+    {
+      std::lock_guard verrou(mutex);
+      en_place = l;
+      if (prochain == l) {
+        prochain = l + 1;
+        direct = true;
+      }
+    }
+    change.notify_all();
+    if (direct) {
       for (std::int32_t n = premiere(l); n <= derniere(l); ++n)
         if (!Un_Et_Tour(suite, n)) return;
       continue;
     }
-    const std::int64_t i = l / 3 * 2 + l % 3 - 1;
-    {
-      std::unique_lock verrou(mutex);
-      change.wait(verrou, [&] { return faits > i; });
+    for (;;) {
+      std::int64_t k = -1;
+      std::string jour_lot;
+      {
+        std::unique_lock verrou(mutex);
+        if (place.fait == l) break;
+        if ((k = prend()) < 0) {
+          change.wait(verrou, [&] { return place.fait == l || (prochain < nb_lots && prochain < en_place + En_Vol); });
+          continue;
+        }
+        jour_lot = jour;
+      }
+      en_memoire(ici, k, jour_lot);
     }
-    const Lot_Ecrit& lot = Case_De(lots, static_cast<std::int32_t>(i % En_Vol));
+    const Lot_Ecrit& lot = place.lot;
     if (lot.erreur) std::rethrow_exception(lot.erreur);
     std::size_t t = 0;
     std::size_t fin = 0;
@@ -655,10 +694,9 @@ void Redacteur::Ecrit_A_Deux(const Suite& suite) {
     sortie_.Ajoute_Tel_Quel(std::string_view(lot.octets).substr(0, fin));
     {
       std::lock_guard verrou(mutex);
-      ++rendus;
+      place.fait = -1;
       if (nouveau_jour) jour = aujourdhui_;
     }
-    change.notify_all();
     if (abandon) {
       Abandon(suite.abandon_trace);
       return;
