@@ -42,6 +42,17 @@ class Dictionnaire {
     }
   }
 
+  // The key's first case asked of memory now, for a Trouve a little later:
+  // a large table's case is a cache miss, and a pass over rows in order
+  // knows its next keys ahead.
+  void Annonce(std::uint32_t h) const {
+#if defined(__GNUC__)
+    if (!cases_.empty()) __builtin_prefetch(&cases_[h & (cases_.size() - 1)]);
+#else
+    (void)h;
+#endif
+  }
+
   // The entry of the key, created for `ligne` when the key is new; an
   // existing key keeps its first row.
   template <class Egal>

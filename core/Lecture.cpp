@@ -225,8 +225,14 @@ class Champs_Bruts {
       if (const auto s = static_cast<unsigned>(
               _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bloc, guillemets16), _mm_cmpeq_epi8(bloc, virgules16)))))
         note(i, s, 1);
-      for (auto s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bloc, separateurs16))); s != 0; s &= s - 1)
-        debuts[nb++] = i + static_cast<std::size_t>(std::countr_zero(s)) + 1;
+      // Four starts written whatever the block holds, most hold fewer: a
+      // loop on the count would be mispredicted at nearly every block.
+      auto s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bloc, separateurs16)));
+      const auto nb_bloc = static_cast<std::size_t>(std::popcount(s));
+      std::size_t* o = debuts + nb;
+      for (int k = 0; k < 4; ++k, s &= s - 1) o[k] = i + static_cast<std::size_t>(std::countr_zero(s)) + 1;
+      for (o += 4; s != 0; s &= s - 1) *o++ = i + static_cast<std::size_t>(std::countr_zero(s)) + 1;
+      nb += nb_bloc;
     }
 #endif
     const std::uint64_t separateurs = Repete(separateur), guillemets = Repete('"'), virgules = Repete(',');

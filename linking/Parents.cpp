@@ -181,6 +181,13 @@ class Index_Parents {
     return e == nullptr ? 0 : e->ligne;
   }
 
+  // A Parcourt_Noms to come: its list's case asked of memory ahead.
+  void Annonce_Noms(int s, std::string_view nom, std::string_view prenom, bool sans_numero) const {
+    if (sans_numero ? !noms0_prets_ : !noms_prets_) return;
+    const Par_Sexe& index = Case_De(sexes_, s);
+    (sans_numero ? index.noms0 : index.noms).Annonce(Hache(nom, prenom));
+  }
+
   // Calls `visite` on the rows of sex s with these names (only rows
   // numbered "0" when sans_numero) below `sur`, in row order, until it
   // returns false. For a child born in year *annee, a long list skips the
@@ -531,7 +538,19 @@ void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* 
 
   Passe passe(etat, plateforme, preparation != nullptr ? std::move(preparation->index_) : nullptr);
 
+  // The name lists a few rows ahead are asked of memory before they are
+  // searched: their cases lie anywhere in tables of tens of megabytes.
+  constexpr std::int32_t Avance = 4;
+  const auto annonce = [&passe, &t = etat.Individus](std::int32_t l, const Cote& cote) {
+    const std::string_view nom = t.texte(l, cote.nom);
+    if (!nom.empty())
+      passe.index.Annonce_Noms(cote.sexe_index, nom, t.texte(l, cote.prenom), t.texte(l, cote.numero) != "0");
+  };
   for (std::int32_t j = 1; j <= Nb_Individus_Lus; ++j) {
+    if (j + Avance <= Nb_Individus_Lus) {
+      annonce(j + Avance, Pere);
+      annonce(j + Avance, Mere);
+    }
     plateforme.Sablier_Avance();
     const std::int32_t F = Cherche_Parent(passe, j, Pere);
     if (etat.Abandon_Demande) break;
