@@ -227,12 +227,15 @@ class Champs_Bruts {
         note(i, s, 1);
       // Four starts written whatever the block holds, most hold fewer: a
       // loop on the count would be mispredicted at nearly every block.
+      // (The count is kept as they are written: a population count is a
+      // library call on the baseline x86-64.)
       auto s = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(bloc, separateurs16)));
-      const auto nb_bloc = static_cast<std::size_t>(std::popcount(s));
       std::size_t* o = debuts + nb;
-      for (int k = 0; k < 4; ++k, s &= s - 1) o[k] = i + static_cast<std::size_t>(std::countr_zero(s)) + 1;
-      for (o += 4; s != 0; s &= s - 1) *o++ = i + static_cast<std::size_t>(std::countr_zero(s)) + 1;
-      nb += nb_bloc;
+      for (int k = 0; k < 4; ++k, s &= s - 1) {
+        o[k] = i + static_cast<std::size_t>(std::countr_zero(s)) + 1;
+        nb += s != 0;
+      }
+      for (o += 4; s != 0; s &= s - 1, ++nb) *o++ = i + static_cast<std::size_t>(std::countr_zero(s)) + 1;
     }
 #endif
     const std::uint64_t separateurs = Repete(separateur), guillemets = Repete('"'), virgules = Repete(',');

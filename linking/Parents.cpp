@@ -146,8 +146,12 @@ class Index_Parents {
       noms_prets_ = noms_prets_ || tous;
       noms0_prets_ = noms0_prets_ || sans_numero;
     }
+    // The cases of the rows a few ahead are asked of memory before they are
+    // filled: they lie anywhere in tables of tens of megabytes.
+    constexpr std::int32_t Avance = 4;
     for (std::int32_t r = noms_faits_ + 1; r <= l; ++r) {
       if (r % Rangs_Par_Tour == 0) tour_();
+      if (r + Avance <= l) Annonce_Ajout(r + Avance);
       Ajoute_Noms(r);
     }
   }
@@ -235,6 +239,16 @@ class Index_Parents {
     }
     const std::string_view sosa = t_.texte(l, champ::No_Sosa);
     if (!sosa.empty() && sosa != "0") index.sosas.Place(Hache(sosa), l, Egal_Champ{t_, champ::No_Sosa, sosa}, nouvelle);
+  }
+
+  // An Ajoute_Noms(l) to come: its cases asked of memory ahead.
+  void Annonce_Ajout(std::int32_t l) const {
+    const int s = Sexe(l);
+    if (s < 0) return;
+    const Par_Sexe& index = Case_De(sexes_, s);
+    const std::uint32_t h = Hache(t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+    if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0") index.noms0.Annonce(h);
+    if (noms_prets_) index.noms.Annonce(h);
   }
 
   void Ajoute_Noms(std::int32_t l) {
