@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "bench/Generateur.h"
@@ -182,6 +183,11 @@ int main(int argc, char** argv) {
   const long n = std::atol(argv[i]);
   const std::filesystem::path dossier = argc > i + 1 ? argv[i + 1] : std::filesystem::temp_directory_path();
   const bool garde = argc > i + 2 && std::strcmp(argv[i + 2], "--garde") == 0;
+  if (std::error_code ec; !std::filesystem::create_directories(dossier, ec) && ec) {
+    std::fprintf(stderr, "arbrelio-bench : impossible de créer le dossier %s (%s).\n", dossier.string().c_str(),
+                 ec.message().c_str());
+    return 1;
+  }
 #ifndef ARBRELIO_CONVERT
   if (!mode.empty()) {
     std::fprintf(stderr, "arbrelio-bench : ce mode mesure arbrelio-convert, construit avec l'interface seulement.\n");

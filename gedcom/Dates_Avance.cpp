@@ -63,13 +63,17 @@ char* Dates_En_Avance::Place(std::size_t taille) {
   // Blocks of a large table go on huge pages.
   constexpr std::size_t Grand_Bloc = std::size_t{32} << 20;
   const bool grande = std::int64_t{lignes_} * par_ligne_ >= 65536;
+  // Every size a multiple of the starts' alignment, blocks' included, so
+  // that the next lot's starts are aligned and the free room never goes
+  // below zero.
+  taille = (taille + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
   if (blocs_.empty() || blocs_.back().taille() - libre_ < taille) {
     const std::size_t bloc = grande ? std::max(Grand_Bloc, taille) : std::max(std::size_t{1} << 16, taille);
     blocs_.emplace_back(bloc, grande);
     libre_ = 0;
   }
   char* const p = blocs_.back().get() + libre_;
-  libre_ += (taille + alignof(std::uint32_t) - 1) / alignof(std::uint32_t) * alignof(std::uint32_t);
+  libre_ += taille;
   return p;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/Texte.h"
 #include "gedcom/Dates.h"
+#include "gedcom/Dates_Avance.h"
 
 namespace arbrelio {
 namespace {
@@ -161,6 +162,32 @@ TEST(Dates, TableDesCasSousLesLocalesFrancaises) {
   std::setlocale(LC_ALL, avant.c_str());
   if (!absentes.empty())
     GTEST_SKIP() << "locales absentes :" << absentes << " (tools/installe-dependances les installe)";
+}
+
+// Dates normalised ahead read back as normalising them again gives, trace
+// lines included: rows over many lots, lots larger than a block of the
+// store, and a table large enough for blocks on huge pages.
+TEST(Dates_En_Avance, CommeNormaliseDate) {
+  const std::vector<std::string> textes = {"",      "12/03/1850",          "vers 1900", "32/13/1850",
+                                           "1850",  std::string(900, '9'), "an II",     "12 mars 1850 ?",
+                                           "Avant", "entre 1850 et 1860"};
+  for (const std::int32_t lignes : {3000, 20000}) {
+    SCOPED_TRACE(lignes);
+    const auto texte = [&textes](std::int32_t l, int k) -> std::string_view {
+      return textes[static_cast<std::size_t>(l * 7 + k * 3) % textes.size()];
+    };
+    const Dates_En_Avance dates(lignes, 4, texte);
+    for (std::int32_t l = 1; l <= lignes; ++l) {
+      for (int k = 0; k < 4; ++k) {
+        const Date_Normalisee attendue = texte(l, k).empty() ? Date_Normalisee{} : Normalise_Date(texte(l, k));
+        const Date_Rangee rangee = dates.Date(l, k);
+        std::vector<std::string> trace;
+        rangee.Pour_Chaque_Trace([&trace](std::string_view ligne) { trace.emplace_back(ligne); });
+        ASSERT_EQ(rangee.texte(), attendue.texte) << l << " " << k;
+        ASSERT_EQ(trace, attendue.trace) << l << " " << k;
+      }
+    }
+  }
 }
 
 }  // namespace
