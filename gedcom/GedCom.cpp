@@ -526,7 +526,13 @@ void Redacteur::Ecrit_Individus() {
                     [&t](std::int32_t n, int k) { return t.texte(n, Case_De(Evenements_Individu, k).date); });
     dates_individus_ = &*propres;
   }
-  Ecrit_Suite({nb, &Redacteur::Individu_Si_Ecrit, true, 1, true, false, true});
+  Ecrit_Suite({.nb = nb,
+               .ecrit = &Redacteur::Individu_Si_Ecrit,
+               .progression = true,
+               .tour = 1,
+               .abandon = true,
+               .abandon_trace = false,
+               .changement = true});
   dates_individus_ = nullptr;
 }
 
@@ -603,12 +609,14 @@ void Redacteur::Ecrit_A_Deux(const Suite& suite) {
     } catch (...) {
       lot.erreur = std::current_exception();
     }
+    // Read before the lot is handed over: its place may be written again at once.
+    const bool reussi = lot.erreur == nullptr;
     {
       std::lock_guard verrou(mutex);
       Case_De(places, static_cast<std::int32_t>(k % En_Vol)).fait = k;
     }
     change.notify_all();
-    return lot.erreur == nullptr;
+    return reussi;
   };
 
   std::thread fil([&] {
@@ -802,7 +810,13 @@ void Redacteur::Ecrit_Unions() {
   const std::int32_t nb = etat_.NbUnions;
   plateforme_.Sablier_Barre(0, nb, 0);
   plateforme_.Sablier_Action("Ecriture des unions du fichier GedCom...");
-  Ecrit_Suite({nb, &Redacteur::Ecrit_Union, true, 1, true, true, true});
+  Ecrit_Suite({.nb = nb,
+               .ecrit = &Redacteur::Ecrit_Union,
+               .progression = true,
+               .tour = 1,
+               .abandon = true,
+               .abandon_trace = true,
+               .changement = true});
 }
 
 void Redacteur::Ecrit_Union(std::int32_t u) {
@@ -1018,7 +1032,13 @@ void Redacteur::Ecrit_Sources() {
   // here (sources are written even after one), but a million rows must not
   // hold the window.
   const std::int32_t dernier = std::max(etat_.NbIndividus, union_mappee ? etat_.NbUnions : 0);
-  Ecrit_Suite({dernier, &Redacteur::Sources_Rang, false, Rangs_Par_Tour, false, false, false});
+  Ecrit_Suite({.nb = dernier,
+               .ecrit = &Redacteur::Sources_Rang,
+               .progression = false,
+               .tour = Rangs_Par_Tour,
+               .abandon = false,
+               .abandon_trace = false,
+               .changement = false});
 }
 
 void Redacteur::Sources_Rang(std::int32_t n) {
