@@ -399,8 +399,7 @@ class Lecture_En_Avance {
       {
         std::unique_lock verrou(mutex_);
         // Reading ahead comes first: it is the part only this thread can do.
-        libre_.wait(verrou,
-                    [&] { return arret_ || (!fini && produits_ - lus_ < Nb_Lots) || A_Decouper() != nullptr || fini; });
+        libre_.wait(verrou, [&] { return arret_ || fini || produits_ - lus_ < Nb_Lots || A_Decouper() != nullptr; });
         if (arret_) return;
         if (!fini && produits_ - lus_ < Nb_Lots) {
           lot = &lots_[produits_ % Nb_Lots];
