@@ -550,6 +550,16 @@ void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* 
   plateforme.Sablier_Barre(0, Nb_Individus_Lus, 0);
   if (Nb_Individus_Lus <= 0) return;
 
+  // The first rows and unions to come write a dozen columns for the first
+  // time at once: their first pages are made present here, a window turn
+  // between two columns, apart from the rows' turns, which stay one a row.
+  const auto tour = [&plateforme] { plateforme.Evenements_En_Attente(); };
+  etat.Individus.Prepare_Ligne(Nb_Individus_Lus + 1,
+                               {champ::No_Individu, champ::Nom, champ::Prenom, champ::Autres_Prenoms, champ::Sexe,
+                                champ::No_Pere, champ::No_Mere},
+                               tour);
+  etat.Individus.Prepare_Ligne(1, {champ::Nom_Pere, champ::Prenom_Pere, champ::Nom_Mere, champ::Prenom_Mere}, tour);
+  etat.Unions.Prepare_Lignes(etat.NbUnions + 1, etat.Correspondance, tour);
   Passe passe(etat, plateforme, preparation != nullptr ? std::move(preparation->index_) : nullptr);
 
   // The name lists a few rows ahead are asked of memory before they are
