@@ -100,6 +100,37 @@ TEST(Tables, GrandesColonnesSurPlusieursBlocs) {
   }
 }
 
+// Columns prepared for a row to come, as linking does before it adds
+// parents and unions: nothing read changes, each prepared column gives its
+// turn, and the cells written afterwards read back, in a column that had no
+// text yet as in one that had.
+TEST(Tables, ColonnesPrepareesPourLesLignesAVenir) {
+  Etat etat;
+  etat.Correspondance[champ::Note_Union] = 2;
+  while (etat.Individus.capacite() < 30) etat.Agrandit_Individus();
+  for (std::int32_t l = 1; l <= 30; ++l) etat.Individus.ecrit(l, champ::Nom, "NOM" + std::to_string(l));
+  int tours = 0;
+  const auto tour = [&tours] { ++tours; };
+  etat.Individus.Prepare_Ligne(31, {champ::Nom, champ::No_Pere, champ::Profession}, tour);
+  EXPECT_EQ(tours, 2);  // Profession is not mapped: no column
+  etat.Unions.Prepare_Lignes(1, etat.Correspondance, tour);
+  EXPECT_EQ(tours, 2 + 3);  // date, town and note of the union
+  for (std::int32_t l = 1; l <= 30; ++l) ASSERT_EQ(etat.Individus.texte(l, champ::Nom), "NOM" + std::to_string(l));
+  while (etat.Individus.capacite() < 31) etat.Agrandit_Individus();
+  EXPECT_EQ(etat.Individus.texte(31, champ::Nom), "");
+  EXPECT_EQ(etat.Individus.texte(31, champ::No_Pere), "");
+  EXPECT_EQ(etat.Unions.texte(1, champ::Note_Union), "");
+  etat.Individus.ecrit(31, champ::Nom, "AJOUTE");
+  etat.Individus.ecrit(31, champ::No_Pere, "0");
+  etat.Unions.ecrit(1, champ::Note_Union, "note");
+  etat.Unions.ecrit(2, champ::Date_Union, "1850");
+  EXPECT_EQ(etat.Individus.texte(31, champ::Nom), "AJOUTE");
+  EXPECT_EQ(etat.Individus.texte(31, champ::No_Pere), "0");
+  EXPECT_EQ(etat.Individus.texte(30, champ::Nom), "NOM30");
+  EXPECT_EQ(etat.Unions.texte(1, champ::Note_Union), "note");
+  EXPECT_EQ(etat.Unions.texte(2, champ::Date_Union), "1850");
+}
+
 // Rows stored whole read as if each cell had been written in its column:
 // through the table, a view and a row's reader, after a cell is written
 // again (its neighbour's start is told by its end), after a row is handed
