@@ -216,8 +216,10 @@ void Colonne_Texte::Prepare_Ecriture(std::size_t ligne) {
     volatile std::uint32_t& p = Position(ligne);
     p = p;
   }
-  volatile char& libre = blocs_.back().get()[libre_];
-  libre = libre;
+  if (libre_ < taille_bloc_) {  // a block given to one text of 256 MiB or more may be full
+    volatile char& libre = blocs_.back().get()[libre_];
+    libre = libre;
+  }
 }
 
 void Colonne_Absente(int champ) { throw std::logic_error("colonne non allouée : champ " + std::to_string(champ)); }
