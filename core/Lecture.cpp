@@ -575,6 +575,11 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
     }
   const std::vector<int> mappes = regles.mappes;
   etat.Individus.Champs_Rangee(mappes);
+  // The first row writes every column for the first time: their first pages
+  // are made present here, a window turn between two columns, apart from
+  // the rows' turns.
+  etat.Individus.Prepare_Rangees(etat.NbIndividus + 1, etat.Correspondance,
+                                 [&plateforme] { plateforme.Evenements_En_Attente(); });
 
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;

@@ -374,6 +374,20 @@ void Table_Individus::Prepare_Ligne(std::int32_t ligne, std::initializer_list<in
   }
 }
 
+void Table_Individus::Prepare_Rangees(std::int32_t ligne, const Correspondances& correspondance,
+                                      const std::function<void()>& tour) {
+  while (ligne > capacite_) Agrandit(correspondance);
+  for (const int i : en_colonne_) {
+    auto& colonne = textes_.at(static_cast<std::size_t>(Case_De(champs_rangee_, i)));
+    if (!colonne.allouee()) continue;
+    colonne.Prepare_Ecriture(static_cast<std::size_t>(ligne));
+    tour();
+  }
+  if (!rangees_.allouee()) return;
+  rangees_.Prepare_Ecriture(static_cast<std::size_t>(ligne));
+  tour();
+}
+
 void Table_Individus::Vide() {
   if (capacite_ == 0) return;
   capacite_ = utilisees_ = 0;

@@ -197,6 +197,9 @@ class Table_Individus {
   // adds, a child's parents' names): each column prepared for it
   // (Colonne_Texte::Prepare_Ecriture), with a call of `tour` after each.
   void Prepare_Ligne(std::int32_t ligne, std::initializer_list<int> champs, const std::function<void()>& tour);
+  // The columns Ecrit_Rangee writes, prepared the same way for row `ligne`
+  // (the first row read), the table grown to hold it.
+  void Prepare_Rangees(std::int32_t ligne, const Correspondances& correspondance, const std::function<void()>& tour);
 
   // The fields whose cells Ecrit_Rangee stores, in its order. Another list
   // than the last one forgets the rows stored whole until then.
