@@ -49,21 +49,21 @@ bool Contient_Paquet_Chiffre(std::FILE* f) {
 
 void Refuse_Xls(const std::filesystem::path& chemin) {
   throw Erreur(erreur::Classeur,
-               "Le fichier \xAB " + Texte_Chemin(chemin) +
+               "Le fichier « " + Texte_Chemin(chemin) +
                    std::string(" » est un classeur Excel 97-2003 (.xls), un format qu'Arbrelio ne lit pas : "
-                               "ouvrez-le dans votre tableur et enregistrez-le au format .xlsx, .ods ou .csv."_t));
+                               "ouvrez-le dans votre tableur et enregistrez-le au format .xlsx, .ods ou .csv."sv));
 }
 
 void Refuse_Pas_Classeur(const std::filesystem::path& chemin, std::string_view genre) {
   throw Erreur(erreur::Classeur,
-               "Le fichier \xAB " + Texte_Chemin(chemin) + " \xBB n'est pas un classeur " +
+               "Le fichier « " + Texte_Chemin(chemin) + " » n'est pas un classeur " +
                    (genre == ".ods" ? std::string("OpenDocument (.ods)") : std::string("Excel (.xlsx)")) +
                    std::string(" malgré son nom : choisissez le bon fichier, ou enregistrez-le depuis votre tableur "
-                               "au format .ods, .xlsx ou .csv."_t));
+                               "au format .ods, .xlsx ou .csv."sv));
 }
 
 void Archive::Echec(std::string_view texte) const {
-  throw Erreur(erreur::Classeur, "Le classeur \xAB " + Texte_Chemin(chemin_) + " \xBB " + std::string(texte));
+  throw Erreur(erreur::Classeur, "Le classeur « " + Texte_Chemin(chemin_) + " » " + std::string(texte));
 }
 
 Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : chemin_(chemin) {
@@ -76,7 +76,7 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
       if (genre == ".xlsx" && Contient_Paquet_Chiffre(f.get()))
         Echec(
             "est protégé par un mot de passe : ouvrez-le dans votre tableur, enregistrez-le sans mot de passe, "
-            "puis recommencez."_t);
+            "puis recommencez."sv);
       Refuse_Xls(chemin);
     }
     if (lu < 4 || std::memcmp(debut.data(), "PK\x03\x04", 4) != 0) Refuse_Pas_Classeur(chemin, genre);
@@ -87,7 +87,7 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
   if (zip_ == nullptr)
     Echec(
         "est endommagé ou incomplet (son archive est illisible) : ouvrez-le dans votre tableur, "
-        "enregistrez-le de nouveau, puis recommencez."_t);
+        "enregistrez-le de nouveau, puis recommencez."sv);
 
   std::uint64_t total = 0;
   const zip_int64_t n = zip_get_num_entries(zip_.get(), 0);
@@ -98,7 +98,7 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
       Echec(
           "est protégé par un mot de passe : ouvrez-le dans votre tableur, enregistrez-le sans mot de passe, "
-          "puis recommencez."_t);
+          "puis recommencez."sv);
     if (st.valid & ZIP_STAT_SIZE) total += st.size;
   }
   std::error_code ec;
@@ -107,7 +107,7 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
   if (total > limite_)
     Echec(
         "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille : par prudence il n'est pas lu. "
-        "Enregistrez sa première feuille au format .csv et importez ce fichier."_t);
+        "Enregistrez sa première feuille au format .csv et importez ce fichier."sv);
 }
 
 void Archive::Abandon_Zip::operator()(zip* z) const { zip_discard(z); }
@@ -135,7 +135,7 @@ Archive::Flux::Flux(Archive& archive, std::string_view nom) : archive_(archive),
   const zip_int64_t i = zip_name_locate(archive_.zip_.get(), nom_.c_str(), 0);
   if (i >= 0) fichier_ = zip_fopen_index(archive_.zip_.get(), static_cast<zip_uint64_t>(i), 0);
   if (fichier_ == nullptr)
-    archive_.Echec(std::string("est endommagé ou incomplet (il y manque "_t) + Utf8_Vers_Cp1252(nom_).texte +
+    archive_.Echec(std::string("est endommagé ou incomplet (il y manque "sv) + Utf8_Vers_Cp1252(nom_).texte +
                    std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."));
 }
 
@@ -146,15 +146,15 @@ Archive::Flux::~Flux() {
 std::size_t Archive::Flux::Lit(char* tampon, std::size_t n) {
   const zip_int64_t lu = zip_fread(fichier_, tampon, n);
   if (lu < 0)
-    archive_.Echec(std::string("est endommagé ("_t) + Utf8_Vers_Cp1252(nom_).texte +
+    archive_.Echec(std::string("est endommagé ("sv) + Utf8_Vers_Cp1252(nom_).texte +
                    std::string(" ne se décompresse pas) : ouvrez-le dans votre tableur, enregistrez-le de nouveau, "
-                               "puis recommencez."_t));
+                               "puis recommencez."sv));
   archive_.lus_ += static_cast<std::uint64_t>(lu);
   // The sizes the archive declares may lie: what is really expanded counts.
   if (archive_.lus_ > archive_.limite_)
     archive_.Echec(
         "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille : par prudence il n'est pas "
-        "lu. Enregistrez sa première feuille au format .csv et importez ce fichier."_t);
+        "lu. Enregistrez sa première feuille au format .csv et importez ce fichier."sv);
   return static_cast<std::size_t>(lu);
 }
 

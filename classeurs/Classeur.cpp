@@ -188,7 +188,7 @@ class Rangees final : public Destination_Rangees {
     if (lot_.octets.size() - debut_ + texte.size() * fois > Octets_Max_Rangee)
       archive_.Echec(
           "a dans sa première feuille une ligne de plus de 64 Mo : vérifiez-la dans votre tableur, ou "
-          "enregistrez cette feuille au format .csv et importez ce fichier."_t);
+          "enregistrez cette feuille au format .csv et importez ce fichier."sv);
     if (cellules_vides_ > 0) {
       lot_.fins.insert(lot_.fins.end(), cellules_vides_, static_cast<std::uint32_t>(lot_.octets.size()));
       cellules_vides_ = 0;
@@ -397,7 +397,7 @@ class Source_Classeur : public Source_Lignes {
   }
 
   void Lit_Ligne(Etat& etat) override {
-    sans_equivalent_ = 0;
+    illisibles_ = 0;
     Ligne_De_Champs ligne(etat);
     if (Fin()) {
       ligne.Termine();
@@ -406,13 +406,8 @@ class Source_Classeur : public Source_Lignes {
     std::size_t n = 0;
     lot_.Pour_Chaque_Cellule([&](std::string_view cellule) {
       ++n;
-      if (std::all_of(cellule.begin(), cellule.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        ligne.Ajoute(cellule);
-        return;
-      }
-      const Conversion c = Utf8_Vers_Cp1252(cellule);
-      sans_equivalent_ += c.sans_equivalent;
-      ligne.Ajoute(c.texte);
+      // Cells are Unicode: made NFC as a text line is.
+      ligne.Ajoute(Nfc_Dans(nfc_, cellule));
     });
     // A row keeps an empty field for each title after its last cell.
     if (largeur_ == 0) largeur_ = std::max<std::size_t>(n, 1);
@@ -422,7 +417,7 @@ class Source_Classeur : public Source_Lignes {
   }
 
   std::uint64_t taille() const override { return taille_; }
-  std::size_t sans_equivalent() const override { return sans_equivalent_; }
+  std::size_t illisibles() const override { return illisibles_; }
 
  protected:
   Source_Classeur(const std::filesystem::path& chemin, std::string_view genre)
@@ -448,7 +443,7 @@ class Source_Classeur : public Source_Lignes {
     if (Fin())
       archive_.Echec(
           "n'a aucune ligne dans sa première feuille : la ligne des titres puis une ligne par individu y sont "
-          "attendues."_t);
+          "attendues."sv);
   }
 
   Archive archive_;
@@ -489,7 +484,8 @@ class Source_Classeur : public Source_Lignes {
   bool fini_ = false;
   std::size_t largeur_ = 0;
   std::uint64_t taille_ = 0;
-  std::size_t sans_equivalent_ = 0;
+  std::size_t illisibles_ = 0;
+  std::string nfc_;  // a cell made NFC
 };
 
 // ---- OpenDocument ------------------------------------------------------------
@@ -512,7 +508,7 @@ class Lecteur_Ods : public Lecteur_Xml {
     if (dans_cellule_)
       archive_.Echec(
           "a dans sa première feuille une ligne placée dans une cellule : enregistrez cette feuille au format "
-          ".csv et importez ce fichier."_t);
+          ".csv et importez ce fichier."sv);
     Rejoue(evenements, rangees_);
   }
 
@@ -640,7 +636,7 @@ class Source_Ods final : public Source_Classeur {
     if (chiffre)
       archive_.Echec(
           "est protégé par un mot de passe : ouvrez-le dans votre tableur, enregistrez-le sans mot de "
-          "passe, puis recommencez."_t);
+          "passe, puis recommencez."sv);
     const std::string type = archive_.Contient("mimetype") ? archive_.Lit_Tout("mimetype") : std::string();
     if (type.rfind("application/vnd.oasis.opendocument.spreadsheet", 0) != 0 || !archive_.Contient("content.xml"))
       Refuse_Pas_Classeur(chemin, ".ods");

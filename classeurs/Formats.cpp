@@ -13,7 +13,8 @@ namespace {
 
 constexpr std::string_view Espace_Insecable = "\xC2\xA0";  // UTF-8, as the cells are
 
-char Min(char c) { return static_cast<char>(Minuscule(static_cast<unsigned char>(c))); }
+// Format codes are ASCII; the bytes of other characters stay as they are.
+char Min(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
 
 bool Commence_Par(std::string_view texte, std::size_t i, std::string_view debut) {
   if (texte.size() - i < debut.size()) return false;

@@ -133,7 +133,7 @@ void Lecteur_Xml::Analyse(const Lecture& lit, const Archive& archive, std::strin
   if (echec_) std::rethrow_exception(echec_);
   if (doctype_)
     archive.Echec(std::string("n'est pas lu : ") + Utf8_Vers_Cp1252(partie).texte +
-                  std::string(" déclare un type de document, ce qu'un classeur ne fait pas."_t));
+                  std::string(" déclare un type de document, ce qu'un classeur ne fait pas."sv));
   if (arrete_ || analyseur_->wellFormed != 0) return;
   // Namespace faults (an undeclared prefix) are not fatal: names are
   // compared by their local part anyway.
@@ -141,9 +141,9 @@ void Lecteur_Xml::Analyse(const Lecture& lit, const Archive& archive, std::strin
   std::string detail = e != nullptr && e->message != nullptr ? e->message : "XML mal formé";
   while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
   if (detail.size() > 120) detail = detail.substr(0, 120) + "...";
-  archive.Echec(std::string("est endommagé ("_t) + Utf8_Vers_Cp1252(partie).texte + ", ligne " +
+  archive.Echec(std::string("est endommagé ("sv) + Utf8_Vers_Cp1252(partie).texte + ", ligne " +
                 std::to_string(e != nullptr ? e->line : 0) + " : " + Utf8_Vers_Cp1252(detail).texte +
-                std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."_t));
+                std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."sv));
 }
 
 void Analyse_Partie(Archive& archive, std::string_view partie, Lecteur_Xml& lecteur) {

@@ -52,10 +52,10 @@ constexpr std::string_view Usage =
     "\n"
     "Code de sortie : 0 terminé, 1 échec signalé, 2 erreur d'utilisation,\n"
     "3 import abandonné, 128 + le numéro du signal (130 Ctrl-C, 143 SIGTERM,\n"
-    "129 SIGHUP) import interrompu, fichiers temporaires supprimés.\n"_t;
+    "129 SIGHUP) import interrompu, fichiers temporaires supprimés.\n"sv;
 
 std::string Une_Seule_Source(const std::string& en_plus) {
-  return std::string("une seule source à la fois (« "_t) + en_plus + std::string(" » en plus)."_t);
+  return std::string("une seule source à la fois (« "sv) + en_plus + std::string(" » en plus)."sv);
 }
 
 bool Oui_Non(const std::string& v, bool& r) {
@@ -84,10 +84,10 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
   // is taken as the console typed it (UTF-8, or bytes kept as they are).
   auto usage_erreur = [&](std::string_view texte) {
     Ecrit_Console(erreurs, "arbrelio-convert : " + std::string(texte) +
-                               std::string("\nEssayez « arbrelio-convert --help ».\n"_t));
+                               std::string("\nEssayez « arbrelio-convert --help ».\n"sv));
     return Sortie_Usage;
   };
-  auto texte = [](const std::string& argument) { return Utf8_Vers_Cp1252(argument).texte; };
+  auto texte = [](const std::string& argument) { return Utf8_Valide(argument); };
 
   bool options_finies = false;  // after "--", a name starting with '-' is the source
   for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -120,7 +120,7 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
       const std::string attendus = "--codage attend " + Noms_Des_Jeux(", ", " ou ");
       if (!valeur(v)) return usage_erreur(attendus + ".");
       const Jeu_Caracteres* jeu = Jeu_Du_Nom(v);
-      if (jeu == nullptr) return usage_erreur(attendus + std::string(", pas « "_t) + texte(v) + std::string(" »."_t));
+      if (jeu == nullptr) return usage_erreur(attendus + std::string(", pas « "sv) + texte(v) + std::string(" »."sv));
       etat.Code_Caracteres = jeu->code;
     } else if (a == "--noms-majuscules") {
       if (!valeur(v) || !Oui_Non(v, etat.Nom_Majuscules)) return usage_erreur("--noms-majuscules attend oui ou non.");
@@ -144,13 +144,13 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
       return usage_erreur(Une_Seule_Source(texte(a)));
     }
   }
-  if (options.source.empty()) return usage_erreur("indiquez le fichier source à convertir."_t);
+  if (options.source.empty()) return usage_erreur("indiquez le fichier source à convertir."sv);
 
   std::error_code ec;
   options.source = std::filesystem::absolute(options.source, ec);
   if (!std::filesystem::is_regular_file(options.source, ec)) {
-    Ecrit_Console(erreurs, std::string("Erreur : le fichier source « "_t) + Texte_Chemin(options.source) +
-                               std::string(" » n'existe pas ou n'est pas un fichier.\n"_t));
+    Ecrit_Console(erreurs, std::string("Erreur : le fichier source « "sv) + Texte_Chemin(options.source) +
+                               std::string(" » n'existe pas ou n'est pas un fichier.\n"sv));
     return Sortie_Echec;
   }
   etat.Dossier_Gedcom = std::filesystem::absolute(etat.Dossier_Gedcom, ec);

@@ -8,10 +8,7 @@
 
 namespace arbrelio {
 
-void Ecrit_Console(std::FILE* f, std::string_view cp1252) {
-  const std::string t = Cp1252_Vers_Utf8(cp1252);
-  std::fwrite(t.data(), 1, t.size(), f);
-}
+void Ecrit_Console(std::FILE* f, std::string_view texte) { std::fwrite(texte.data(), 1, texte.size(), f); }
 
 Reponse PlateformeConsole::Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) {
   if (options_.progression && !action_.empty()) std::fputc('\n', erreurs_);
@@ -49,14 +46,14 @@ std::string PlateformeConsole::Saisie(std::string_view invite, std::string_view 
   Verifie_Interruption();
   if (!ligne.empty() && ligne.back() == '\r') ligne.pop_back();
   // End of input is an empty answer, which cancels the import.
-  return Utf8_Vers_Cp1252(ligne).texte;
+  return Utf8_Valide(ligne);
 }
 
 void PlateformeConsole::Evenements() { Verifie_Interruption(); }
 
 void PlateformeConsole::Sablier_Action(std::string_view action) {
   if (options_.progression && !action_.empty()) std::fputc('\n', erreurs_);
-  action_ = Cp1252_Vers_Utf8(action);
+  action_ = action;
   affiche_ = -1;
   Affiche_Progression(false);
 }

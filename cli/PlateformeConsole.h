@@ -11,9 +11,9 @@
 
 namespace arbrelio {
 
-// Every text the converter prints is Windows-1252 inside the program and
-// goes out as UTF-8 through here.
-void Ecrit_Console(std::FILE* f, std::string_view cp1252);
+// Every text the converter prints goes out through here, as it is held:
+// UTF-8.
+void Ecrit_Console(std::FILE* f, std::string_view texte);
 
 struct Options_Console {
   std::filesystem::path source;

@@ -36,8 +36,8 @@ std::filesystem::path Chemin_Derive(const std::filesystem::path& source, std::st
 }
 
 void Message_Abandon(Plateforme& plateforme, int numero, std::string_view description) {
-  std::string texte = "< Erreur n\xB0" + std::to_string(numero) + ">\n<" + std::string(description) + ">\n" +
-                      std::string("Attention, ce traitement va être abandonné !"_t);
+  std::string texte = "< Erreur n°" + std::to_string(numero) + ">\n<" + std::string(description) + ">\n" +
+                      std::string("Attention, ce traitement va être abandonné !"sv);
   plateforme.Message(texte, Icone::Erreur);
   plateforme.Pointeur_Normal();
 }
@@ -56,7 +56,7 @@ void Visualise_Fichier(Plateforme& plateforme, const std::filesystem::path& fich
     // so no character of the path can be read as a command.
     if (plateforme.Lance_Programme(*programme, fichier) == 0)
       plateforme.Message(
-          "L'application \"" + Texte_Chemin(*programme) + "\"" + std::string(" n'a pas été correctement exécutée"_t),
+          "L'application \"" + Texte_Chemin(*programme) + "\"" + std::string(" n'a pas été correctement exécutée"sv),
           Icone::Erreur);
   } catch (const Erreur& e) {
     Message_Abandon(plateforme, e.numero(), e.description());

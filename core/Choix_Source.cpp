@@ -15,7 +15,10 @@ constexpr char Separateur_Dossier = static_cast<char>(fs::path::preferred_separa
 
 // Names compare as the user reads them: one Windows-1252 character per
 // letter, capitals folded.
-std::string Cle(std::string_view nom_systeme) { return Majuscules(Utf8_Vers_Cp1252(nom_systeme).texte); }
+// Sorted as Windows-1252 bytes, as the files of a folder always were.
+std::string Cle(std::string_view nom_systeme) {
+  return Utf8_Vers_Cp1252(Majuscules(Utf8_Valide(nom_systeme))).texte;
+}
 
 bool Joker(std::string_view nom, std::string_view motif) {
   std::size_t n = 0, m = 0, etoile = std::string_view::npos, reprise = 0;
@@ -60,8 +63,8 @@ fs::path Normalise(const fs::path& p) {
 
 const std::array<Type_Source, 4>& Types_Source() {
   static const std::array<Type_Source, 4> types{{
-      {"CSV (Séparateur : point-virgule)(*.csv)"_t, 1, "*.csv"},
-      {"Texte (Séparateur : tabulation)(*.txt)"_t, 0, "*.txt"},
+      {"CSV (Séparateur : point-virgule)(*.csv)"sv, 1, "*.csv"},
+      {"Texte (Séparateur : tabulation)(*.txt)"sv, 0, "*.txt"},
       {"Classeur OpenDocument (*.ods)", 2, "*.ods"},
       {"Classeur Excel (*.xlsx)", 3, "*.xlsx"},
   }};

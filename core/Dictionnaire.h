@@ -129,12 +129,26 @@ struct Rien {};
 // share; of a pair, so that ("AB", "C") and ("A", "BC") differ.
 namespace detail {
 inline std::uint64_t Melange_Sans_Casse(std::uint64_t h, std::string_view texte) {
-  static const std::array<unsigned char, 256> haut = [] {
-    std::array<unsigned char, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<std::size_t>(c)] = Majuscule(static_cast<unsigned char>(c));
+  static const std::array<unsigned char, 128> haut = [] {
+    std::array<unsigned char, 128> t{};
+    for (int c = 0; c < 128; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(Pli(static_cast<char32_t>(c)));
     return t;
   }();
-  for (const char c : texte) h = (h ^ haut[static_cast<unsigned char>(c)]) * 0x100000001b3ULL;
+  // A character is mixed as its folded code point, so that a text of
+  // Windows-1252 letters hashes as it did when it was held in that code.
+  for (std::size_t i = 0; i < texte.size();) {
+    const auto o = static_cast<unsigned char>(texte[i]);
+    if (o < 0x80) {
+      h = (h ^ haut[o]) * 0x100000001b3ULL;
+      ++i;
+      continue;
+    }
+    char32_t p = 0;
+    i += Lit_Caractere(texte, i, p);
+    const char32_t pli = Pli(p);
+    const auto octet = Unicode_Vers_Cp1252(pli);
+    h = (h ^ (octet ? *octet : pli)) * 0x100000001b3ULL;
+  }
   return (h ^ 0x1FF) * 0x100000001b3ULL;  // closes the text
 }
 inline std::uint32_t Termine(std::uint64_t h) {

@@ -6,29 +6,29 @@
 
 namespace arbrelio {
 
-std::string Texte_Chemin(const std::filesystem::path& chemin) { return Utf8_Vers_Cp1252(chemin.string()).texte; }
+std::string Texte_Chemin(const std::filesystem::path& chemin) { return Utf8_Valide(chemin.string()); }
 
 namespace {
 std::string_view Cause(int numero) {
   switch (numero) {
-    case ENOENT: return "fichier ou dossier introuvable"_t;
+    case ENOENT: return "fichier ou dossier introuvable"sv;
     case EACCES:
-    case EPERM: return "accès refusé"_t;
-    case EROFS: return "le disque est protégé en écriture"_t;
-    case ENOSPC: return "le disque est plein"_t;
-    case EDQUOT: return "le quota du disque est dépassé"_t;
-    case EISDIR: return "c'est un dossier"_t;
-    case ENOTDIR: return "un élément du chemin n'est pas un dossier"_t;
-    case ENAMETOOLONG: return "le nom est trop long"_t;
+    case EPERM: return "accès refusé"sv;
+    case EROFS: return "le disque est protégé en écriture"sv;
+    case ENOSPC: return "le disque est plein"sv;
+    case EDQUOT: return "le quota du disque est dépassé"sv;
+    case EISDIR: return "c'est un dossier"sv;
+    case ENOTDIR: return "un élément du chemin n'est pas un dossier"sv;
+    case ENAMETOOLONG: return "le nom est trop long"sv;
     case EMFILE:
-    case ENFILE: return "trop de fichiers ouverts"_t;
-    case EIO: return "erreur d'entrée-sortie du disque"_t;
-    case EFBIG: return "le fichier est trop grand"_t;
+    case ENFILE: return "trop de fichiers ouverts"sv;
+    case EIO: return "erreur d'entrée-sortie du disque"sv;
+    case EFBIG: return "le fichier est trop grand"sv;
     case ELOOP:
-      return "c'est un lien symbolique, à travers lequel Arbrelio n'écrit pas ; supprimez le lien ou choisissez un autre dossier"_t;
+      return "c'est un lien symbolique, à travers lequel Arbrelio n'écrit pas ; supprimez le lien ou choisissez un autre dossier"sv;
     case erreur::Pas_Un_Fichier:
-      return "ce n'est pas un fichier ordinaire (tube, périphérique ou socket) ; choisissez un vrai fichier ou un autre dossier"_t;
-    default: return "erreur du système"_t;
+      return "ce n'est pas un fichier ordinaire (tube, périphérique ou socket) ; choisissez un vrai fichier ou un autre dossier"sv;
+    default: return "erreur du système"sv;
   }
 }
 }  // namespace
@@ -37,9 +37,9 @@ Erreur Erreur_Fichier(int numero_systeme, std::string_view action, const std::fi
   std::string d = "Impossible ";
   d += action;
   d += " le fichier ";
-  d += "\xAB ";
+  d += "« ";
   d += Texte_Chemin(chemin);
-  d += " \xBB : ";
+  d += " » : ";
   d += Cause(numero_systeme);
   d += '.';
   return Erreur(numero_systeme, d);

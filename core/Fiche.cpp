@@ -110,12 +110,12 @@ Texte_Case Texte_De_Case(const Etat& etat, std::int32_t ligne) {
 
 std::string Libelle_Place(const Case_Fiche& c) {
   switch (c.place) {
-    case Place::Grand_Pere_Paternel: return std::string("Grand-père paternel"_t);
-    case Place::Grand_Mere_Paternelle: return std::string("Grand-mère paternelle"_t);
-    case Place::Grand_Pere_Maternel: return std::string("Grand-père maternel"_t);
-    case Place::Grand_Mere_Maternelle: return std::string("Grand-mère maternelle"_t);
-    case Place::Pere: return std::string("Père"_t);
-    case Place::Mere: return std::string("Mère"_t);
+    case Place::Grand_Pere_Paternel: return std::string("Grand-père paternel"sv);
+    case Place::Grand_Mere_Paternelle: return std::string("Grand-mère paternelle"sv);
+    case Place::Grand_Pere_Maternel: return std::string("Grand-père maternel"sv);
+    case Place::Grand_Mere_Maternelle: return std::string("Grand-mère maternelle"sv);
+    case Place::Pere: return std::string("Père"sv);
+    case Place::Mere: return std::string("Mère"sv);
     case Place::Individu: return "Individu";
     case Place::Conjoint: return "Conjoint, union " + En_Texte(c.union_rang);
     case Place::Enfant: return "Enfant " + En_Texte(c.enfant_rang) + " de l'union " + En_Texte(c.union_rang);

@@ -168,7 +168,7 @@ bool Lecteur_Texte::Fin() {
 }
 
 std::string_view Lecteur_Texte::Ligne() {
-  sans_equivalent_ = 0;
+  illisibles_ = 0;
   if (Fin()) return {};
   // Find the end of the line: CR LF, LF or a lone CR.
   std::size_t i = debut_;
@@ -215,20 +215,34 @@ std::string_view Lecteur_Texte::Ligne() {
   }
   if (std::memchr(ligne.data(), '\0', ligne.size()) != nullptr)
     throw Erreur(erreur::Fichier_Binaire,
-                 std::string("Impossible de lire le fichier « "_t) + Texte_Chemin(chemin_) + " \xBB : la ligne " +
+                 std::string("Impossible de lire le fichier « "sv) + Texte_Chemin(chemin_) + " » : la ligne " +
                      std::to_string(numero_) +
                      std::string(" contient un octet nul (fichier binaire ?). Enregistrez la feuille en texte (.txt "
-                                 "ou .csv) et recommencez."_t));
+                                 "ou .csv) et recommencez."sv));
   // Decided line by line: a line that is valid UTF-8 is UTF-8, any other
-  // is Windows-1252.
+  // is Windows-1252. Either way it comes out as UTF-8 in NFC.
   const std::size_t ascii = Debut_Ascii(ligne);
   if (ascii < ligne.size()) {
     if (Semble_Utf8(ligne.substr(ascii))) {
       ++lignes_utf8_;
-      sans_equivalent_ = Utf8_Vers_Cp1252_Dans(converti_, ligne);
-      return converti_;
+      ligne = Nfc_Dans(converti_, ligne);
+    } else {
+      ++lignes_cp1252_;
+      converti_.assign(ligne.substr(0, ascii));
+      Ajoute_Cp1252_En_Utf8(ligne.substr(ascii), converti_);
+      ligne = converti_;
     }
-    ++lignes_cp1252_;
+    // What could not be read (a lone UTF-16 surrogate, an odd last byte, a
+    // byte Windows-1252 leaves unused) becomes '?' and is counted.
+    constexpr std::string_view Remplacement = "\xEF\xBF\xBD";
+    if (ligne.find(Remplacement) != std::string_view::npos) {
+      if (ligne.data() != converti_.data()) converti_.assign(ligne);
+      for (std::size_t j = converti_.find(Remplacement); j != std::string::npos; j = converti_.find(Remplacement, j)) {
+        converti_.replace(j, Remplacement.size(), "?");
+        ++illisibles_;
+      }
+      ligne = converti_;
+    }
   }
   return ligne;
 }
@@ -313,9 +327,9 @@ namespace {
 // An output is written only into a plain file or a new one: never through a
 // symbolic link into another file, never into a pipe, a device or a folder.
 void Verifie_Sortie(const std::filesystem::path& chemin, const struct stat& etat) {
-  if (S_ISLNK(etat.st_mode)) throw Erreur_Fichier(ELOOP, "de créer"_t, chemin);
-  if (S_ISDIR(etat.st_mode)) throw Erreur_Fichier(EISDIR, "de créer"_t, chemin);
-  if (!S_ISREG(etat.st_mode)) throw Erreur_Fichier(erreur::Pas_Un_Fichier, "de créer"_t, chemin);
+  if (S_ISLNK(etat.st_mode)) throw Erreur_Fichier(ELOOP, "de créer"sv, chemin);
+  if (S_ISDIR(etat.st_mode)) throw Erreur_Fichier(EISDIR, "de créer"sv, chemin);
+  if (!S_ISREG(etat.st_mode)) throw Erreur_Fichier(erreur::Pas_Un_Fichier, "de créer"sv, chemin);
   // Permissions are checked by their bits, not by access(): a read-only
   // file stays protected for root too, whom the rename would not stop.
   if ((etat.st_mode & 0222) == 0) throw Erreur_Fichier(EACCES, "de remplacer", chemin);
@@ -348,7 +362,7 @@ void Ecrivain_Texte::Ouvre(const std::filesystem::path& chemin) {
   Ferme();
   Abandonne_Temporaire();
   chemin_ = chemin;
-  if (const int e = Panne(Operation_Disque::Ouverture, chemin)) throw Erreur_Fichier(e, "de créer"_t, chemin);
+  if (const int e = Panne(Operation_Disque::Ouverture, chemin)) throw Erreur_Fichier(e, "de créer"sv, chemin);
   // The earlier file is removed and a new one created in its place: a
   // second name of it (a hard link) keeps its bytes, a symbolic link or a
   // special file is refused before anything is touched.
@@ -359,12 +373,12 @@ void Ecrivain_Texte::Ouvre(const std::filesystem::path& chemin) {
   }
   errno = 0;
   const int fd = ::open(chemin.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) throw Erreur_Fichier(errno ? errno : EACCES, "de créer"_t, chemin);
+  if (fd < 0) throw Erreur_Fichier(errno ? errno : EACCES, "de créer"sv, chemin);
   fichier_ = ::fdopen(fd, "wb");
   if (fichier_ == nullptr) {
     const int e = errno ? errno : EIO;
     ::close(fd);
-    throw Erreur_Fichier(e, "de créer"_t, chemin);
+    throw Erreur_Fichier(e, "de créer"sv, chemin);
   }
   tampon_.clear();
   tampon_.reserve(Taille_Tampon);
@@ -375,7 +389,7 @@ void Ecrivain_Texte::Ouvre_Remplacement(const std::filesystem::path& chemin) {
   Abandonne_Temporaire();
   chemin_ = chemin;
   deja_envoye_ = 0;
-  if (const int e = Panne(Operation_Disque::Ouverture, chemin)) throw Erreur_Fichier(e, "de créer"_t, chemin);
+  if (const int e = Panne(Operation_Disque::Ouverture, chemin)) throw Erreur_Fichier(e, "de créer"sv, chemin);
   struct stat ancien {};
   const bool existe = ::lstat(chemin.c_str(), &ancien) == 0 && !S_ISDIR(ancien.st_mode);
   if (existe) Verifie_Sortie(chemin, ancien);
@@ -395,7 +409,7 @@ void Ecrivain_Texte::Ouvre_Remplacement(const std::filesystem::path& chemin) {
     const int e = errno ? errno : EACCES;
     Oublie(emplacement_);
     emplacement_ = -1;
-    throw Erreur_Fichier(e, "de créer"_t, chemin);
+    throw Erreur_Fichier(e, "de créer"sv, chemin);
   }
   if (emplacement_ >= 0) std::memcpy(emplacements[emplacement_], modele.c_str(), modele.size() + 1);
   temporaire_ = modele;
@@ -415,7 +429,7 @@ void Ecrivain_Texte::Ouvre_Remplacement(const std::filesystem::path& chemin) {
     const int e = errno ? errno : EIO;
     ::close(fd);
     Abandonne_Temporaire();
-    throw Erreur_Fichier(e, "de créer"_t, chemin);
+    throw Erreur_Fichier(e, "de créer"sv, chemin);
   }
   tampon_.clear();
   tampon_.reserve(Taille_Tampon);
@@ -438,7 +452,7 @@ int Ecrivain_Texte::Ecrit_Tampon() noexcept {
 }
 
 void Ecrivain_Texte::Vide_Tampon() {
-  if (const int e = Ecrit_Tampon()) throw Erreur_Fichier(e, "d'écrire dans"_t, chemin_);
+  if (const int e = Ecrit_Tampon()) throw Erreur_Fichier(e, "d'écrire dans"sv, chemin_);
 #ifdef __linux__
   // Start writing a large replacement out to disk as it grows, without
   // waiting, so the fsync before the rename has little left to wait for
@@ -455,11 +469,11 @@ void Ecrivain_Texte::Vide_Tampon() {
 }
 
 void Ecrivain_Texte::Ecrit(std::string_view texte) {
-  if (fichier_ == nullptr) throw Erreur_Fichier(EBADF, "d'écrire dans"_t, chemin_);
+  if (fichier_ == nullptr) throw Erreur_Fichier(EBADF, "d'écrire dans"sv, chemin_);
   // A large block with nothing waiting before it goes out as it is, not
   // copied into the buffer first (the GEDCOM writer sends such blocks).
   if (tampon_.empty() && texte.size() >= Taille_Tampon / 2) {
-    if (const int e = Ecrit_Octets(fichier_, chemin_, texte)) throw Erreur_Fichier(e, "d'écrire dans"_t, chemin_);
+    if (const int e = Ecrit_Octets(fichier_, chemin_, texte)) throw Erreur_Fichier(e, "d'écrire dans"sv, chemin_);
     Vide_Tampon();  // nothing left to write; hands the written part to the disk
     return;
   }
@@ -484,7 +498,7 @@ void Ecrivain_Texte::Termine() {
   if (std::fclose(f) != 0 && e == 0) e = errno ? errno : EIO;
   if (e != 0) {
     Abandonne_Temporaire();
-    throw Erreur_Fichier(e, "d'écrire dans"_t, chemin_);
+    throw Erreur_Fichier(e, "d'écrire dans"sv, chemin_);
   }
 }
 

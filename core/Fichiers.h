@@ -39,16 +39,15 @@ class Lecteur_Texte {
 
   // True when no line is left.
   bool Fin();
-  // Next line without its end, in Windows-1252, valid until the next Fin()
-  // or Ligne(). Each line that is valid
-  // UTF-8 is converted, any other is taken as Windows-1252 (a file appended
-  // to by two programs may mix them); a UTF-16 file with its byte-order
+  // Next line without its end, in UTF-8 NFC, valid until the next Fin() or
+  // Ligne(). Each line that is valid UTF-8 is read so, any other is taken as
+  // Windows-1252 (a file appended to by two programs may mix them); a UTF-16 file with its byte-order
   // mark (a spreadsheet's "Texte Unicode") is decoded. A line holding a NUL
   // byte throws Erreur naming the file and the line: a binary file.
   std::string_view Ligne();
 
-  // Characters of the last line that have no Windows-1252 form (each became '?').
-  std::size_t sans_equivalent() const { return sans_equivalent_; }
+  // Characters of the last line that could not be read (each became '?').
+  std::size_t illisibles() const { return illisibles_; }
   // Lines with non-ASCII characters read as UTF-8, and as Windows-1252.
   std::size_t lignes_utf8() const { return lignes_utf8_; }
   std::size_t lignes_cp1252() const { return lignes_cp1252_; }
@@ -65,8 +64,8 @@ class Lecteur_Texte {
   std::size_t debut_ = 0, fin_ = 0;
   bool eof_ = false;
   bool premier_ = true;
-  std::string converti_;  // the last line, when it was converted from UTF-8
-  std::size_t sans_equivalent_ = 0;
+  std::string converti_;  // the last line, when it had to be converted
+  std::size_t illisibles_ = 0;
   Utf16 utf16_ = Utf16::Non;
   std::vector<char> brut_;    // UTF-16 bytes read, not yet decoded
   char16_t haut_ = 0;         // a high surrogate waiting for its pair

@@ -129,8 +129,7 @@ inline std::array<std::uint32_t, 2> Forme_Sur_Place(const Forme& forme, char* oc
   while (p < f && En_Tete[static_cast<unsigned char>(*p)]) ++p;
   if (p == f) return {forme.vide_debut, forme.vide_fin};
   if (forme.premiere_lettre) {
-    *p = static_cast<char>(Majuscule(static_cast<unsigned char>(*p)));
-    f = p + 1;
+    f = Premiere_Majuscule_Sur_Place(p, f);
   } else {
     if (speciaux) {
       char* e = p;
@@ -141,7 +140,7 @@ inline std::array<std::uint32_t, 2> Forme_Sur_Place(const Forme& forme, char* oc
       }
       f = e;
     }
-    if (forme.majuscules) Majuscules_Sur_Place(p, f);
+    if (forme.majuscules) f = Majuscules_Sur_Place(p, f);
   }
   return {static_cast<std::uint32_t>(p - octets), static_cast<std::uint32_t>(f - octets)};
 }
@@ -287,7 +286,7 @@ class Lecture_En_Avance {
     std::string octets;                        // Vides, then the lines, where their fields' forms are made
     std::vector<std::size_t> lignes_brutes;    // a text line: its start and end in octets
     std::vector<std::uint32_t> bornes;         // start and end of each form in octets, mappes.size() a line
-    std::vector<std::size_t> sans_equivalent;  // per line
+    std::vector<std::size_t> illisibles;  // per line
     std::size_t lignes = 0;
     bool dernier = false;       // no line after this lot
     std::exception_ptr erreur;  // met after its lines
@@ -433,7 +432,7 @@ class Lecture_En_Avance {
   // room after it for the copies of columns read twice; a workbook's row
   // has its forms made at once. True when the source has no more lines.
   bool Lit_Lot(Lot& lot, bool brutes) {
-    lot.sans_equivalent.clear();
+    lot.illisibles.clear();
     lot.lignes_brutes.clear();
     lot.lignes = 0;
     lot.erreur = nullptr;
@@ -476,7 +475,7 @@ class Lecture_En_Avance {
             *borne++ = forme[1];
           }
         }
-        lot.sans_equivalent.push_back(source_.sans_equivalent());
+        lot.illisibles.push_back(source_.illisibles());
         ++lot.lignes;
       }
     } catch (...) {
@@ -597,10 +596,10 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
     const std::uint32_t* borne = lot.bornes.data();
     for (std::size_t i = 0; i < lot.lignes; ++i) {
       ++numero_ligne;
-      if (lot.sans_equivalent[i] > 0 && etat.Trace.ouvert())
+      if (lot.illisibles[i] > 0 && etat.Trace.ouvert())
         etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " +
-                               std::to_string(lot.sans_equivalent[i]) +
-                               std::string(" caractère(s) sans équivalent Windows-1252 remplacé(s) par \"?\"."_t));
+                               std::to_string(lot.illisibles[i]) +
+                               std::string(" caractère(s) illisible(s) remplacé(s) par \"?\"."sv));
       if (valeur < maximum) {
         ++valeur;
         plateforme.Sablier_Avance();

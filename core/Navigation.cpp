@@ -8,31 +8,6 @@ namespace arbrelio {
 
 namespace {
 
-// Base letter of each Windows-1252 capital, 0 when it is no letter A to Z.
-constexpr std::array<char, 256> Lettres_De_Base = [] {
-  std::array<char, 256> t{};
-  for (int c = 'A'; c <= 'Z'; ++c) t[static_cast<std::size_t>(c)] = static_cast<char>(c);
-  const auto plage = [&t](int de, int a, char lettre) {
-    for (int c = de; c <= a; ++c) t[static_cast<std::size_t>(c)] = lettre;
-  };
-  plage(0xC0, 0xC6, 'A');  // À Á Â Ã Ä Å Æ
-  plage(0xC7, 0xC7, 'C');  // Ç
-  plage(0xC8, 0xCB, 'E');  // È É Ê Ë
-  plage(0xCC, 0xCF, 'I');  // Ì Í Î Ï
-  plage(0xD0, 0xD0, 'D');  // Ð
-  plage(0xD1, 0xD1, 'N');  // Ñ
-  plage(0xD2, 0xD6, 'O');  // Ò Ó Ô Õ Ö
-  plage(0xD8, 0xD8, 'O');  // Ø
-  plage(0xD9, 0xDC, 'U');  // Ù Ú Û Ü
-  plage(0xDD, 0xDD, 'Y');  // Ý
-  plage(0x83, 0x83, 'F');  // ƒ, which has no capital
-  plage(0x8A, 0x8A, 'S');  // Š
-  plage(0x8C, 0x8C, 'O');  // Œ
-  plage(0x8E, 0x8E, 'Z');  // Ž
-  plage(0x9F, 0x9F, 'Y');  // Ÿ
-  return t;
-}();
-
 const std::vector<std::string> Aucun_Patronyme;
 const std::vector<std::int32_t> Aucune_Ligne;
 
@@ -90,24 +65,15 @@ void Ajoute_Evenement(const Etat& etat, std::int32_t r, std::string& s, std::str
 
 int Bouton_Initiale(std::string_view nom) {
   if (nom.empty()) return 0;
-  const char base = Lettres_De_Base[Majuscule(static_cast<unsigned char>(nom.front()))];
+  char32_t p = 0;
+  Lit_Caractere(nom, 0, p);
+  const char base = Lettre_Latine(p);
   return base == 0 ? 0 : base - 'A' + 1;
 }
 
 bool Est_SP(std::string_view nom) { return Egal_Sans_Casse(nom, "SP"); }
 
-std::string Cle_Recherche(std::string_view nom) {
-  std::string cle;
-  cle.reserve(nom.size());
-  for (const char c : nom) {
-    const unsigned char m = Majuscule(static_cast<unsigned char>(c));
-    if (m == 0x8C) cle += "OE";       // Œ
-    else if (m == 0xC6) cle += "AE";  // Æ
-    else if (const char base = Lettres_De_Base[m]; base != 0) cle += base;
-    else cle += static_cast<char>(m);
-  }
-  return cle;
-}
+std::string Cle_Recherche(std::string_view nom) { return Sans_Casse_Ni_Accents(nom); }
 
 std::string Annee_Texte(std::string_view date) {
   if (Est_Numerique(date)) return std::string(date.substr(0, 4));
@@ -118,8 +84,8 @@ std::string Annee_Texte(std::string_view date) {
 std::string_view Libelle_Evenement(std::string_view type, std::string_view sexe) {
   const bool homme = sexe == "M";
   const bool femme = sexe == "F";
-  if (type == "N") return homme ? "né"_t : femme ? "née"_t : "né(e)"_t;
-  return homme ? "décédé"_t : femme ? "décédée"_t : "décédé(e)"_t;
+  if (type == "N") return homme ? "né"sv : femme ? "née"sv : "né(e)"sv;
+  return homme ? "décédé"sv : femme ? "décédée"sv : "décédé(e)"sv;
 }
 
 std::string Texte_Individu(const Etat& etat, std::int32_t ligne) {
@@ -127,7 +93,7 @@ std::string Texte_Individu(const Etat& etat, std::int32_t ligne) {
   std::string s(t.texte(ligne, champ::Prenom));
   s += ' ';
   Ajoute(s, t.texte(ligne, champ::Autres_Prenoms));
-  if (const auto d = t.texte(ligne, champ::Date_Naissance); !d.empty()) s += " \xB0" + Annee_Texte(d);
+  if (const auto d = t.texte(ligne, champ::Date_Naissance); !d.empty()) s += " °" + Annee_Texte(d);
   if (const auto d = t.texte(ligne, champ::Date_Deces); !d.empty()) s += " +" + Annee_Texte(d);
   if (const auto sosa = t.texte(ligne, champ::No_Sosa); !sosa.empty()) {
     s += " [";
@@ -170,7 +136,7 @@ Detail Affiche_Detail(const Etat& etat, std::int32_t r) {
 
   if (const std::int32_t n = t.Nb_Unions_Individu(r); n > 0) {
     s += "\n\n";
-    Ajoute(s, sexe == "M" ? "marié"_t : "mariée"_t);
+    Ajoute(s, sexe == "M" ? "marié"sv : "mariée"sv);
     for (int k = 1; k <= n; ++k) {
       const std::int32_t u = t.Unions_Individu.lit(r, k);
       if (k > 1) s += "\net";

@@ -33,7 +33,7 @@ std::unique_ptr<Source_Lignes> Ouvre_Source(const Etat& etat) {
   if (Lecteur_Classeurs == nullptr)
     throw Erreur(erreur::Classeur, "Le fichier " + Texte_Chemin(etat.Chemin_Source) +
                                        std::string(" est un classeur, que ce programme ne sait pas lire : "
-                                                   "enregistrez sa première feuille en .csv."_t));
+                                                   "enregistrez sa première feuille en .csv."sv));
   return Lecteur_Classeurs(etat.Chemin_Source, genre);
 }
 

@@ -30,8 +30,8 @@ class Source_Lignes {
   virtual void Lit_Ligne(Etat& etat) = 0;
   // Bytes of the file, for the progress estimate.
   virtual std::uint64_t taille() const = 0;
-  // Characters of the last line that had no Windows-1252 form.
-  virtual std::size_t sans_equivalent() const = 0;
+  // Characters of the last line that could not be read (each became '?').
+  virtual std::size_t illisibles() const = 0;
   // Lines with non-ASCII characters read as UTF-8, and as Windows-1252
   // (a text file may mix them; a workbook's cells are Unicode).
   virtual std::size_t lignes_utf8() const { return 0; }
@@ -60,7 +60,7 @@ class Source_Texte : public Source_Lignes {
   bool Lignes_Brutes() const override { return true; }
   std::string_view Lit_Ligne_Brute() override { return ligne_ = lecteur_.Ligne(); }
   std::uint64_t taille() const override { return lecteur_.taille(); }
-  std::size_t sans_equivalent() const override { return lecteur_.sans_equivalent(); }
+  std::size_t illisibles() const override { return lecteur_.illisibles(); }
   std::size_t lignes_utf8() const override { return lecteur_.lignes_utf8(); }
   std::size_t lignes_cp1252() const override { return lecteur_.lignes_cp1252(); }
 

@@ -1,98 +1,125 @@
 #include "core/Texte.h"
 
+#include <utf8proc.h>
+
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace arbrelio {
 
 namespace {
 
+// Code points of bytes 0x80..0x9F; 0 marks the five unused bytes.
+constexpr char32_t Haut_Cp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+constexpr std::optional<unsigned char> Vers_Cp1252(char32_t p) {
+  if (p < 0x80 || (p >= 0xA0 && p <= 0xFF)) return static_cast<unsigned char>(p);
+  for (unsigned i = 0; i < 32; ++i)
+    if (Haut_Cp1252[i] != 0 && Haut_Cp1252[i] == p) return static_cast<unsigned char>(0x80 + i);
+  return std::nullopt;
+}
+
+// Windows-1252's upper case, byte to byte: à..þ except ÷ pair with À..Þ
+// except ×, and š œ ž ÿ with Š Œ Ž Ÿ; ß and µ have no capital.
 struct Tables_Casse {
   std::array<unsigned char, 256> haut{};
-  std::array<unsigned char, 256> bas{};
   constexpr Tables_Casse() {
-    for (unsigned i = 0; i < 256; ++i) haut[i] = bas[i] = static_cast<unsigned char>(i);
-    for (unsigned c = 'a'; c <= 'z'; ++c) {
-      haut[c] = static_cast<unsigned char>(c - 32);
-      bas[c - 32] = static_cast<unsigned char>(c);
-    }
-    // à..þ except ÷ (0xF7) pair with À..Þ except × (0xD7).
-    for (unsigned c = 0xE0; c <= 0xFE; ++c) {
-      if (c == 0xF7) continue;
-      haut[c] = static_cast<unsigned char>(c - 32);
-      bas[c - 32] = static_cast<unsigned char>(c);
-    }
+    for (unsigned i = 0; i < 256; ++i) haut[i] = static_cast<unsigned char>(i);
+    for (unsigned c = 'a'; c <= 'z'; ++c) haut[c] = static_cast<unsigned char>(c - 32);
+    for (unsigned c = 0xE0; c <= 0xFE; ++c)
+      if (c != 0xF7) haut[c] = static_cast<unsigned char>(c - 32);
     const unsigned paires[][2] = {{0x9A, 0x8A}, {0x9C, 0x8C}, {0x9E, 0x8E}, {0xFF, 0x9F}};
-    for (const auto& p : paires) {
-      haut[p[0]] = static_cast<unsigned char>(p[1]);
-      bas[p[1]] = static_cast<unsigned char>(p[0]);
-    }
+    for (const auto& p : paires) haut[p[0]] = static_cast<unsigned char>(p[1]);
   }
 };
 constexpr Tables_Casse Casse;
 
-void Ajoute_Utf8(std::string& sortie, char32_t p) {
-  if (p < 0x80) {
-    sortie += static_cast<char>(p);
-  } else if (p < 0x800) {
-    sortie += static_cast<char>(0xC0 | (p >> 6));
-    sortie += static_cast<char>(0x80 | (p & 0x3F));
-  } else if (p < 0x10000) {
-    sortie += static_cast<char>(0xE0 | (p >> 12));
-    sortie += static_cast<char>(0x80 | ((p >> 6) & 0x3F));
-    sortie += static_cast<char>(0x80 | (p & 0x3F));
-  } else {
-    sortie += static_cast<char>(0xF0 | (p >> 18));
-    sortie += static_cast<char>(0x80 | ((p >> 12) & 0x3F));
-    sortie += static_cast<char>(0x80 | ((p >> 6) & 0x3F));
-    sortie += static_cast<char>(0x80 | (p & 0x3F));
-  }
-}
-
-// Decodes one UTF-8 sequence at i; returns its length, 0 when invalid.
-std::size_t Decode_Utf8(std::string_view s, std::size_t i, char32_t& p) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  std::size_t n = 0;
-  if (c < 0x80) {
-    p = c;
-    return 1;
-  }
-  if ((c & 0xE0) == 0xC0) {
-    n = 2;
-    p = c & 0x1Fu;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3;
-    p = c & 0x0Fu;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4;
-    p = c & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0) != 0x80) return 0;
-    p = (p << 6) | (d & 0x3Fu);
-  }
-  // Overlong forms, surrogates and values past Unicode are not UTF-8.
-  if ((n == 2 && p < 0x80) || (n == 3 && p < 0x800) || (n == 4 && p < 0x10000) || p > 0x10FFFF ||
-      (p >= 0xD800 && p <= 0xDFFF))
-    return 0;
-  return n;
-}
-
-}  // namespace
-
-char32_t Cp1252_Vers_Unicode(unsigned char octet) {
+constexpr char32_t Point_De(unsigned char octet) {
   if (octet < 0x80 || octet >= 0xA0) return octet;
-  const char32_t p = detail::Haut_Cp1252[octet - 0x80];
+  const char32_t p = Haut_Cp1252[octet - 0x80];
   return p == 0 ? 0xFFFD : p;
 }
 
-std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point) { return detail::Vers_Cp1252(point); }
+std::size_t Longueur_Utf8(char32_t p) { return p < 0x80 ? 1 : p < 0x800 ? 2 : p < 0x10000 ? 3 : 4; }
+
+std::size_t Encode(char32_t p, char* d) {
+  if (p < 0x80) {
+    d[0] = static_cast<char>(p);
+    return 1;
+  }
+  if (p < 0x800) {
+    d[0] = static_cast<char>(0xC0 | (p >> 6));
+    d[1] = static_cast<char>(0x80 | (p & 0x3F));
+    return 2;
+  }
+  if (p < 0x10000) {
+    d[0] = static_cast<char>(0xE0 | (p >> 12));
+    d[1] = static_cast<char>(0x80 | ((p >> 6) & 0x3F));
+    d[2] = static_cast<char>(0x80 | (p & 0x3F));
+    return 3;
+  }
+  d[0] = static_cast<char>(0xF0 | (p >> 18));
+  d[1] = static_cast<char>(0x80 | ((p >> 12) & 0x3F));
+  d[2] = static_cast<char>(0x80 | ((p >> 6) & 0x3F));
+  d[3] = static_cast<char>(0x80 | (p & 0x3F));
+  return 4;
+}
+
+// Simple case folding: the full folding when it is one character (it is
+// then the simple one), else the lower case (ß, ẞ, İ).
+char32_t Pli_Unicode(char32_t c) {
+  utf8proc_int32_t tampon[4];
+  int classe = 0;
+  const auto n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), tampon, 4, UTF8PROC_CASEFOLD, &classe);
+  if (n == 1) return static_cast<char32_t>(tampon[0]);
+  return static_cast<char32_t>(utf8proc_tolower(static_cast<utf8proc_int32_t>(c)));
+}
+
+char32_t Calcule_Majuscule(char32_t c) {
+  if (const auto o = Vers_Cp1252(c)) return Point_De(Casse.haut[*o]);
+  return static_cast<char32_t>(utf8proc_toupper(static_cast<utf8proc_int32_t>(c)));
+}
+
+char32_t Calcule_Pli(char32_t c) {
+  if (const auto o = Vers_Cp1252(c)) return Point_De(Casse.haut[*o]);
+  const char32_t f = Pli_Unicode(c);
+  if (const auto o = Vers_Cp1252(f)) return Point_De(Casse.haut[*o]);
+  return f;
+}
+
+// The two rules looked up in a table for the first 2,048 code points (Latin,
+// Greek, Cyrillic, Hebrew, Arabic: the letters of almost every name).
+constexpr char32_t Table_Max = 0x800;
+struct Table_Casse {
+  std::array<char32_t, Table_Max> majuscule, pli;
+  Table_Casse() {
+    for (char32_t c = 0; c < Table_Max; ++c) {
+      majuscule[c] = Calcule_Majuscule(c);
+      pli[c] = Calcule_Pli(c);
+    }
+  }
+};
+const Table_Casse& Tables() {
+  static const Table_Casse t;
+  return t;
+}
+
+const utf8proc_property_t* Propriete(char32_t p) { return utf8proc_get_property(static_cast<utf8proc_int32_t>(p)); }
+
+}  // namespace
+
+// ---- Windows-1252 ------------------------------------------------------------
+
+char32_t Cp1252_Vers_Unicode(unsigned char octet) { return Point_De(octet); }
+
+std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point) { return Vers_Cp1252(point); }
 
 void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie) {
   const char* p = texte.data();
@@ -101,7 +128,7 @@ void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie) {
     const char* debut = p;
     while (p < fin && static_cast<unsigned char>(*p) < 0x80) ++p;
     sortie.append(debut, static_cast<std::size_t>(p - debut));
-    if (p < fin) Ajoute_Utf8(sortie, Cp1252_Vers_Unicode(static_cast<unsigned char>(*p++)));
+    if (p < fin) Ajoute_Utf8(sortie, Point_De(static_cast<unsigned char>(*p++)));
   }
 }
 
@@ -133,7 +160,7 @@ void Convertit_Utf8(std::string_view utf8, std::string& sortie, Conversion& comp
     }
     i += n;
     if (p == 0xFEFF) continue;  // byte-order mark or zero-width no-break space
-    if (const auto o = Unicode_Vers_Cp1252(p)) {
+    if (const auto o = Vers_Cp1252(p)) {
       sortie += static_cast<char>(*o);
     } else {
       sortie += '?';
@@ -151,11 +178,67 @@ Conversion Utf8_Vers_Cp1252(std::string_view utf8) {
   return r;
 }
 
-std::size_t Utf8_Vers_Cp1252_Dans(std::string& sortie, std::string_view utf8) {
+std::size_t Ajoute_Utf8_En_Cp1252(std::string_view utf8, std::string& sortie) {
   Conversion compte;
-  sortie.clear();
   Convertit_Utf8(utf8, sortie, compte);
   return compte.sans_equivalent;
+}
+
+// ---- UTF-8 ---------------------------------------------------------------------
+
+std::size_t Decode_Utf8(std::string_view s, std::size_t i, char32_t& p) {
+  const auto c = static_cast<unsigned char>(s[i]);
+  std::size_t n = 0;
+  if (c < 0x80) {
+    p = c;
+    return 1;
+  }
+  if ((c & 0xE0) == 0xC0) {
+    n = 2;
+    p = c & 0x1Fu;
+  } else if ((c & 0xF0) == 0xE0) {
+    n = 3;
+    p = c & 0x0Fu;
+  } else if ((c & 0xF8) == 0xF0) {
+    n = 4;
+    p = c & 0x07u;
+  } else {
+    return 0;
+  }
+  if (i + n > s.size()) return 0;
+  for (std::size_t k = 1; k < n; ++k) {
+    const auto d = static_cast<unsigned char>(s[i + k]);
+    if ((d & 0xC0) != 0x80) return 0;
+    p = (p << 6) | (d & 0x3Fu);
+  }
+  if ((n == 2 && p < 0x80) || (n == 3 && p < 0x800) || (n == 4 && p < 0x10000) || p > 0x10FFFF ||
+      (p >= 0xD800 && p <= 0xDFFF))
+    return 0;
+  return n;
+}
+
+std::size_t Lit_Caractere(std::string_view s, std::size_t i, char32_t& point) {
+  const std::size_t n = Decode_Utf8(s, i, point);
+  if (n != 0) return n;
+  point = Point_De(static_cast<unsigned char>(s[i]));
+  return 1;
+}
+
+void Ajoute_Utf8(std::string& sortie, char32_t p) {
+  char d[4];
+  sortie.append(d, Encode(p, d));
+}
+
+std::string En_Utf8(char32_t point) {
+  std::string s;
+  Ajoute_Utf8(s, point);
+  return s;
+}
+
+std::string Utf8_Valide(std::string_view octets) {
+  const std::size_t ascii = Debut_Ascii(octets);
+  if (ascii == octets.size() || Semble_Utf8(octets.substr(ascii))) return En_Nfc(octets);
+  return Cp1252_Vers_Utf8(octets);
 }
 
 std::size_t Debut_Ascii(std::string_view octets) {
@@ -185,47 +268,292 @@ bool Semble_Utf8(std::string_view octets) {
   return non_ascii;
 }
 
-unsigned char Majuscule(unsigned char c) { return Casse.haut[c]; }
-unsigned char Minuscule(unsigned char c) { return Casse.bas[c]; }
+// ---- Normalisation -------------------------------------------------------------
 
-std::string Majuscules(std::string_view texte) {
-  std::string r(texte);
-  for (char& c : r) c = static_cast<char>(Casse.haut[static_cast<unsigned char>(c)]);
-  return r;
+bool Nfc_Certain(std::string_view utf8) {
+  std::size_t i = Debut_Ascii(utf8);
+  while (i < utf8.size()) {
+    char32_t p = 0;
+    const std::size_t n = Decode_Utf8(utf8, i, p);
+    if (n == 0) return false;
+    i += n;
+    // Below U+0300 every character is its own NFC whatever surrounds it:
+    // Latin-1 and the Latin extensions, where most accented names lie.
+    if (p < 0x300) continue;
+    if (p == 0xFEFF) return false;
+    if (p >= 0x1100 && p < 0x1200) return false;  // Hangul jamo compose by rule
+    const auto* prop = Propriete(p);
+    // A mark, a character that composes with the one before it, one that
+    // decomposes: normalisation may change them.
+    const bool second = prop->comb_index != UINT16_MAX && (prop->comb_index & 0x8000) != 0;
+    if (prop->combining_class != 0 || second ||
+        (prop->decomp_seqindex != UINT16_MAX && prop->decomp_type == 0) || prop->comp_exclusion)
+      return false;
+    // Hangul syllables may take a trailing jamo: checked above, at the jamo.
+  }
+  return true;
 }
 
-std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte) {
-  tampon.assign(texte);
-  for (char& c : tampon) c = static_cast<char>(Casse.haut[static_cast<unsigned char>(c)]);
+std::string_view Nfc_Dans(std::string& tampon, std::string_view utf8) {
+  if (Nfc_Certain(utf8)) return utf8;
+  tampon.clear();
+  utf8proc_uint8_t* resultat = nullptr;
+  const auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
+                              static_cast<utf8proc_ssize_t>(utf8.size()), &resultat,
+                              static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  if (n < 0) {
+    // Not valid UTF-8: left as it is (the callers give valid UTF-8).
+    tampon.assign(utf8);
+  } else {
+    const std::unique_ptr<utf8proc_uint8_t, decltype(&std::free)> garde(resultat, &std::free);
+    tampon.assign(reinterpret_cast<const char*>(resultat), static_cast<std::size_t>(n));
+  }
+  // A zero-width no-break space is a byte-order mark met inside a file: it
+  // holds nothing a genealogy means.
+  for (std::size_t j = tampon.find("\xEF\xBB\xBF"); j != std::string::npos; j = tampon.find("\xEF\xBB\xBF", j))
+    tampon.erase(j, 3);
   return tampon;
 }
 
-void Majuscules_Sur_Place(char* debut, char* fin) {
-  const auto par_table = [](char* d, char* f) {
-    for (; d < f; ++d) *d = static_cast<char>(Casse.haut[static_cast<unsigned char>(*d)]);
+std::string En_Nfc(std::string_view utf8) {
+  std::string tampon;
+  const std::string_view r = Nfc_Dans(tampon, utf8);
+  if (r.data() != tampon.data()) return std::string(r);
+  return tampon;
+}
+
+// ---- Characters --------------------------------------------------------------
+
+bool Est_Controle_Bidi(char32_t p) { return (p >= 0x202A && p <= 0x202E) || (p >= 0x2066 && p <= 0x2069); }
+
+bool Est_Non_Caractere(char32_t p) { return (p >= 0xFDD0 && p <= 0xFDEF) || (p & 0xFFFE) == 0xFFFE; }
+
+bool Est_Marque(char32_t p) {
+  if (p < 0x300) return false;
+  const auto c = Propriete(p)->category;
+  return c == UTF8PROC_CATEGORY_MN || c == UTF8PROC_CATEGORY_MC || c == UTF8PROC_CATEGORY_ME;
+}
+
+char Lettre_Latine(char32_t point) {
+  const char32_t m = Majuscule(point);
+  if (m >= 'A' && m <= 'Z') return static_cast<char>(m);
+  // Letters that Unicode does not decompose: the stroke and the ligatures
+  // are no accent to it, but a genealogist files Łukasz under L.
+  struct Base {
+    char32_t lettre;
+    char base;
   };
+  static constexpr Base Sans_Decomposition[] = {
+      {0x00C6, 'A'}, {0x0152, 'O'}, {0x00D8, 'O'}, {0x00D0, 'D'}, {0x0110, 'D'}, {0x0141, 'L'}, {0x0126, 'H'},
+      {0x0166, 'T'}, {0x0192, 'F'}, {0x0191, 'F'}, {0x0049, 'I'}, {0x0197, 'I'}, {0x0243, 'B'}, {0x01B5, 'Z'},
+      {0x01E4, 'G'}, {0x023B, 'C'}, {0x0246, 'E'}, {0x0248, 'J'}, {0x024C, 'R'}, {0x024E, 'Y'}, {0x023A, 'A'},
+      {0x023E, 'T'}, {0x0131, 'I'}, {0x01A4, 'P'}, {0x0187, 'C'}, {0x018B, 'D'}, {0x0198, 'K'}, {0x01B3, 'Y'}};
+  for (const Base& b : Sans_Decomposition)
+    if (b.lettre == m || b.lettre == point) return b.base;
+  if (m < 0xC0) return 0;
+  utf8proc_int32_t tampon[8];
+  int classe = 0;
+  const auto n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(m), tampon, 8, UTF8PROC_DECOMPOSE, &classe);
+  if (n >= 1 && tampon[0] >= 'A' && tampon[0] <= 'Z') return static_cast<char>(tampon[0]);
+  if (n >= 1 && tampon[0] >= 'a' && tampon[0] <= 'z') return static_cast<char>(tampon[0] - 32);
+  return 0;
+}
+
+std::string Nom_Caractere(char32_t point) {
+  char code[16];
+  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(point));
+  const auto c = Propriete(point)->category;
+  const bool visible = !(c == UTF8PROC_CATEGORY_CC || c == UTF8PROC_CATEGORY_CF || c == UTF8PROC_CATEGORY_ZL ||
+                         c == UTF8PROC_CATEGORY_ZP || c == UTF8PROC_CATEGORY_CS || c == UTF8PROC_CATEGORY_CO ||
+                         c == UTF8PROC_CATEGORY_CN || c == UTF8PROC_CATEGORY_MN || c == UTF8PROC_CATEGORY_MC ||
+                         c == UTF8PROC_CATEGORY_ME || Est_Non_Caractere(point));
+  if (!visible) return code;
+  return "« " + En_Utf8(point) + " » (" + code + ")";
+}
+
+// ---- Case ------------------------------------------------------------------------
+
+char32_t Majuscule(char32_t point) {
+  if (point < 0x80) return point >= 'a' && point <= 'z' ? point - 32 : point;
+  if (point < Table_Max) return Tables().majuscule[point];
+  return Calcule_Majuscule(point);
+}
+
+char32_t Pli(char32_t point) {
+  if (point < 0x80) return point >= 'a' && point <= 'z' ? point - 32 : point;
+  if (point < Table_Max) return Tables().pli[point];
+  return Calcule_Pli(point);
+}
+
+char* Majuscules_Sur_Place(char* debut, char* fin) {
   // Eight ASCII bytes at a time: each of a..z loses 0x20. A byte from
   // 'a' up reaches 0x80 once 0x1F is added, a byte past 'z' once 0x05 is;
   // no byte carries into the next.
   for (; fin - debut >= 8; debut += 8) {
     std::uint64_t mot = 0;
     std::memcpy(&mot, debut, 8);
-    if ((mot & 0x8080808080808080u) != 0) {
-      par_table(debut, debut + 8);
-      continue;
-    }
+    if ((mot & 0x8080808080808080u) != 0) break;
     mot ^= (((mot + 0x1F1F1F1F1F1F1F1Fu) ^ (mot + 0x0505050505050505u)) & 0x8080808080808080u) >> 2;
     std::memcpy(debut, &mot, 8);
   }
-  par_table(debut, fin);
+  // The rest character by character; `e` writes where `l` reads, behind it
+  // once a capital took fewer bytes.
+  char* e = debut;
+  const std::string_view texte(debut, static_cast<std::size_t>(fin - debut));
+  for (std::size_t l = 0; l < texte.size();) {
+    const auto o = static_cast<unsigned char>(texte[l]);
+    if (o < 0x80) {
+      *e++ = static_cast<char>(o >= 'a' && o <= 'z' ? o - 32 : o);
+      ++l;
+      continue;
+    }
+    char32_t p = 0;
+    const std::size_t n = Decode_Utf8(texte, l, p);
+    if (n == 0) {
+      *e++ = texte[l++];
+      continue;
+    }
+    const char32_t m = Majuscule(p);
+    if (Longueur_Utf8(m) <= n) {
+      e += Encode(m, e);
+    } else {
+      std::memmove(e, texte.data() + l, n);
+      e += n;
+    }
+    l += n;
+  }
+  return e;
 }
 
+char* Premiere_Majuscule_Sur_Place(char* debut, char* fin) {
+  if (debut == fin) return fin;
+  char32_t p = 0;
+  const std::string_view texte(debut, static_cast<std::size_t>(fin - debut));
+  const std::size_t n = Decode_Utf8(texte, 0, p);
+  if (n == 0) return debut + 1;
+  const char32_t m = Majuscule(p);
+  if (Longueur_Utf8(m) > n) return debut + n;
+  return debut + Encode(m, debut);
+}
+
+std::string Majuscules(std::string_view texte) {
+  std::string r(texte);
+  r.resize(static_cast<std::size_t>(Majuscules_Sur_Place(r.data(), r.data() + r.size()) - r.data()));
+  return r;
+}
+
+std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte) {
+  tampon.assign(texte);
+  tampon.resize(static_cast<std::size_t>(Majuscules_Sur_Place(tampon.data(), tampon.data() + tampon.size()) -
+                                         tampon.data()));
+  return tampon;
+}
+
+namespace {
+
+bool Egal_Par_Caractere(std::string_view a, std::string_view b) {
+  std::size_t i = 0, j = 0;
+  while (i < a.size() && j < b.size()) {
+    char32_t p = 0, q = 0;
+    i += Lit_Caractere(a, i, p);
+    j += Lit_Caractere(b, j, q);
+    if (Pli(p) != Pli(q)) return false;
+  }
+  return i == a.size() && j == b.size();
+}
+
+}  // namespace
+
 bool Egal_Sans_Casse(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (Casse.haut[static_cast<unsigned char>(a[i])] != Casse.haut[static_cast<unsigned char>(b[i])]) return false;
+  if (a.size() != b.size()) {
+    // A few letters fold to one of another length (ſ and s, ẞ and ß).
+    if (Debut_Ascii(a) == a.size() && Debut_Ascii(b) == b.size()) return false;
+    return Egal_Par_Caractere(a, b);
+  }
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    const auto x = static_cast<unsigned char>(a[i]);
+    const auto y = static_cast<unsigned char>(b[i]);
+    if (x == y) continue;
+    if ((x | y) >= 0x80) {
+      // Back to the start of the character: the bytes before it matched.
+      std::size_t d = i;
+      while (d > 0 && (static_cast<unsigned char>(a[d]) & 0xC0) == 0x80) --d;
+      return Egal_Par_Caractere(a.substr(d), b.substr(d));
+    }
+    if (Casse.haut[x] != Casse.haut[y]) return false;
+  }
   return true;
 }
+
+std::string Sans_Casse_Ni_Accents(std::string_view texte) {
+  std::string cle;
+  cle.reserve(texte.size());
+  for (std::size_t i = 0; i < texte.size();) {
+    char32_t p = 0;
+    i += Lit_Caractere(texte, i, p);
+    const char32_t m = Majuscule(Pli(p));
+    if (m == 0x152) {  // Œ
+      cle += "OE";
+    } else if (m == 0xC6) {  // Æ
+      cle += "AE";
+    } else if (const char base = Lettre_Latine(m); base != 0) {
+      cle += base;
+    } else if (m < 0xC0) {
+      Ajoute_Utf8(cle, m);
+    } else {
+      utf8proc_int32_t tampon[8];
+      int classe = 0;
+      const auto n =
+          utf8proc_decompose_char(static_cast<utf8proc_int32_t>(m), tampon, 8, UTF8PROC_DECOMPOSE, &classe);
+      if (n < 1 || n > 8) {
+        Ajoute_Utf8(cle, m);
+        continue;
+      }
+      for (utf8proc_ssize_t k = 0; k < n; ++k)
+        if (!Est_Marque(static_cast<char32_t>(tampon[k])))
+          Ajoute_Utf8(cle, Majuscule(Pli(static_cast<char32_t>(tampon[k]))));
+    }
+  }
+  return cle;
+}
+
+// ---- Widths ------------------------------------------------------------------------
+
+std::size_t Nb_Caracteres(std::string_view utf8) {
+  std::size_t n = 0;
+  for (const char c : utf8) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+std::size_t Debut_En_Caracteres(std::string_view utf8, std::size_t n) {
+  std::size_t b = 0;
+  for (std::size_t k = 0; k < n && b < utf8.size(); ++k) {
+    ++b;
+    while (b < utf8.size() && (static_cast<unsigned char>(utf8[b]) & 0xC0) == 0x80) ++b;
+  }
+  return Coupe_Hors_Marques(utf8, b);
+}
+
+std::size_t Coupe_Hors_Marques(std::string_view utf8, std::size_t b) {
+  if (b >= utf8.size() || b == 0) return b;
+  // Back over the marks that follow the cut, and their letter.
+  const auto marque_en = [&utf8](std::size_t i) {
+    char32_t p = 0;
+    Lit_Caractere(utf8, i, p);
+    return Est_Marque(p);
+  };
+  const auto precedent = [&utf8](std::size_t i) {
+    do --i;
+    while (i > 0 && (static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80);
+    return i;
+  };
+  std::size_t c = b;
+  if (!marque_en(c)) return b;
+  while (c > 0 && marque_en(c)) c = precedent(c);
+  return c > 0 ? c : b;
+}
+
+// ---- Numbers ---------------------------------------------------------------------
 
 std::string_view Sans_Blancs(std::string_view t) {
   while (!t.empty() && t.front() == ' ') t.remove_prefix(1);

@@ -1,10 +1,17 @@
 #pragma once
 
-// Text values are Windows-1252 bytes: one byte is one character, so widths,
-// cuts and padding count bytes. Unicode appears only at the edges (widgets,
-// file names, UTF-8 sources), through the conversions below.
+// Text values are UTF-8 in Normalisation Form C: a name keeps its letters in
+// any script, and one text has one spelling, so comparisons and hashes work
+// on bytes where they can. A source is made so as it is read (Lecteur_Texte,
+// the workbook reader); files of a fixed code are converted where they are
+// written (GEDCOM, trace, mapping file). Widths count characters (code
+// points), never bytes. Normalisation, case and character properties come
+// from utf8proc.
+//
+// Where Windows-1252 gave an answer (upper case, case-blind equality), the
+// answer stays, so the files of a Windows-1252 source do not move: ß and µ
+// keep no capital, ƒ stays as it is.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -13,9 +20,12 @@
 
 namespace arbrelio {
 
+using namespace std::string_view_literals;
+
+// ---- Windows-1252 ------------------------------------------------------------
+
 // Unicode code point of a Windows-1252 byte; 0xFFFD for the five unused bytes.
 char32_t Cp1252_Vers_Unicode(unsigned char octet);
-
 // Windows-1252 byte of a code point, or nothing when it has none.
 std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point);
 
@@ -23,34 +33,102 @@ std::string Cp1252_Vers_Utf8(std::string_view texte);
 // The same, appended to `sortie`.
 void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie);
 
-// Result of a UTF-8 to Windows-1252 conversion: characters without a
-// Windows-1252 form become '?' and are counted, never dropped silently.
+// UTF-8 to Windows-1252: characters without a Windows-1252 form become '?'
+// and are counted, never dropped silently.
 struct Conversion {
   std::string texte;
   std::size_t sans_equivalent = 0;  // characters replaced by '?'
   std::size_t invalides = 0;        // bytes that were no valid UTF-8
 };
 Conversion Utf8_Vers_Cp1252(std::string_view utf8);
-// The same into a buffer the caller reuses; returns the characters replaced
-// by '?'.
-std::size_t Utf8_Vers_Cp1252_Dans(std::string& sortie, std::string_view utf8);
+// The same appended to `sortie`; returns the characters replaced by '?'.
+std::size_t Ajoute_Utf8_En_Cp1252(std::string_view utf8, std::string& sortie);
+
+// ---- UTF-8 ---------------------------------------------------------------------
 
 // True when the bytes are valid UTF-8 holding at least one non-ASCII character.
 bool Semble_Utf8(std::string_view octets);
-
 // Length of the ASCII start of the bytes (all of them when they are ASCII).
 std::size_t Debut_Ascii(std::string_view octets);
+// Decodes the UTF-8 sequence at `i`: its length, 0 when it is not UTF-8
+// (overlong forms, surrogates and values past Unicode included).
+std::size_t Decode_Utf8(std::string_view s, std::size_t i, char32_t& point);
+// The code point at `i` and its length; an invalid byte reads as itself
+// (Windows-1252), length 1, so a walk over any bytes ends.
+std::size_t Lit_Caractere(std::string_view s, std::size_t i, char32_t& point);
+void Ajoute_Utf8(std::string& sortie, char32_t point);
+std::string En_Utf8(char32_t point);
+// A path or an argument of the system as UTF-8: valid UTF-8 as it is, any
+// other bytes read as Windows-1252, as a source line is.
+std::string Utf8_Valide(std::string_view octets);
 
-// Upper case and case-insensitive equality by the Windows-1252 table
-// (é -> É, œ -> Œ, š -> Š, ÿ -> Ÿ; ß and µ have no capital and stay).
-unsigned char Majuscule(unsigned char c);
-unsigned char Minuscule(unsigned char c);
+// ---- Normalisation -------------------------------------------------------------
+
+// True when the text is certainly NFC already (no character that
+// normalisation could change: the case of almost every line), without
+// allocating.
+bool Nfc_Certain(std::string_view utf8);
+// The NFC form of valid UTF-8 text: `utf8` itself when it already is,
+// else the form written into `tampon`.
+std::string_view Nfc_Dans(std::string& tampon, std::string_view utf8);
+std::string En_Nfc(std::string_view utf8);
+
+// ---- Characters --------------------------------------------------------------
+
+// The bidirectional overrides and isolates, which make a text read backwards
+// in every program that shows it.
+bool Est_Controle_Bidi(char32_t point);
+// A noncharacter (U+FDD0..U+FDEF, U+xxFFFE, U+xxFFFF): for a program's own
+// use, never interchanged.
+bool Est_Non_Caractere(char32_t point);
+// A combining mark (categories Mn, Mc, Me).
+bool Est_Marque(char32_t point);
+// The Latin capital under which an initial is filed (É, Ł, Ø, Đ -> E, L, O,
+// D), or 0 for a character that is no Latin letter.
+char Lettre_Latine(char32_t point);
+// "U+0141" and the character, for a trace line.
+std::string Nom_Caractere(char32_t point);
+
+// ---- Case ------------------------------------------------------------------------
+
+// Unicode's simple upper case, Windows-1252's answer where it had one.
+char32_t Majuscule(char32_t point);
+// The key that case-blind comparisons and hashes use: Unicode's simple case
+// folding, and Windows-1252's upper case for its own characters, so two
+// texts of that code compare as they always did.
+char32_t Pli(char32_t point);
 std::string Majuscules(std::string_view texte);
 // The same into a buffer the caller reuses; returns a view of it.
 std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte);
-// The bytes [debut, fin) upper-cased where they are.
-void Majuscules_Sur_Place(char* debut, char* fin);
+// The text [debut, fin) upper-cased where it is; returns its new end. A
+// capital that takes fewer bytes moves the rest down; the few lower-case
+// letters whose capital takes more bytes in UTF-8 (ɐ, ɑ, ɫ ... of phonetic
+// alphabets) stay, as they do in Majuscules, since a form made in place has
+// no room to grow.
+char* Majuscules_Sur_Place(char* debut, char* fin);
+// The first character of [debut, fin) upper-cased where it is; returns the
+// end of that character.
+char* Premiere_Majuscule_Sur_Place(char* debut, char* fin);
 bool Egal_Sans_Casse(std::string_view a, std::string_view b);
+// The text with case folded and accents dropped (every combining mark of its
+// decomposition, and Ł Ø Đ as L O D): what a search that ignores both compares.
+std::string Sans_Casse_Ni_Accents(std::string_view texte);
+
+// ---- Widths ------------------------------------------------------------------------
+
+// Characters (code points) of a text.
+std::size_t Nb_Caracteres(std::string_view utf8);
+// Bytes of the longest start of `utf8` of at most `n` characters that ends
+// neither inside a character nor between a character and its combining
+// marks; only a run of marks longer than `n` is cut inside, after `n`.
+std::size_t Debut_En_Caracteres(std::string_view utf8, std::size_t n);
+
+// The cut at byte `i` of `utf8` moved back before the character whose
+// combining marks it would separate from it; `i` itself when there is none
+// or when the text up to `i` is one character and its marks.
+std::size_t Coupe_Hors_Marques(std::string_view utf8, std::size_t i);
+
+// ---- Numbers ---------------------------------------------------------------------
 
 // "Reads as a number": optional blanks, an optional sign, decimal digits with
 // at most one decimal point (at least one digit), optional blanks. Neither
@@ -65,78 +143,5 @@ std::string En_Texte(long long n);
 
 // The text without its leading and trailing blanks.
 std::string_view Sans_Blancs(std::string_view texte);
-
-// ---- Accented literals -----------------------------------------------------
-// Source files stay UTF-8; "Prénom"_t is converted to Windows-1252 at compile
-// time, and a character without a Windows-1252 form does not compile.
-
-namespace detail {
-
-template <std::size_t N>
-struct Litteral {
-  char octets[N]{};
-  consteval Litteral(const char (&s)[N]) {
-    for (std::size_t i = 0; i < N; ++i) octets[i] = s[i];
-  }
-};
-
-// Code points of bytes 0x80..0x9F; 0 marks the five unused bytes.
-inline constexpr char32_t Haut_Cp1252[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                             0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-                                             0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                             0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-constexpr std::optional<unsigned char> Vers_Cp1252(char32_t p) {
-  if (p < 0x80 || (p >= 0xA0 && p <= 0xFF)) return static_cast<unsigned char>(p);
-  for (unsigned i = 0; i < 32; ++i)
-    if (Haut_Cp1252[i] != 0 && Haut_Cp1252[i] == p) return static_cast<unsigned char>(0x80 + i);
-  return std::nullopt;
-}
-
-constexpr unsigned char Cp1252_De(char32_t p) {
-  if (const auto octet = Vers_Cp1252(p)) return *octet;
-  throw "caractere sans equivalent Windows-1252 dans un litteral";
-}
-
-template <Litteral L>
-struct Cp1252 {
-  static constexpr auto calcule() {
-    struct R {
-      std::array<char, sizeof(L.octets)> octets{};
-      std::size_t taille = 0;
-    } r;
-    std::size_t i = 0;
-    const std::size_t n = sizeof(L.octets) - 1;
-    while (i < n) {
-      const auto c = static_cast<unsigned char>(L.octets[i]);
-      char32_t p = 0;
-      if (c < 0x80) {
-        p = c;
-        i += 1;
-      } else if ((c & 0xE0) == 0xC0) {
-        p = ((c & 0x1Fu) << 6) | (static_cast<unsigned char>(L.octets[i + 1]) & 0x3Fu);
-        i += 2;
-      } else if ((c & 0xF0) == 0xE0) {
-        p = ((c & 0x0Fu) << 12) | ((static_cast<unsigned char>(L.octets[i + 1]) & 0x3Fu) << 6) |
-            (static_cast<unsigned char>(L.octets[i + 2]) & 0x3Fu);
-        i += 3;
-      } else {
-        throw "litteral UTF-8 hors de Windows-1252";
-      }
-      r.octets[r.taille++] = static_cast<char>(Cp1252_De(p));
-    }
-    return r;
-  }
-  static constexpr auto valeur = calcule();
-};
-
-}  // namespace detail
-
-inline namespace litteraux {
-template <detail::Litteral L>
-constexpr std::string_view operator""_t() {
-  return std::string_view(detail::Cp1252<L>::valeur.octets.data(), detail::Cp1252<L>::valeur.taille);
-}
-}  // namespace litteraux
 
 }  // namespace arbrelio

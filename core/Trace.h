@@ -17,7 +17,10 @@ class Plateforme;
 class Fichier_Trace {
  public:
   // Creates the file (replacing an earlier trace).
-  void Ouvre(const std::filesystem::path& chemin) { fichier_.Ouvre(chemin); }
+  void Ouvre(const std::filesystem::path& chemin) {
+    utf8_ = false;
+    fichier_.Ouvre(chemin);
+  }
   // Keeps the lines in memory instead: the tests and the fuzz target read
   // them back through lignes(), with no file to write or clean up.
   void Ouvre_Memoire() {
@@ -27,7 +30,12 @@ class Fichier_Trace {
   void Ferme();
   bool ouvert() const { return memoire_ || fichier_.ouvert(); }
 
+  // Lines are given in UTF-8 and written in Windows-1252 (a character
+  // without a form there as "?"), or in UTF-8 once Code_Utf8(true) is called,
+  // which starts the file with a byte-order mark: the trace of a UTF-8
+  // GEDCOM quotes its names as they are.
   void Ecrit_Ligne(std::string_view ligne);
+  void Code_Utf8(bool utf8);
   // A heading: hyphens as long as the title, the title, hyphens again.
   void Titre_Trace(std::string_view titre);
 
@@ -36,6 +44,8 @@ class Fichier_Trace {
  private:
   Ecrivain_Texte fichier_;
   bool memoire_ = false;
+  bool utf8_ = false;
+  std::string converti_;
   std::vector<std::string> lignes_;
 };
 

@@ -106,7 +106,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     }
   } catch (const Erreur& e) {
     FUZZ_VERIFIE(e.numero() == erreur::Classeur, std::to_string(e.numero()) + " : " + e.what());
-    FUZZ_VERIFIE(Cp1252_Vers_Utf8(e.description()).find(chemin.string()) != std::string::npos,
+    FUZZ_VERIFIE(std::string(e.description()).find(chemin.string()) != std::string::npos,
                  "le message ne nomme pas le fichier : " + std::string(e.what()));
   }
   return 0;

@@ -66,7 +66,7 @@ class Plateforme_Import : public fuzz::Plateforme_Fuzz {
 
 std::string Liste(const std::vector<std::string>& problemes) {
   std::string r;
-  for (const auto& p : problemes) r += Cp1252_Vers_Utf8(p) + "\n";
+  for (const auto& p : problemes) r += std::string(p) + "\n";
   return r;
 }
 
@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
     return 0;
   }
   FUZZ_VERIFIE(fin == Fin_Import::Terminee || fin == Fin_Import::Abandon,
-               "fin " + std::to_string(static_cast<int>(fin)) + " : " + Cp1252_Vers_Utf8(plateforme.dernier_message));
+               "fin " + std::to_string(static_cast<int>(fin)) + " : " + std::string(plateforme.dernier_message));
   FUZZ_VERIFIE(!etat.Trace.ouvert(), "trace restée ouverte");
 
   const bool ecrit = std::filesystem::exists(etat.Chemin_Gedcom);

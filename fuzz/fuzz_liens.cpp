@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   if (!avec_source) {
     for (const char* ligne : {"No_Individu|Nom|Prénom|Sexe|Date naissance|No_Père|No_Mère|A|B|C\r\n",
                               "1|Dupont|Pierre|M|1880|2|3|a|b|c\r\n"})
-      fixe += Utf8_Vers_Cp1252(ligne).texte;
+      fixe += std::string(ligne);
     for (char& c : fixe)
       if (c == '|') c = sep;
     source = fixe;

@@ -3,6 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+
+#include <utf8proc.h>
+
+#include "core/Texte.h"
 
 namespace arbrelio {
 
@@ -91,11 +96,98 @@ constexpr std::array<Forme, 128> Formes = {{
 
 }  // namespace
 
-std::size_t Ajoute_Ansel(std::string_view texte, std::string& destination) {
+namespace {
+
+// Letters and signs with a code of their own, beyond Windows-1252's.
+struct Propre {
+  char32_t point;
+  char octet;
+};
+constexpr Propre Propres[] = {
+    {0x0141, '\xA1'}, {0x00D8, '\xA2'}, {0x0110, '\xA3'}, {0x00DE, '\xA4'}, {0x00C6, '\xA5'}, {0x0152, '\xA6'},
+    {0x02B9, '\xA7'}, {0x00B7, '\xA8'}, {0x266D, '\xA9'}, {0x00AE, '\xAA'}, {0x00B1, '\xAB'}, {0x01A0, '\xAC'},
+    {0x01AF, '\xAD'}, {0x02BC, '\xAE'}, {0x02BB, '\xB0'}, {0x0142, '\xB1'}, {0x00F8, '\xB2'}, {0x0111, '\xB3'},
+    {0x00FE, '\xB4'}, {0x00E6, '\xB5'}, {0x0153, '\xB6'}, {0x02BA, '\xB7'}, {0x0131, '\xB8'}, {0x00A3, '\xB9'},
+    {0x00F0, '\xBA'}, {0x01A1, '\xBC'}, {0x01B0, '\xBD'}, {0x00B0, '\xC0'}, {0x2113, '\xC1'}, {0x2117, '\xC2'},
+    {0x00A9, '\xC3'}, {0x266F, '\xC4'}, {0x00BF, '\xC5'}, {0x00A1, '\xC6'}, {0x00DF, '\xCF'},
+};
+
+// The combining marks ANSEL has, each written before its letter.
+constexpr Propre Marques[] = {
+    {0x0309, '\xE0'}, {0x0300, '\xE1'}, {0x0301, '\xE2'}, {0x0302, '\xE3'}, {0x0303, '\xE4'}, {0x0304, '\xE5'},
+    {0x0306, '\xE6'}, {0x0307, '\xE7'}, {0x0308, '\xE8'}, {0x030C, '\xE9'}, {0x030A, '\xEA'}, {0xFE20, '\xEB'},
+    {0xFE21, '\xEC'}, {0x0315, '\xED'}, {0x030B, '\xEE'}, {0x0310, '\xEF'}, {0x0327, '\xF0'}, {0x0328, '\xF1'},
+    {0x0323, '\xF2'}, {0x0324, '\xF3'}, {0x0325, '\xF4'}, {0x0333, '\xF5'}, {0x0332, '\xF6'}, {0x0326, '\xF7'},
+    {0x031C, '\xF8'}, {0x032E, '\xF9'}, {0xFE22, '\xFA'}, {0xFE23, '\xFB'}, {0x0313, '\xFE'},
+};
+
+char Cherche(const Propre* debut, const Propre* fin, char32_t p) {
+  for (const Propre* e = debut; e != fin; ++e)
+    if (e->point == p) return e->octet;
+  return 0;
+}
+char Octet_Propre(char32_t p) { return Cherche(std::begin(Propres), std::end(Propres), p); }
+char Octet_Marque(char32_t p) { return Cherche(std::begin(Marques), std::end(Marques), p); }
+
+// A letter outside Windows-1252: its canonical decomposition, a base ANSEL
+// has (a horn makes Ơ Ư of O U) then marks ANSEL has, the marks first.
+std::size_t Decompose(char32_t point, Forme_Ansel& forme) {
+  if (const char o = Octet_Propre(point)) {
+    forme.octets[0] = o;
+    return 1;
+  }
+  utf8proc_int32_t d[Forme_Ansel::Taille];
+  int classe = 0;
+  const auto n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(point), d, Forme_Ansel::Taille,
+                                         UTF8PROC_DECOMPOSE, &classe);
+  if (n < 1 || n > static_cast<utf8proc_ssize_t>(Forme_Ansel::Taille)) return 0;
+  auto base = static_cast<char32_t>(d[0]);
+  utf8proc_ssize_t premiere_marque = 1;
+  if (n >= 2 && d[1] == 0x031B) {
+    const char32_t avec_corne[][2] = {{'O', 0x01A0}, {'o', 0x01A1}, {'U', 0x01AF}, {'u', 0x01B0}};
+    for (const auto& c : avec_corne)
+      if (c[0] == base) {
+        base = c[1];
+        premiere_marque = 2;
+      }
+  }
+  char octet_base = 0;
+  if (base >= 0x20 && base < 0x7F) octet_base = static_cast<char>(base);
+  else octet_base = Octet_Propre(base);
+  if (octet_base == 0 || (n == 1 && octet_base == static_cast<char>(point))) return 0;
+  std::size_t k = 0;
+  for (utf8proc_ssize_t i = premiere_marque; i < n; ++i) {
+    const char m = Octet_Marque(static_cast<char32_t>(d[i]));
+    if (m == 0) return 0;
+    forme.octets[k++] = m;
+  }
+  forme.octets[k++] = octet_base;
+  return k;
+}
+
+}  // namespace
+
+std::size_t Ansel_De(char32_t point, Forme_Ansel& forme) {
+  forme.approchee = false;
+  if (point < 0x80) {
+    forme.octets[0] = static_cast<char>(point);
+    return forme.taille = 1;
+  }
+  if (const auto o = Unicode_Vers_Cp1252(point); o && *o >= 0x80) {
+    const Forme& f = Formes[*o - 0x80u];
+    std::memcpy(forme.octets, f.octets.data(), f.octets.size());
+    forme.approchee = f.approchee;
+    return forme.taille = f.octets.size();
+  }
+  return forme.taille = Decompose(point, forme);
+}
+
+std::size_t Ajoute_Ansel(std::string_view texte, std::string& destination, std::size_t* sans_equivalent) {
   std::size_t approchees = 0;
   std::size_t debut = 0;  // start of the pending run of ASCII bytes
   const std::size_t n = texte.size();
-  for (std::size_t i = 0; i < n; ++i) {
+  Forme_Ansel forme;
+  for (std::size_t i = 0; i < n;) {
     // Most of a GEDCOM file is ASCII: skip it eight bytes at a time.
     while (i + 8 <= n) {
       std::uint64_t huit;
@@ -104,22 +196,30 @@ std::size_t Ajoute_Ansel(std::string_view texte, std::string& destination) {
       i += 8;
     }
     if (i >= n) break;
-    const auto octet = static_cast<unsigned char>(texte[i]);
-    if (octet < 0x80) continue;
+    if (static_cast<unsigned char>(texte[i]) < 0x80) {
+      ++i;
+      continue;
+    }
     destination.append(texte, debut, i - debut);
-    const Forme& f = Formes[octet - 0x80u];
-    destination.append(f.octets);
-    if (f.approchee) ++approchees;
-    debut = i + 1;
+    char32_t p = 0;
+    i += Lit_Caractere(texte, i, p);
+    if (Ansel_De(p, forme) == 0) {
+      destination += '?';
+      if (sans_equivalent != nullptr) ++*sans_equivalent;
+    } else {
+      destination.append(forme.octets, forme.taille);
+      if (forme.approchee) ++approchees;
+    }
+    debut = i;
   }
   destination.append(texte, debut, texte.size() - debut);
   return approchees;
 }
 
-Texte_Ansel Cp1252_Vers_Ansel(std::string_view texte) {
+Texte_Ansel Utf8_Vers_Ansel(std::string_view texte) {
   Texte_Ansel r;
   r.texte.reserve(texte.size() + texte.size() / 8);
-  r.approximations = Ajoute_Ansel(texte, r.texte);
+  r.approximations = Ajoute_Ansel(texte, r.texte, &r.sans_equivalent);
   return r;
 }
 

@@ -24,11 +24,11 @@ constexpr std::array<std::string_view, 13> Codes_Gregoriens = {"",    "JAN", "FE
 // French and English names, with and without accents: the accented ones are
 // compared as Windows-1252 bytes, so they come through the _t conversion.
 constexpr std::array<Mois, 30> Mois_Gregoriens = {{
-    {"JAN", 1},      {"JANVIER", 1}, {"FEB", 2},       {"FEV", 2},  {"FEVRIER", 2},   {"Février"_t, 2},
+    {"JAN", 1},      {"JANVIER", 1}, {"FEB", 2},       {"FEV", 2},  {"FEVRIER", 2},   {"Février"sv, 2},
     {"MAR", 3},      {"MARS", 3},    {"APR", 4},       {"AVR", 4},  {"AVRIL", 4},     {"MAY", 5},
     {"MAI", 5},      {"JUN", 6},     {"JUIN", 6},      {"JUL", 7},  {"JUILLET", 7},   {"AUG", 8},
-    {"AOU", 8},      {"AOUT", 8},    {"Août"_t, 8},    {"SEP", 9},  {"SEPTEMBRE", 9}, {"OCT", 10},
-    {"OCTOBRE", 10}, {"NOV", 11},    {"NOVEMBRE", 11}, {"DEC", 12}, {"DECEMBRE", 12}, {"Décembre"_t, 12},
+    {"AOU", 8},      {"AOUT", 8},    {"Août"sv, 8},    {"SEP", 9},  {"SEPTEMBRE", 9}, {"OCT", 10},
+    {"OCTOBRE", 10}, {"NOV", 11},    {"NOVEMBRE", 11}, {"DEC", 12}, {"DECEMBRE", 12}, {"Décembre"sv, 12},
 }};
 
 constexpr std::array<std::string_view, 14> Codes_Republicains = {
@@ -217,12 +217,12 @@ std::optional<std::string> Annee(const Parties_Date& d, std::vector<std::string>
       return "AN " + std::string(Romains[static_cast<std::size_t>(valeur)]);
     // The Republican calendar starts with year I: a year 0 is as unknown
     // as a year past XV.
-    trace.push_back(std::string("- Année républicaine "_t) + std::string(d.annee) +
+    trace.push_back(std::string("- Année républicaine "sv) + std::string(d.annee) +
                     " non reconnue dans : " + Entre_Guillemets(d.travail));
     return std::nullopt;
   }
   if (Est_Romain(d.annee)) return "AN " + std::string(d.annee);
-  trace.push_back(std::string("- Année "_t) + std::string(d.annee) +
+  trace.push_back(std::string("- Année "sv) + std::string(d.annee) +
                   " non reconnue dans : " + Entre_Guillemets(d.travail));
   return std::nullopt;
 }
@@ -251,7 +251,7 @@ std::optional<std::string_view> Mois_Date(std::string_view date, const Parties_D
     numero = Cherche_Mois(Mois_Republicains, d.mois);
   }
   if (numero != 0) return Codes_Republicains[static_cast<std::size_t>(numero)];
-  trace.push_back(std::string("- Mois républicain inconnu : "_t) + Entre_Guillemets(d.mois) +
+  trace.push_back(std::string("- Mois républicain inconnu : "sv) + Entre_Guillemets(d.mois) +
                   " dans la date : " + std::string(date));
   return std::nullopt;
 }
@@ -259,7 +259,7 @@ std::optional<std::string_view> Mois_Date(std::string_view date, const Parties_D
 std::optional<std::string> Jour(std::string_view date, const Parties_Date& d, std::vector<std::string>& trace) {
   if (d.jour.empty()) return std::string();
   if (Est_Entier(d.jour)) return Sans_Zeros_De_Tete(d.jour);
-  trace.push_back(std::string("- Jour républicain inconnu : "_t) + Entre_Guillemets(d.jour) +
+  trace.push_back(std::string("- Jour républicain inconnu : "sv) + Entre_Guillemets(d.jour) +
                   " dans la date : " + std::string(date));
   return std::nullopt;
 }

@@ -63,15 +63,15 @@ const std::array<Evenement, 4> Evenements_Individu = {{
      {champ::Code_Lieu_Naissance, champ::Departement_Naissance, champ::Region_Naissance, champ::Pays_Naissance,
       champ::Lieu_Dit_Naissance},
      champ::Note_Naissance, champ::Source_Naissance, 'N'},
-    {"1 CHR ", "2 TYPE Baptême"_t, champ::Date_Bapteme, champ::Ville_Bapteme,
+    {"1 CHR ", "2 TYPE Baptême"sv, champ::Date_Bapteme, champ::Ville_Bapteme,
      {champ::Code_Lieu_Bapteme, champ::Departement_Bapteme, champ::Region_Bapteme, champ::Pays_Bapteme,
       champ::Lieu_Dit_Bapteme},
      champ::Note_Bapteme, champ::Source_Bapteme, 'B'},
-    {"1 DEAT ", "2 TYPE Décès"_t, champ::Date_Deces, champ::Ville_Deces,
+    {"1 DEAT ", "2 TYPE Décès"sv, champ::Date_Deces, champ::Ville_Deces,
      {champ::Code_Lieu_Deces, champ::Departement_Deces, champ::Region_Deces, champ::Pays_Deces,
       champ::Lieu_Dit_Deces},
      champ::Note_Deces, champ::Source_Deces, 'D'},
-    {"1 BURI ", "2 TYPE Sépulture"_t, champ::Date_Sepulture, champ::Ville_Sepulture,
+    {"1 BURI ", "2 TYPE Sépulture"sv, champ::Date_Sepulture, champ::Ville_Sepulture,
      {champ::Code_Lieu_Sepulture, champ::Departement_Sepulture, champ::Region_Sepulture, champ::Pays_Sepulture,
       champ::Lieu_Dit_Sepulture},
      champ::Note_Sepulture, champ::Source_Sepulture, 'S'},
@@ -89,14 +89,22 @@ const Evenement Mariage = {
     'U'};
 
 // Names of the jurisdictions after the town in the header's place form.
-constexpr std::array<std::string_view, Nb_Juridictions> Noms_Juridictions = {", Code Lieu", ", Département"_t,
-                                                                             ", Région"_t, ", Pays", ", Subdivision"};
+constexpr std::array<std::string_view, Nb_Juridictions> Noms_Juridictions = {", Code Lieu", ", Département"sv,
+                                                                             ", Région"sv, ", Pays", ", Subdivision"};
 
 // The GEDCOM file. Lines are built straight into one block of memory and the
 // block goes to the file writer when full, so a line costs a few copies and
-// no allocation; the ANSEL and UTF-8 conversions, byte by byte without
+// no allocation. Lines are built in UTF-8, the text's own form; the
+// conversions to Windows-1252 and ANSEL, character by character without
 // state, work on whole blocks the same way.
 enum class Forme { Cp1252, Ansel, Utf8 };
+
+// A character of a value that the file does not get as it is, for the
+// trace: a bidirectional control left out, or one the code lacks ("?").
+struct Caractere_Signale {
+  char32_t point;
+  bool omis;
+};
 
 class Sortie {
  public:
@@ -106,9 +114,9 @@ class Sortie {
     // The byte-order mark tells readers the file is UTF-8 before its header does.
     if (forme_ == Forme::Utf8) fichier_->Ecrit("\xEF\xBB\xBF");
   }
-  // Lines kept in memory, in Windows-1252, for a Sortie to a file to take
-  // as they are (Ajoute_Tel_Quel), which converts them then.
-  explicit Sortie(std::string& memoire) : memoire_(&memoire), forme_(Forme::Cp1252), bloc_(new char[Capacite]) {}
+  // Lines kept in memory, in UTF-8, for a Sortie to a file to take as they
+  // are (Ajoute_Tel_Quel), which converts them then; `forme` is the file's.
+  Sortie(std::string& memoire, Forme forme) : memoire_(&memoire), forme_(forme), bloc_(new char[Capacite]) {}
 
   // Literal texts: their length is known here, so the copy is inlined.
   template <std::size_t N>
@@ -144,11 +152,12 @@ class Sortie {
   // writer decides. Only its first Gardes bytes are kept: a line is cut at
   // 255 characters, so the rest is never written, and whether there was a
   // rest is all the cut needs to know.
-  static constexpr std::size_t Gardes = 512;
+  static constexpr std::size_t Gardes = 4 * 255 + 8;  // 255 characters of four bytes
   void Ouvre_Ligne() {
     if (Capacite - taille_ < Gardes) Vide();
     debut_ligne_ = taille_;
     debordee_ = false;
+    signales_.clear();
   }
   void Ajoute_Ligne(std::string_view texte) {
     std::size_t n = texte.size();
@@ -161,8 +170,14 @@ class Sortie {
     taille_ += n;
   }
   void Ajoute_Ligne(char c) { Ajoute_Ligne(std::string_view(&c, 1)); }
-  // "@" doubled, control characters as blanks.
+  // "@" doubled, control characters as blanks, bidirectional controls left
+  // out; those and the characters the file's code lacks are noted in
+  // signales() for the trace.
   void Ajoute_Echappe(std::string_view valeur);
+  const std::vector<Caractere_Signale>& signales() const { return signales_; }
+  // Bytes a character takes in the file (a Windows-1252 letter counts three
+  // in ANSEL, as it always has: the cut of such a line does not move).
+  std::size_t Poids(char32_t point) const;
   std::string_view Ligne() const { return std::string_view(&bloc_[debut_ligne_], taille_ - debut_ligne_); }
   bool Debordee() const { return debordee_; }
   // Keeps the first `garde` bytes of the line and ends it.
@@ -207,14 +222,16 @@ class Sortie {
       memoire_->append(octets);
       return;
     }
-    converti_.clear();
-    switch (forme_) {
-      case Forme::Cp1252: fichier_->Ecrit(octets); return;
-      case Forme::Ansel: approximations_ += Ajoute_Ansel(octets, converti_); break;
-      case Forme::Utf8: Ajoute_Cp1252_En_Utf8(octets, converti_); break;
+    if (forme_ == Forme::Utf8 || Debut_Ascii(octets) == octets.size()) {
+      fichier_->Ecrit(octets);
+      return;
     }
+    converti_.clear();
+    if (forme_ == Forme::Ansel) approximations_ += Ajoute_Ansel(octets, converti_);
+    else Ajoute_Utf8_En_Cp1252(octets, converti_);
     fichier_->Ecrit(converti_);
   }
+  bool Tient(char32_t point) const;
 
   Ecrivain_Texte* fichier_ = nullptr;  // or
   std::string* memoire_ = nullptr;
@@ -226,7 +243,37 @@ class Sortie {
   bool debordee_ = false;
   std::string converti_;
   std::size_t approximations_ = 0;
+  std::vector<Caractere_Signale> signales_;
 };
+
+// Whether the file's code holds a character (exactly or, in ANSEL, in an
+// approached form); a noncharacter is held by none.
+bool Sortie::Tient(char32_t point) const {
+  if (Est_Non_Caractere(point)) return false;
+  switch (forme_) {
+    case Forme::Utf8: return true;
+    case Forme::Cp1252: return Unicode_Vers_Cp1252(point).has_value();
+    case Forme::Ansel: {
+      Forme_Ansel f;
+      return Ansel_De(point, f) != 0;
+    }
+  }
+  return false;
+}
+
+std::size_t Sortie::Poids(char32_t point) const {
+  if (point < 0x80) return 1;
+  switch (forme_) {
+    case Forme::Cp1252: return 1;
+    case Forme::Utf8: return point < 0x800 ? 2 : point < 0x10000 ? 3 : 4;
+    case Forme::Ansel: {
+      if (Unicode_Vers_Cp1252(point)) return 3;
+      Forme_Ansel f;
+      return std::max<std::size_t>(Ansel_De(point, f), 1);
+    }
+  }
+  return 1;
+}
 
 Forme Forme_De(std::string_view codage) {
   if (Egal_Sans_Casse(codage, Jeu_Ansel.nom)) return Forme::Ansel;
@@ -240,20 +287,24 @@ constexpr std::size_t Longueur_Ligne = 255 - 2;
 constexpr std::array<bool, 256> Speciaux = [] {
   std::array<bool, 256> t{};
   for (std::size_t c = 0; c < 0x20; ++c) t[c] = true;
+  for (std::size_t c = 0x7F; c < 0x100; ++c) t[c] = true;
   t['@'] = true;
   return t;
 }();
 
-// The first byte of [p, fin) that is escaped, or fin. Most values hold
-// none: sixteen bytes are looked at a time where the processor has it.
+// The first byte of [p, fin) that is looked at (control, "@", DEL, or the
+// start of a character past ASCII), or fin. Most values hold none: sixteen
+// bytes are looked at a time where the processor has it.
 const char* Premier_Special(const char* p, const char* const fin) {
 #if defined(__SSE2__)
-  const __m128i arobases = _mm_set1_epi8('@'), controle = _mm_set1_epi8(0x1F);
+  const __m128i arobases = _mm_set1_epi8('@'), controle = _mm_set1_epi8(0x1F), del = _mm_set1_epi8(0x7F);
   for (; fin - p >= 16; p += 16) {
     const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    // bytes up to 0x1F, compared without sign
+    // bytes up to 0x1F and from 0x7F, compared without sign
     const __m128i speciaux =
-        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bloc, controle), bloc), _mm_cmpeq_epi8(bloc, arobases));
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bloc, controle), bloc),
+                                  _mm_cmpeq_epi8(_mm_max_epu8(bloc, del), bloc)),
+                     _mm_cmpeq_epi8(bloc, arobases));
     if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(speciaux)); m != 0) return p + std::countr_zero(m);
   }
 #endif
@@ -267,10 +318,29 @@ void Sortie::Ajoute_Echappe(std::string_view valeur) {
   for (;;) {
     const char* const special = Premier_Special(p, fin);
     Ajoute_Ligne(std::string_view(p, static_cast<std::size_t>(special - p)));
-    if (special == fin) return;
-    Ajoute_Ligne(*special == '@' ? std::string_view("@@") : std::string_view(" "));
+    if (special == fin || debordee_) return;
+    const auto o = static_cast<unsigned char>(*special);
+    if (o < 0x80) {
+      // DEL is a control character too.
+      Ajoute_Ligne(o == '@' ? std::string_view("@@") : std::string_view(" "));
+      p = special + 1;
+    } else {
+      char32_t point = 0;
+      const std::string_view reste(special, static_cast<std::size_t>(fin - special));
+      const std::size_t n = Lit_Caractere(reste, 0, point);
+      if (Est_Controle_Bidi(point)) {
+        signales_.push_back({point, true});
+      } else if (point < 0xA0) {
+        Ajoute_Ligne(' ');  // C1 controls
+      } else {
+        if (!Tient(point)) signales_.push_back({point, false});
+        // A noncharacter is "?" in UTF-8 too; the other conversions make
+        // their own "?".
+        Ajoute_Ligne(Est_Non_Caractere(point) ? std::string_view("?") : reste.substr(0, n));
+      }
+      p = special + n;
+    }
     if (debordee_) return;
-    p = special + 1;
   }
 }
 
@@ -303,7 +373,7 @@ class Redacteur {
   Redacteur(const Redacteur& premier, std::string& memoire)
       : etat_(premier.etat_),
         plateforme_(premier.plateforme_),
-        sortie_(memoire),
+        sortie_(memoire, Forme_De(premier.etat_.Codage_Gedcom)),
         presentes_(premier.presentes_),
         ansel_(premier.ansel_),
         jour_fixe_(true),
@@ -340,7 +410,7 @@ class Redacteur {
   void Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32_t n, std::string_view titre);
   template <class Valeur, class Date_Normalisee_De>
   void Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur valeur, Date_Normalisee_De date);
-  void Ecrit_Note(std::int32_t niveau, std::string_view texte);
+  void Ecrit_Note(std::int32_t niveau, std::string_view texte, int champ);
   void Ecrit_Source(std::int32_t niveau, char lettre, std::int32_t numero);
   void Ecrit_Changement();
   const std::string& Date_Du_Jour(const Horodatage& h);
@@ -368,9 +438,9 @@ class Redacteur {
   Plateforme& plateforme_;
   Sortie sortie_;
   std::array<bool, Nb_Juridictions> presentes_{};
-  // Room a character takes on its line once written: an accented letter
-  // becomes two bytes in ANSEL, a character without ANSEL form up to three.
-  std::size_t Poids(char c) const { return ansel_ && static_cast<unsigned char>(c) >= 0x80 ? 3 : 1; }
+  // Where a trace line about the line being written points: the record,
+  // and the field when known.
+  std::string Lieu(int champ) const;
   // The longest start of `texte` that fits in `place` once escaped, so that
   // a cut never separates the two "@" of a pair.
   std::size_t Debut_Qui_Tient(std::string_view texte, std::size_t place) const;
@@ -448,7 +518,7 @@ void Redacteur::Ecrit_Tout() {
   if (sortie_.approximations() > 0) {
     std::string ligne = "- ";
     ligne += std::to_string(sortie_.approximations());
-    ligne += " caractère(s) sans équivalent ANSEL écrit(s) sous une forme approchée."_t;
+    ligne += " caractère(s) sans équivalent ANSEL écrit(s) sous une forme approchée."sv;
     etat_.Trace.Ecrit_Ligne(ligne);
   }
 }
@@ -509,7 +579,7 @@ void Redacteur::Ecrit_Entete() {
 }
 
 void Redacteur::Abandon(bool dans_la_trace) {
-  const auto texte = "Abandon de l'import pendant l'écriture GedCom..."_t;
+  const auto texte = "Abandon de l'import pendant l'écriture GedCom..."sv;
   plateforme_.Message(texte, Icone::Information, Boutons::Ok);
   if (dans_la_trace) etat_.Trace.Ecrit_Ligne(texte);
 }
@@ -784,7 +854,7 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   }
   if (etat_.Mappe(champ::Note_Individu)) {
     const std::string_view v = r.texte(champ::Note_Individu);
-    if (!v.empty()) Ecrit_Note(1, v);
+    if (!v.empty()) Ecrit_Note(1, v, champ::Note_Individu);
   }
   const auto valeur = [&r](int c) { return r.texte(c); };
   for (std::size_t k = 0; k < Evenements_Individu.size(); ++k)
@@ -901,23 +971,28 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
   }
   if (etat_.Mappe(e.note)) {
     const std::string_view note = valeur(e.note);
-    if (!note.empty()) Ecrit_Note(2, note);
+    if (!note.empty()) Ecrit_Note(2, note, e.note);
   }
   if (etat_.Mappe(e.source)) {
     if (!valeur(e.source).empty()) Ecrit_Source(2, e.lettre, numero);
   }
 }
 
-void Redacteur::Ecrit_Note(std::int32_t niveau, std::string_view texte) {
-  // Pieces of 80 characters joined by CONC, which adds nothing at the cut.
+void Redacteur::Ecrit_Note(std::int32_t niveau, std::string_view texte, int champ) {
+  // Pieces of 80 characters joined by CONC, which adds nothing at the cut;
+  // a letter keeps its accents on its own piece.
   constexpr std::size_t Piece = 80;
+  std::size_t pris = Debut_En_Caracteres(texte, Piece);
   Debut(std::to_string(niveau) + " NOTE ");
-  Texte(texte.substr(0, Piece));
-  Fin_Ligne(0);
-  for (std::size_t debut = Piece; debut < texte.size(); debut += Piece) {
+  Texte(texte.substr(0, pris));
+  Fin_Ligne(champ);
+  while (pris < texte.size()) {
+    const std::string_view reste = texte.substr(pris);
+    const std::size_t piece = Debut_En_Caracteres(reste, Piece);
     Debut(std::to_string(niveau + 1) + " CONC ");
-    Texte(texte.substr(debut, Piece));
-    Fin_Ligne(0);
+    Texte(reste.substr(0, piece));
+    Fin_Ligne(champ);
+    pris += piece;
   }
 }
 
@@ -947,41 +1022,60 @@ void Redacteur::Valeur_Date(std::string_view date) {
 std::size_t Redacteur::Debut_Qui_Tient(std::string_view texte, std::size_t place) const {
   std::size_t pris = 0;
   std::size_t i = 0;
-  for (; i < texte.size(); ++i) {
-    pris += texte[i] == '@' ? 2 : Poids(texte[i]);
+  while (i < texte.size()) {
+    char32_t p = 0;
+    const std::size_t n = Lit_Caractere(texte, i, p);
+    pris += p == '@' ? 2 : Est_Controle_Bidi(p) ? 0 : sortie_.Poids(p);
     if (pris > place) break;
+    i += n;
   }
-  return i;
+  return Coupe_Hors_Marques(texte, i);
+}
+
+std::string Redacteur::Lieu(int champ) const {
+  if (enregistrement_ == 'H') return std::string("chemin du fichier GEDCOM dans l'en-tête"sv);
+  std::string texte = enregistrement_ == 'I' ? "individu n°" : "union n°";
+  texte += std::to_string(numero_);
+  if (champ > 0) {
+    texte += ", champ \"";
+    texte += Libelle_Champ(champ);
+    texte += '"';
+  }
+  return texte;
 }
 
 void Redacteur::Fin_Ligne(int champ) {
+  for (const Caractere_Signale& c : sortie_.signales()) {
+    if (c.omis)
+      Trace(std::string("- Caractère de contrôle bidirectionnel ") + Nom_Caractere(c.point) + " omis : " + Lieu(champ));
+    else
+      Trace("- Caractère " + Nom_Caractere(c.point) + " sans équivalent " + etat_.Codage_Gedcom +
+            " remplacé par \"?\" : " + Lieu(champ));
+  }
   const std::string_view ligne = sortie_.Ligne();
   std::size_t garde = ligne.size();
   if (ligne.size() > Longueur_Ligne / (ansel_ ? 3 : 1)) {
     std::size_t pris = 0;
-    for (garde = 0; garde < ligne.size() && pris + Poids(ligne[garde]) <= Longueur_Ligne; ++garde)
-      pris += Poids(ligne[garde]);
+    for (garde = 0; garde < ligne.size();) {
+      char32_t p = 0;
+      const std::size_t n = Lit_Caractere(ligne, garde, p);
+      if (pris + sortie_.Poids(p) > Longueur_Ligne) break;
+      pris += sortie_.Poids(p);
+      garde += n;
+    }
   }
-  // The bytes past those kept are past any cut (Gardes > 255).
+  // The bytes past those kept are past any cut (Gardes holds 255 characters).
   if (garde < ligne.size() || sortie_.Debordee()) {
     // Not between the two "@" of a pair: count the run of "@" the cut ends.
     std::size_t arobases = 0;
     while (arobases < garde && ligne[garde - 1 - arobases] == '@') ++arobases;
-    if (arobases % 2 == 1 && ligne[garde] == '@') --garde;
-    // Built in two steps: clang 14 crashes on a local initialised by a "…"_t literal.
+    if (arobases % 2 == 1 && garde < ligne.size() && ligne[garde] == '@') --garde;
+    // Nor between a letter and its accents.
+    garde = Coupe_Hors_Marques(ligne, garde);
+    // Built in two steps: clang 14 crashes on a local initialised by a "…"sv literal.
     std::string texte;
-    texte += "- Ligne GEDCOM coupée à 255 caractères : "_t;
-    if (enregistrement_ == 'H') {
-      texte += "chemin du fichier GEDCOM dans l'en-tête"_t;
-    } else {
-      texte += enregistrement_ == 'I' ? "individu n\xB0" : "union n\xB0";
-      texte += std::to_string(numero_);
-      if (champ > 0) {
-        texte += ", champ \"";
-        texte += Libelle_Champ(champ);
-        texte += '"';
-      }
-    }
+    texte += "- Ligne GEDCOM coupée à 255 caractères : "sv;
+    texte += Lieu(champ);
     Trace(texte);
   }
   sortie_.Ferme_Ligne(garde);
@@ -992,8 +1086,8 @@ bool Redacteur::Individu_Ecrit(std::int32_t ligne) const {
 }
 
 void Redacteur::Pointeur_Omis(std::string_view lien, std::int32_t ligne) {
-  Trace("- Union n\xB0" + std::to_string(numero_) + " : lien " + std::string(lien) + " vers l'individu n\xB0" +
-        std::to_string(ligne) + std::string(" omis, cet individu n'étant pas écrit (nom \"SP\")."_t));
+  Trace("- Union n°" + std::to_string(numero_) + " : lien " + std::string(lien) + " vers l'individu n°" +
+        std::to_string(ligne) + std::string(" omis, cet individu n'étant pas écrit (nom \"SP\")."sv));
 }
 
 void Redacteur::Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32_t n, std::string_view titre) {
@@ -1074,7 +1168,7 @@ void Ecrit_GedCom(Etat& etat, Plateforme& plateforme, Ecrivain_Texte& fichier, c
 void Annonce_GedCom(const Etat& etat, Plateforme& plateforme) {
   std::string message = "Le fichier Gedcom : ";
   message += Texte_Chemin(etat.Chemin_Gedcom);
-  message += " a été créé."_t;
+  message += " a été créé."sv;
   plateforme.Message(message, Icone::Information, Boutons::Ok);
 }
 

@@ -107,9 +107,9 @@ class Fermeture_Import {
     verrou_ = -1;
     if (e != EWOULDBLOCK) return;
     throw Erreur(erreur::Import_En_Cours,
-                 std::string("Le fichier source « "_t) + Texte_Chemin(etat_.Chemin_Source) +
+                 std::string("Le fichier source « "sv) + Texte_Chemin(etat_.Chemin_Source) +
                      std::string(" » est en cours d'import par un autre Arbrelio : attendez la fin de cet import, "
-                                 "puis recommencez."_t));
+                                 "puis recommencez."sv));
   }
   // The import ran to its end or was cancelled: the mapping applied stays.
   void Reussi() { reussi_ = true; }
@@ -141,14 +141,14 @@ void Choisit_Separateur(Etat& etat, Plateforme& plateforme) {
   if (Genre_De(etat.Chemin_Source) != Genre_Source::Texte) return;  // a workbook has its cells
   const std::string chemin = etat.Chemin_Source.string();
   const std::string suffixe = chemin.substr(chemin.size() - Octets_Des_Derniers(chemin, 3));
-  const std::string texte = Utf8_Vers_Cp1252(suffixe).texte;
+  const std::string texte = Utf8_Valide(suffixe);
   if (Egal_Sans_Casse(texte, "txt")) {
     etat.Separateur = '\t';
   } else if (Egal_Sans_Casse(texte, "csv")) {
     etat.Separateur = ';';
   } else {
     plateforme.Message("Le fichier " + Texte_Chemin(etat.Chemin_Source) + " a un suffixe : " + texte +
-                           std::string(" non connu, il sera traité comme un fichier texte avec des tabulations."_t),
+                           std::string(" non connu, il sera traité comme un fichier texte avec des tabulations."sv),
                        Icone::Avertissement);
     etat.Separateur = '\t';
   }
@@ -169,19 +169,19 @@ void Verifie_Sorties(const Etat& etat) {
   for (const std::filesystem::path* sortie : {&etat.Chemin_Gedcom, &etat.Chemin_Trace, &etat.Chemin_Liens}) {
     std::error_code ec;
     if (!std::filesystem::equivalent(etat.Chemin_Source, *sortie, ec) || ec) continue;
-    std::string texte;  // in two steps: clang 14 crashes on a local initialised by a "…"_t literal
-    texte += " que l'import devrait écrire est le fichier source "_t;
+    std::string texte;  // in two steps: clang 14 crashes on a local initialised by a "…"sv literal
+    texte += " que l'import devrait écrire est le fichier source "sv;
     throw Erreur(erreur::Source_En_Sortie,
-                 std::string("Le fichier « "_t) + Texte_Chemin(*sortie) + std::string(" »"_t) + texte +
-                     std::string("« "_t) + Texte_Chemin(etat.Chemin_Source) +
+                 std::string("Le fichier « "sv) + Texte_Chemin(*sortie) + std::string(" »"sv) + texte +
+                     std::string("« "sv) + Texte_Chemin(etat.Chemin_Source) +
                      std::string(" » lui-même : rien n'a été écrit. Renommez la source ou choisissez un autre "
-                                 "dossier GEDCOM."_t));
+                                 "dossier GEDCOM."sv));
   }
 }
 
 void Rapport_Erreur(Plateforme& plateforme, int numero, std::string_view description) {
-  plateforme.Message("Erreur n\xB0" + std::to_string(numero) + " <" + std::string(description) + "\n" +
-                         std::string("Attention, ce traitement va être abandonné !"_t),
+  plateforme.Message("Erreur n°" + std::to_string(numero) + " <" + std::string(description) + "\n" +
+                         std::string("Attention, ce traitement va être abandonné !"sv),
                      Icone::Erreur);
   plateforme.Pointeur_Normal();
 }
@@ -256,7 +256,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   std::string lettre;
   if (etat.NbIndividus >= 1) {
     const std::string_view nom = etat.Individus.texte(1, champ::Nom);
-    if (!nom.empty()) lettre = nom.substr(0, 1);
+    if (!nom.empty()) lettre = nom.substr(0, Debut_En_Caracteres(nom, 1));
   }
   plateforme.Remplit_Navigateur(etat, lettre);
   return abandon ? Fin_Import::Abandon : Fin_Import::Terminee;
@@ -283,19 +283,19 @@ Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme) {
     // why it ends here, and the previous GEDCOM file stays.
     if (etat.Trace.ouvert()) {
       try {
-        etat.Trace.Ecrit_Ligne(std::string("Import interrompu par le signal "_t) + Nom_Signal(i.signal()) +
-                               std::string(" : le fichier GEDCOM précédent est conservé."_t));
+        etat.Trace.Ecrit_Ligne(std::string("Import interrompu par le signal "sv) + Nom_Signal(i.signal()) +
+                               std::string(" : le fichier GEDCOM précédent est conservé."sv));
       } catch (const Erreur&) {
       }
     }
-    plateforme.Message(std::string("Import interrompu par le signal "_t) + Nom_Signal(i.signal()) + ".", Icone::Erreur);
+    plateforme.Message(std::string("Import interrompu par le signal "sv) + Nom_Signal(i.signal()) + ".", Icone::Erreur);
     return Fin_Import::Interrompu;
   } catch (const Erreur& e) {
     Rapport_Erreur(plateforme, e.numero(), e.description());
   } catch (const std::bad_alloc&) {
-    Rapport_Erreur(plateforme, 7, "Mémoire insuffisante pour ce fichier source."_t);
+    Rapport_Erreur(plateforme, 7, "Mémoire insuffisante pour ce fichier source."sv);
   } catch (const std::exception& e) {
-    Rapport_Erreur(plateforme, erreur::Interne, Utf8_Vers_Cp1252(e.what()).texte);
+    Rapport_Erreur(plateforme, erreur::Interne, Utf8_Valide(e.what()));
   }
   return Fin_Import::Erreur;
 }

@@ -52,11 +52,11 @@ const Cote Pere{0,
                 champ::Prenom_Pere,
                 champ::Autres_Prenoms_Pere,
                 champ::No_Sosa_Pere,
-                "Le père de "_t,
+                "Le père de "sv,
                 " est-il : ",
                 "0. inconnu",
-                "Recherche du père"_t,
-                " père de "_t,
+                "Recherche du père"sv,
+                " père de "sv,
                 " est absent de la liste des individus."};
 
 const Cote Mere{1,
@@ -66,11 +66,11 @@ const Cote Mere{1,
                 champ::Prenom_Mere,
                 champ::Autres_Prenoms_Mere,
                 champ::No_Sosa_Mere,
-                "La mère de "_t,
+                "La mère de "sv,
                 " est-elle : ",
                 "0. inconnue",
-                "Recherche de la mère"_t,
-                " mère de "_t,
+                "Recherche de la mère"sv,
+                " mère de "sv,
                 " est absente de la liste des individus."};
 
 // Rows sharing a key, in row order, chained through a next-row array; the
@@ -432,12 +432,12 @@ std::int32_t Demande_Choix(Passe& passe, std::int32_t j, const Cote& cote, const
         return choisi;
       }
       std::string avertissement = "Ce choix : " + reponse;
-      avertissement += " n'est pas proposé."_t;
+      avertissement += " n'est pas proposé."sv;
       passe.plateforme.Message(avertissement, Icone::Avertissement, Boutons::Ok);
     } else {
-      // Built in two steps: clang 14 crashes on a local initialised from a "…"_t literal.
+      // Built in two steps: clang 14 crashes on a local initialised from a "…"sv literal.
       std::string avertissement;
-      avertissement += "Cette réponse : "_t;
+      avertissement += "Cette réponse : "sv;
       avertissement += reponse + " n'est pas correcte.";
       passe.plateforme.Message(avertissement, Icone::Avertissement, Boutons::Ok);
     }

@@ -52,7 +52,7 @@ void Limite_Enfants(Etat& etat, Plateforme& plateforme, std::int32_t F, std::int
   texte += Prenom_Nom(etat.Individus, F);
   texte += " et de ";
   texte += Prenom_Nom(etat.Individus, M);
-  texte += " est supérieur à 20"_t;
+  texte += " est supérieur à 20"sv;
   plateforme.Message(texte + " ?\nAbandon du traitement.", Icone::Erreur, Boutons::Ok);
   etat.Trace.Ecrit_Ligne(texte + ".");
   etat.Abandon_Demande = true;

@@ -24,7 +24,8 @@ void Ecrit_Liens(const Etat& etat) {
   }
   Ecrivain_Texte fichier;
   fichier.Ouvre_Remplacement(etat.Chemin_Liens);
-  fichier.Ecrit_Ligne(libelles);
+  // The file stays in Windows-1252, the code it has always had.
+  fichier.Ecrit_Ligne(Utf8_Vers_Cp1252(libelles).texte);
   fichier.Ecrit_Ligne(rangs);
   fichier.Valide();
 }
@@ -43,8 +44,8 @@ std::vector<std::string_view> Coupe(std::string_view ligne) {
 
 Erreur Erreur_Liens(const std::filesystem::path& chemin, std::string_view quoi) {
   return Erreur(erreur::Format_Liens,
-                std::string("Le fichier de correspondances \xAB ") + Texte_Chemin(chemin) + " \xBB " +
-                    std::string(quoi) + std::string(" Supprimez-le ou réaffectez les champs puis faites Appliquer."_t));
+                std::string("Le fichier de correspondances « ") + Texte_Chemin(chemin) + " » " +
+                    std::string(quoi) + std::string(" Supprimez-le ou réaffectez les champs puis faites Appliquer."sv));
 }
 }  // namespace
 
@@ -56,11 +57,11 @@ std::optional<Correspondances> Lit_Liens(const Etat& etat, Plateforme& plateform
   const std::size_t nb_libelles = lignes.empty() ? 1 : Coupe(lignes[0]).size();
   if (!lignes.empty() && nb_libelles != Nb_Champs) {
     plateforme.Message("La description du fichier \"Source\" : " + Texte_Chemin(etat.Chemin_Source) +
-                           std::string(" est différente de la fois précédente, vous devez réaffecter les champs."_t),
+                           std::string(" est différente de la fois précédente, vous devez réaffecter les champs."sv),
                        Icone::Avertissement);
     return std::nullopt;
   }
-  if (lignes.size() < 2) throw Erreur_Liens(etat.Chemin_Liens, "n'a pas ses deux lignes."_t);
+  if (lignes.size() < 2) throw Erreur_Liens(etat.Chemin_Liens, "n'a pas ses deux lignes."sv);
   const auto rangs = Coupe(lignes[1]);
   if (rangs.size() < Nb_Champs)
     throw Erreur_Liens(etat.Chemin_Liens, "compte " + std::to_string(rangs.size()) + " rangs au lieu de 65.");

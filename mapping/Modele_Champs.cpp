@@ -16,7 +16,7 @@ namespace arbrelio {
 
 namespace {
 
-std::string Guillemets(std::string_view texte) { return "\xAB " + std::string(texte) + " \xBB"; }
+std::string Guillemets(std::string_view texte) { return "« " + std::string(texte) + " »"; }
 
 // The title line of a source split by the wrong separator gives one field
 // holding the other separator; a genuine one-column source holds neither.
@@ -47,14 +47,14 @@ bool Modele_Champs::Remplit_Source(Etat& etat, Plateforme& plateforme) {
   const auto Trop_Courte = [&] {
     return Erreur(erreur::Source_Courte, "Le fichier source " + Guillemets(Texte_Chemin(etat.Chemin_Source)) +
                                              std::string(" doit contenir une ligne de titres suivie d'au moins une "
-                                                         "ligne de données."_t));
+                                                         "ligne de données."sv));
   };
   if (source->Fin()) throw Trop_Courte();
   source->Lit_Ligne(etat);
   nb_titres_ = etat.Nb_Champs_Ligne;
   if (Separateur_Suspect(etat, nb_titres_, source->Ligne_Brute())) {
     plateforme.Message(std::string("Le fichier \"Source\" en entrée n'est pas conforme.\nVérifier que les champs "
-                                   "sont séparés par des "_t) +
+                                   "sont séparés par des "sv) +
                            std::string(etat.Separateur == '\t' ? "tabulations." : "points-virgules."),
                        Icone::Erreur);
     return false;
@@ -67,7 +67,7 @@ bool Modele_Champs::Remplit_Source(Etat& etat, Plateforme& plateforme) {
   source->Lit_Ligne(etat);
   for (std::int32_t k = 1; k <= etat.Nb_Champs_Ligne; ++k) {
     if (k > nb_titres_) {
-      plateforme.Message("La deuxième ligne comporte plus de champs que la ligne titre."_t, Icone::Erreur);
+      plateforme.Message("La deuxième ligne comporte plus de champs que la ligne titre."sv, Icone::Erreur);
       etat.Nb_Champs_Ligne = nb_titres_;
       break;
     }
@@ -90,7 +90,7 @@ void Modele_Champs::Restaure_Liens(Etat& etat, Plateforme& plateforme) {
                        " affecte au champ " + Guillemets(Libelle_Champ(c)) + " la colonne " + std::to_string(r) +
                        ", qui n'existe pas dans le fichier source " + Guillemets(Texte_Chemin(etat.Chemin_Source)) +
                        " (" + std::to_string(nb_titres_) +
-                       std::string(" colonnes). Supprimez-le ou réaffectez les champs puis faites Appliquer."_t));
+                       std::string(" colonnes). Supprimez-le ou réaffectez les champs puis faites Appliquer."sv));
     Affecte(c, Source_Ligne(r).titre, r);
     Case_De(utilise, r) = true;
   }
@@ -251,9 +251,9 @@ int Modele_Champs::Synchronise() {
 
 void Modele_Champs::Annonce_Synchronisation(Plateforme& plateforme, int n) {
   std::string texte;
-  if (n == 0) texte = "Aucun champ de même nom n'a été trouvé."_t;
-  else if (n == 1) texte = "Un seul champ ayant le même nom a été synchronisé."_t;
-  else texte = std::to_string(n) + std::string(" champs ayant les mêmes noms ont été synchronisés."_t);
+  if (n == 0) texte = "Aucun champ de même nom n'a été trouvé."sv;
+  else if (n == 1) texte = "Un seul champ ayant le même nom a été synchronisé."sv;
+  else texte = std::to_string(n) + std::string(" champs ayant les mêmes noms ont été synchronisés."sv);
   plateforme.Message(texte, Icone::Information, Boutons::Ok, "Synchronisation automatique des champs");
 }
 

@@ -23,15 +23,9 @@
 
 namespace arbrelio {
 
-QString Vers_Qt(std::string_view cp1252) {
-  QString s(static_cast<qsizetype>(cp1252.size()), Qt::Uninitialized);
-  QChar* c = s.data();
-  for (const char octet : cp1252)
-    *c++ = QChar(static_cast<char16_t>(Cp1252_Vers_Unicode(static_cast<unsigned char>(octet))));
-  return s;
-}
+QString Vers_Qt(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
-std::string Depuis_Qt(const QString& texte) { return Utf8_Vers_Cp1252(texte.toStdString()).texte; }
+std::string Depuis_Qt(const QString& texte) { return texte.normalized(QString::NormalizationForm_C).toStdString(); }
 
 QGroupBox* Cadre_Titre(const QString& titre, QWidget* parent) {
   auto* cadre = new QGroupBox(titre, parent);

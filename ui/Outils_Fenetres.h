@@ -18,9 +18,8 @@ namespace arbrelio {
 struct Etat;
 class Plateforme;
 
-// Windows-1252 text of the program to Qt, and back. Straight through the
-// code table: the lists convert tens of thousands of names per click.
-QString Vers_Qt(std::string_view cp1252);
+// The program's text (UTF-8, NFC) to Qt, and back.
+QString Vers_Qt(std::string_view utf8);
 std::string Depuis_Qt(const QString& texte);
 
 // A frame whose caption is bold and blue, its controls in the normal font

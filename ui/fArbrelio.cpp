@@ -163,7 +163,7 @@ bool fArbrelio::Charge(const QString& chemin_verrou) {
   verrou_ = Verrou_Instance(chemin_verrou);
   if (!verrou_) {
     plateforme_->Message("L'application " + Depuis_Qt(Nom_Executable()) +
-                             std::string(" est déjà en cours d'exécution sur votre poste"_t),
+                             std::string(" est déjà en cours d'exécution sur votre poste"sv),
                          Icone::Avertissement, Boutons::Ok, {});
     return false;
   }

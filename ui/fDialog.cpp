@@ -71,8 +71,8 @@ fDialog::fDialog(Etat& etat, QWidget* parent)
       etat_(etat) {
   std::error_code ec;
   if (!fs::is_directory(etat.Dossier_Source, ec))
-    throw Erreur(ENOENT, std::string("Impossible d'ouvrir le dossier des sources « "_t) +
-                             Texte_Chemin(etat.Dossier_Source) + std::string(" » : il n'existe pas."_t));
+    throw Erreur(ENOENT, std::string("Impossible d'ouvrir le dossier des sources « "sv) +
+                             Texte_Chemin(etat.Dossier_Source) + std::string(" » : il n'existe pas."sv));
 
   setObjectName(QStringLiteral("fDialog"));
   setWindowTitle(QStringLiteral("Ouvrir fichier Source"));

@@ -57,7 +57,7 @@ class Plateforme_Fictive : public Plateforme {
     messages.push_back({std::string(texte), icone, boutons, std::string(titre)});
     if (boutons == Boutons::Ok) return Reponse::Ok;
     if (reponses.empty()) {
-      ADD_FAILURE() << "question inattendue : " << Cp1252_Vers_Utf8(texte);
+      ADD_FAILURE() << "question inattendue : " << std::string(texte);
       return Reponse::Non;
     }
     const Reponse r = reponses.front();
@@ -69,7 +69,7 @@ class Plateforme_Fictive : public Plateforme {
     titres_saisie.emplace_back(titre);
     defaut_saisie = std::string(defaut);
     if (saisies.empty()) {
-      ADD_FAILURE() << "saisie inattendue : " << Cp1252_Vers_Utf8(invite);
+      ADD_FAILURE() << "saisie inattendue : " << std::string(invite);
       return {};
     }
     std::string r = saisies.front();
@@ -148,7 +148,7 @@ class Plateforme_Fictive : public Plateforme {
   // Texts of the messages shown, in UTF-8 for readable failures.
   std::vector<std::string> textes() const {
     std::vector<std::string> r;
-    for (const auto& m : messages) r.push_back(Cp1252_Vers_Utf8(m.texte));
+    for (const auto& m : messages) r.push_back(std::string(m.texte));
     return r;
   }
 

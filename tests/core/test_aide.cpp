@@ -13,7 +13,7 @@ namespace {
 TEST(Aide, TexteCompletAttendu) {
   const std::string attendu = Lit_Fichier(ARBRELIO_TEST_DATA "/aide_attendue.txt");
   ASSERT_FALSE(attendu.empty());
-  EXPECT_EQ(Cp1252_Vers_Utf8(Texte_Aide(2, 0, 3)), attendu);
+  EXPECT_EQ(std::string(Texte_Aide(2, 0, 3)), attendu);
 }
 
 TEST(Aide, VersionSoulignee) {

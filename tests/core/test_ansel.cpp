@@ -11,99 +11,127 @@ namespace {
 
 TEST(Ansel, DiacritiquePlaceAvantLaLettre) {
   struct Cas {
-    std::string_view cp1252;
+    std::string_view texte;
     std::string ansel;
   };
   const Cas cas[] = {
-      {"Zoé"_t,
+      {"Zoé"sv,
        "Zo\xE2"
        "e"},
-      {"Décès"_t,
+      {"Décès"sv,
        "D\xE2"
        "ec\xE1"
        "es"},
-      {"Noël"_t,
+      {"Noël"sv,
        "No\xE8"
        "el"},
-      {"Crêpe"_t,
+      {"Crêpe"sv,
        "Cr\xE3"
        "epe"},
-      {"François"_t,
+      {"François"sv,
        "Fran\xF0"
        "cois"},
-      {"Muñoz"_t,
+      {"Muñoz"sv,
        "Mu\xE4"
        "noz"},
-      {"Ångström"_t,
+      {"Ångström"sv,
        "\xEA"
        "Angstr\xE8"
        "om"},
-      {"ÉLOÏSE"_t,
+      {"ÉLOÏSE"sv,
        "\xE2"
        "ELO\xE8"
        "ISE"},
-      {"Škoda žena Ÿ"_t,
+      {"Škoda žena Ÿ"sv,
        "\xE9"
        "Skoda \xE9"
        "zena \xE8"
        "Y"},
   };
   for (const auto& c : cas) {
-    const Texte_Ansel r = Cp1252_Vers_Ansel(c.cp1252);
-    EXPECT_EQ(r.texte, c.ansel) << Cp1252_Vers_Utf8(c.cp1252);
-    EXPECT_EQ(r.approximations, 0u) << Cp1252_Vers_Utf8(c.cp1252);
+    const Texte_Ansel r = Utf8_Vers_Ansel(c.texte);
+    EXPECT_EQ(r.texte, c.ansel) << c.texte;
+    EXPECT_EQ(r.approximations, 0u) << c.texte;
+  }
+}
+
+// Latin letters beyond Windows-1252: their decomposition when ANSEL has its
+// base and every mark (marks first), their own code (ł, Ł, đ, ı, ơ, ư), and
+// "?" for what ANSEL cannot spell, counted.
+TEST(Ansel, LettresLatinesHorsWindows1252) {
+  struct Cas {
+    std::string_view texte;
+    std::string ansel;
+    std::size_t sans_equivalent;
+  };
+  const Cas cas[] = {
+      {"Wałęsa"sv, "Wa\xB1\xF1" "esa", 0},
+      {"Łódź"sv, "\xA1\xE2" "od\xE2" "z", 0},
+      {"Nguyễn"sv, "Nguy\xE3\xE4" "en", 0},
+      {"Dvořák"sv, "Dvo\xE9" "r\xE2" "ak", 0},
+      {"Petőfi"sv, "Pet\xEE" "ofi", 0},
+      {"Đặng Ơn ư ı"sv, "\xA3\xF2\xE6" "ang \xAC" "n \xBD \xB8", 0},
+      {"Ờ"sv, "\xE1\xAC", 0},
+      {"Пётр 😀"sv, "???? ?", 5},
+  };
+  for (const auto& c : cas) {
+    const Texte_Ansel r = Utf8_Vers_Ansel(c.texte);
+    EXPECT_EQ(r.texte, c.ansel) << c.texte;
+    EXPECT_EQ(r.sans_equivalent, c.sans_equivalent) << c.texte;
+    EXPECT_EQ(r.approximations, 0u) << c.texte;
   }
 }
 
 TEST(Ansel, LettresEtSignesPropres) {
-  EXPECT_EQ(Cp1252_Vers_Ansel("Œuvre œil Æ æ Ø ø ß"_t).texte, "\xA6uvre \xB6il \xA5 \xB5 \xA2 \xB2 \xCF");
-  EXPECT_EQ(Cp1252_Vers_Ansel("£ © ° ± ¿ ¡ ® · Ð ð Þ þ"_t).texte,
+  EXPECT_EQ(Utf8_Vers_Ansel("Œuvre œil Æ æ Ø ø ß"sv).texte, "\xA6uvre \xB6il \xA5 \xB5 \xA2 \xB2 \xCF");
+  EXPECT_EQ(Utf8_Vers_Ansel("£ © ° ± ¿ ¡ ® · Ð ð Þ þ"sv).texte,
             "\xB9 \xC3 \xC0 \xAB \xC5 \xC6 \xAA \xA8 \xA3 \xBA \xA4 \xB4");
-  EXPECT_EQ(Cp1252_Vers_Ansel("Œuvre"_t).approximations, 0u);
+  EXPECT_EQ(Utf8_Vers_Ansel("Œuvre"sv).approximations, 0u);
 }
 
 TEST(Ansel, FormesApprocheesComptees) {
   struct Cas {
-    std::string_view cp1252;
+    std::string_view texte;
     std::string ansel;
     std::size_t approximations;
   };
   const Cas cas[] = {
-      {"12 €"_t, "12 EUR", 1},
-      {"„oui“"_t, "\"oui\"", 2},
-      {"etc…"_t, "etc...", 1},
-      {"1914–1918"_t, "1914-1918", 1},
-      {"Arbrelio™"_t, "ArbrelioTM", 1},
-      {"3×4÷2"_t, "3x4:2", 2},
-      {"« Jean »"_t, "\" Jean \"", 2},
-      {"½"_t, "1/2", 1},
-      {"l’an"_t, "l'an", 1},
+      {"12 €"sv, "12 EUR", 1},
+      {"„oui“"sv, "\"oui\"", 2},
+      {"etc…"sv, "etc...", 1},
+      {"1914–1918"sv, "1914-1918", 1},
+      {"Arbrelio™"sv, "ArbrelioTM", 1},
+      {"3×4÷2"sv, "3x4:2", 2},
+      {"« Jean »"sv, "\" Jean \"", 2},
+      {"½"sv, "1/2", 1},
+      {"l’an"sv, "l'an", 1},
   };
   for (const auto& c : cas) {
-    const Texte_Ansel r = Cp1252_Vers_Ansel(c.cp1252);
-    EXPECT_EQ(r.texte, c.ansel) << Cp1252_Vers_Utf8(c.cp1252);
-    EXPECT_EQ(r.approximations, c.approximations) << Cp1252_Vers_Utf8(c.cp1252);
+    const Texte_Ansel r = Utf8_Vers_Ansel(c.texte);
+    EXPECT_EQ(r.texte, c.ansel) << c.texte;
+    EXPECT_EQ(r.approximations, c.approximations) << c.texte;
   }
 }
 
 TEST(Ansel, AsciiInchangeEtAjoutAuTampon) {
   std::string ascii;
   for (int o = 1; o < 0x80; ++o) ascii += static_cast<char>(o);
-  EXPECT_EQ(Cp1252_Vers_Ansel(ascii).texte, ascii);
+  EXPECT_EQ(Utf8_Vers_Ansel(ascii).texte, ascii);
 
   std::string tampon = "1 NAME ";
-  EXPECT_EQ(Ajoute_Ansel("Zoé €"_t, tampon), 1u);
+  EXPECT_EQ(Ajoute_Ansel("Zoé €"sv, tampon), 1u);
   EXPECT_EQ(tampon,
             "1 NAME Zo\xE2"
             "e EUR");
 }
 
-// Every byte gives a non-empty form, and a combining byte is never left
-// without a base character after it (it would fall on the next character).
+// Every Windows-1252 character gives a non-empty form, and a combining byte
+// is never left without a base character after it (it would fall on the
+// next character).
 TEST(Ansel, ChaqueOctetDonneUneFormeComplete) {
   for (int o = 0x80; o <= 0xFF; ++o) {
-    const std::string c(1, static_cast<char>(o));
-    const std::string f = Cp1252_Vers_Ansel(c).texte;
+    const std::string c = Cp1252_Vers_Utf8(std::string(1, static_cast<char>(o)));
+    const std::string f = Utf8_Vers_Ansel(c).texte;
     ASSERT_FALSE(f.empty()) << o;
     const auto dernier = static_cast<unsigned char>(f.back());
     EXPECT_FALSE(dernier >= 0xE0 && dernier <= 0xFE) << "octet " << o;
@@ -119,18 +147,23 @@ TEST(Ansel, ChaqueOctetDonneUneFormeComplete) {
 TEST(Ansel, TexteLongCommeCaractereParCaractere) {
   std::minstd_rand alea(42);
   for (int essai = 0; essai < 50; ++essai) {
-    std::string texte;
+    std::u32string points;
     const std::size_t longueur = alea() % 300;
+    const char32_t autres[] = {0x141, 0x1EC5, 0x151, 0x159, 0x416, 0x1F600};
     for (std::size_t i = 0; i < longueur; ++i)
-      texte += static_cast<char>(alea() % 8 == 0 ? 0x80 + alea() % 128 : 0x20 + alea() % 95);
+      points += alea() % 8 == 0   ? Cp1252_Vers_Unicode(static_cast<unsigned char>(0x80 + alea() % 128))
+                : alea() % 8 == 0 ? autres[alea() % 6]
+                                  : static_cast<char32_t>(0x20 + alea() % 95);
+    std::string texte;
     std::string attendu;
     std::size_t approximations = 0;
-    for (char c : texte) {
-      const Texte_Ansel un = Cp1252_Vers_Ansel(std::string(1, c));
+    for (const char32_t p : points) {
+      texte += En_Utf8(p);
+      const Texte_Ansel un = Utf8_Vers_Ansel(En_Utf8(p));
       attendu += un.texte;
       approximations += un.approximations;
     }
-    const Texte_Ansel r = Cp1252_Vers_Ansel(texte);
+    const Texte_Ansel r = Utf8_Vers_Ansel(texte);
     ASSERT_EQ(r.texte, attendu) << essai;
     ASSERT_EQ(r.approximations, approximations) << essai;
   }

@@ -30,9 +30,9 @@ class Choix_Source_Dossier : public ::testing::Test {
 
 TEST(Choix_Source, types_dans_leur_ordre_avec_leurs_codes) {
   const auto& t = Types_Source();
-  EXPECT_EQ(Cp1252_Vers_Utf8(t[0].libelle), "CSV (Séparateur : point-virgule)(*.csv)");
+  EXPECT_EQ(std::string(t[0].libelle), "CSV (Séparateur : point-virgule)(*.csv)");
   EXPECT_EQ(t[0].code, 1);
-  EXPECT_EQ(Cp1252_Vers_Utf8(t[1].libelle), "Texte (Séparateur : tabulation)(*.txt)");
+  EXPECT_EQ(std::string(t[1].libelle), "Texte (Séparateur : tabulation)(*.txt)");
   EXPECT_EQ(t[1].code, 0);
   EXPECT_EQ(t[2].libelle, "Classeur OpenDocument (*.ods)");
   EXPECT_EQ(t[2].code, 2);

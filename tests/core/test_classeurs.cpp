@@ -44,7 +44,7 @@ std::string Refus(const std::filesystem::path& chemin) {
     Toutes_Les_Lignes(chemin);
   } catch (const Erreur& e) {
     EXPECT_EQ(e.numero(), erreur::Classeur);
-    return Cp1252_Vers_Utf8(e.description());
+    return std::string(e.description());
   }
   return {};
 }
@@ -160,7 +160,7 @@ TEST(Classeurs, CellulesXlsx) {
   };
   Lignes lues = Toutes_Les_Lignes(chemin);
   for (auto& l : lues)
-    for (auto& c : l) c = Cp1252_Vers_Utf8(c);
+    for (auto& c : l) c = std::string(c);
   EXPECT_EQ(lues, attendues);
 }
 
@@ -333,7 +333,7 @@ TEST(Classeurs, OdsSurDeuxFils) {
       try {
         return Toutes_Les_Lignes(chemin);
       } catch (const Erreur& e) {
-        return Lignes{{Cp1252_Vers_Utf8(e.description())}};
+        return Lignes{{std::string(e.description())}};
       }
     };
     Feuille_A_Deux::Fixe_Tailles({1, 0});

@@ -131,13 +131,13 @@ const std::vector<Cas>& Table() {
   return cas;
 }
 
-std::string En_Cp1252(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
+std::string En_Cp1252(const char* utf8) { return std::string(utf8); }
 
 void Verifie_Table() {
   for (const Cas& c : Table()) {
     SCOPED_TRACE(c.entree);
     const Date_Normalisee d = Normalise_Date(En_Cp1252(c.entree));
-    EXPECT_EQ(Cp1252_Vers_Utf8(d.texte), c.attendu);
+    EXPECT_EQ(std::string(d.texte), c.attendu);
     std::vector<std::string> attendues;
     for (const char* l : c.lignes) attendues.push_back(En_Cp1252(l));
     EXPECT_EQ(d.trace, attendues);

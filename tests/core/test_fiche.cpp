@@ -20,7 +20,7 @@ using test::Ajoute_Ligne;
 using test::Ligne;
 using test::Plateforme_Fictive;
 
-std::string W(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
+std::string W(const char* utf8) { return std::string(utf8); }
 
 // "P:2 M:3 ..." in reading order: who stands in each box, 0 for an empty one.
 std::string Decrit(const Fiche& f) {
@@ -160,7 +160,7 @@ TEST(Fiche, ParentAjouteEtLigneSPOuHorsTable) {
   const Texte_Case paul = Texte_De_Case(etat, 1);
   EXPECT_EQ(paul.nom, "DUPONT");
   EXPECT_EQ(paul.prenoms, "Paul");
-  EXPECT_EQ(Cp1252_Vers_Utf8(paul.annees), "°1880 +1945");
+  EXPECT_EQ(std::string(paul.annees), "°1880 +1945");
   EXPECT_EQ(paul.sexe, 'M');
   EXPECT_FALSE(paul.ajoute);
   const Texte_Case mere = Texte_De_Case(etat, 3);
@@ -212,12 +212,12 @@ TEST(Fiche, PlacesEtLibelles) {
   };
   ASSERT_EQ(f.cases.size(), std::size(attendus));
   for (std::size_t i = 0; i < f.cases.size(); ++i) {
-    EXPECT_EQ(Cp1252_Vers_Utf8(Libelle_Place(f.cases[i])), attendus[i].libelle);
+    EXPECT_EQ(std::string(Libelle_Place(f.cases[i])), attendus[i].libelle);
     EXPECT_EQ(f.cases[i].x, attendus[i].x) << attendus[i].libelle;
     EXPECT_EQ(f.cases[i].niveau, attendus[i].niveau) << attendus[i].libelle;
   }
-  EXPECT_EQ(Cp1252_Vers_Utf8(Libelle_Case_Vide(f.cases[1])), "Grand-mère paternelle inconnue");
-  EXPECT_EQ(Cp1252_Vers_Utf8(Libelle_Case_Vide(f.cases[4])), "Père inconnu");
+  EXPECT_EQ(std::string(Libelle_Case_Vide(f.cases[1])), "Grand-mère paternelle inconnue");
+  EXPECT_EQ(std::string(Libelle_Case_Vide(f.cases[4])), "Père inconnu");
 
   // Arrow keys, from box to box (indexes in reading order).
   struct Fleche {

@@ -47,8 +47,8 @@ std::vector<std::string> Lignes(const std::string& contenu) {
                                         const std::vector<std::string>& attendu) {
   for (std::size_t i = 0; i < std::min(obtenu.size(), attendu.size()); ++i)
     if (obtenu[i] != attendu[i])
-      return ::testing::AssertionFailure() << "ligne " << i + 1 << " : \"" << Cp1252_Vers_Utf8(obtenu[i])
-                                           << "\" au lieu de \"" << Cp1252_Vers_Utf8(attendu[i]) << '"';
+      return ::testing::AssertionFailure() << "ligne " << i + 1 << " : \"" << std::string(obtenu[i])
+                                           << "\" au lieu de \"" << std::string(attendu[i]) << '"';
   if (obtenu.size() != attendu.size())
     return ::testing::AssertionFailure() << obtenu.size() << " lignes au lieu de " << attendu.size();
   return ::testing::AssertionSuccess();
@@ -191,10 +191,10 @@ TEST_F(GedCom, FamilleAvecEvenementsLieuxNotesEtSources) {
   Ecrit(fils, champ::Date_Naissance, "1850");
   Ecrit(fils, champ::Ville_Naissance, "NANTES");
   Ecrit(fils, champ::Code_Lieu_Naissance, "44");
-  Ecrit(fils, champ::Note_Naissance, "né à la ferme"_t);
+  Ecrit(fils, champ::Note_Naissance, "né à la ferme"sv);
   Ecrit(fils, champ::Source_Naissance, "AD44 naissances 1850");
   Ecrit(fils, champ::Ville_Deces, "BREST");
-  Ecrit(fils, champ::Source_Deces, "AD29 décès"_t);
+  Ecrit(fils, champ::Source_Deces, "AD29 décès"sv);
   const auto u = Union(pere, mere, {fils});
   etat.Unions.ecrit(u, champ::Date_Union, "1849");
   etat.Unions.ecrit(u, champ::Ville_Union, "NANTES");
@@ -211,14 +211,14 @@ TEST_F(GedCom, FamilleAvecEvenementsLieuxNotesEtSources) {
             "1 REFN 2", "1 NMR 1", "1 FAMS @F1@", "1 NCHI 1", "1 CHAN", chan, "0 @I2@ INDI", "1 NAME Marie /DURAND/",
             "2 GIVN Marie ", "2 SURN DURAND", "1 SEX F", "1 NMR 1", "1 FAMS @F1@", "1 NCHI 1", "1 CHAN", chan,
             "0 @I3@ INDI", "1 NAME Louis /MARTIN/", "2 GIVN Louis ", "2 SURN MARTIN", "1 SEX M", "1 BIRT ",
-            "2 TYPE Naissance", "2 DATE 1850", "2 PLAC NANTES,44", std::string("2 NOTE né à la ferme"_t),
-            "2 SOUR @SN3@", "1 DEAT ", std::string("2 TYPE Décès"_t), "2 PLAC BREST,", "2 SOUR @SD3@", "1 FAMC @F1@",
+            "2 TYPE Naissance", "2 DATE 1850", "2 PLAC NANTES,44", std::string("2 NOTE né à la ferme"sv),
+            "2 SOUR @SN3@", "1 DEAT ", std::string("2 TYPE Décès"sv), "2 PLAC BREST,", "2 SOUR @SD3@", "1 FAMC @F1@",
             "1 NMR 0", "1 NCHI 0", "1 CHAN", chan, "0 @F1@ FAM", "1 HUSB @I1@", "1 WIFE @I2@", "1 NCHI 1",
             "1 CHIL @I3@", "1 MARR ", "2 TYPE Mariage", "2 DATE 1849", "2 PLAC NANTES,",
             "2 NOTE contrat chez le notaire", "2 SOUR @SU1@", "1 DIV ", "2 TYPE Divorce", "2 DATE 1860", "1 CHAN", chan,
             // Sources by number: the union's first, then row 3's.
             "0 @SU1@ SOUR", "1 TITL AD44 mariages", "0 @SN3@ SOUR", "1 TITL AD44 naissances 1850", "0 @SD3@ SOUR",
-            std::string("1 TITL AD29 décès"_t), "0 TRLR"})));
+            std::string("1 TITL AD29 décès"sv), "0 TRLR"})));
   EXPECT_EQ(plateforme.journal,
             (std::vector<std::string>{"barre 0 3 0", "action Ecriture des individus du fichier GedCom...",
                                       "barre 0 1 0", "action Ecriture des unions du fichier GedCom..."}));
@@ -262,12 +262,12 @@ TEST_F(GedCom, JuridictionsPresentesEtVirgules) {
     mets(champ::Pays_Naissance, "France");
     mets(champ::Lieu_Dit_Naissance, "Les Halles");
     mets(champ::Ville_Deces, "LYON");
-    mets(champ::Departement_Deces, "Rhône"_t);
+    mets(champ::Departement_Deces, "Rhône"sv);
     Plateforme_Fictive p(&e);
     Ecriture_GedCom(e, p);
     const std::string contenu = Lit_Fichier(e.Chemin_Gedcom);
     EXPECT_TRUE(test::Verifie_Gedcom(contenu).empty());
-    const auto lignes = Lignes(Cp1252_Vers_Utf8(contenu));
+    const auto lignes = Lignes(std::string(contenu));
     EXPECT_TRUE(Contient(lignes, c.forme)) << c.forme;
     EXPECT_TRUE(Contient(lignes, c.plac_naissance)) << c.plac_naissance;
     EXPECT_TRUE(Contient(lignes, c.plac_deces)) << c.plac_deces;
@@ -303,7 +303,7 @@ TEST_F(GedCom, BlocsEvenementSelonDateEtVille) {
   Ecrit(1, champ::Note_Naissance, "n");
   Individu("B", "ni date ni ville");
   Ecrit(2, champ::Note_Naissance, "note perdue");
-  Ecrit(2, champ::Source_Naissance, "source gardée"_t);
+  Ecrit(2, champ::Source_Naissance, "source gardée"sv);
   Individu("C", "ville sans date");
   Ecrit(3, champ::Ville_Bapteme, "VANNES");
   Ecrit(3, champ::Source_Bapteme, "registre");
@@ -321,7 +321,7 @@ TEST_F(GedCom, BlocsEvenementSelonDateEtVille) {
   EXPECT_TRUE(Contient(lignes, "0 @SN2@ SOUR"));
   const auto c = Enregistrement(lignes, "0 @I3@ INDI");
   EXPECT_EQ(std::vector<std::string>(c.begin() + 5, c.begin() + 9),
-            (std::vector<std::string>{"1 CHR ", std::string("2 TYPE Baptême"_t), "2 PLAC VANNES,", "2 SOUR @SB3@"}));
+            (std::vector<std::string>{"1 CHR ", std::string("2 TYPE Baptême"sv), "2 PLAC VANNES,", "2 SOUR @SB3@"}));
   EXPECT_FALSE(Contient(c, "1 BURI "));
 }
 
@@ -417,7 +417,7 @@ TEST_F(GedCom, AbandonPendantLesUnions) {
   EXPECT_EQ(plateforme.textes(),
             (std::vector<std::string>{"Abandon de l'import pendant l'écriture GedCom...", Message_Fin()}));
   EXPECT_EQ(etat.Trace.lignes(),
-            std::vector<std::string>{std::string("Abandon de l'import pendant l'écriture GedCom..."_t)});
+            std::vector<std::string>{std::string("Abandon de l'import pendant l'écriture GedCom..."sv)});
 }
 
 TEST_F(GedCom, SourcesUnionNumeroteesParUnion) {
@@ -491,9 +491,9 @@ TEST_F(GedCom, ChaqueDateDeChangementEstCelleDuMoment) {
 TEST_F(GedCom, AnselCombinantAvantLaLettreEtApproximationsComptees) {
   Mappe({champ::Note_Individu});
   etat.Codage_Gedcom = "ANSEL";
-  Individu("Œuvre"_t, "Zoé"_t, "F");
+  Individu("Œuvre"sv, "Zoé"sv, "F");
   Ecrit(1, champ::Date_Deces, "1900");
-  Ecrit(1, champ::Note_Individu, "coût 3 € … fin"_t);
+  Ecrit(1, champ::Note_Individu, "coût 3 € … fin"sv);
 
   const auto lignes = Produit();
   EXPECT_TRUE(Contient(lignes, "1 CHAR ANSEL"));
@@ -508,7 +508,7 @@ TEST_F(GedCom, AnselCombinantAvantLaLettreEtApproximationsComptees) {
                        "1 NOTE co\xE3"
                        "ut 3 EUR ... fin"));
   EXPECT_EQ(etat.Trace.lignes(), std::vector<std::string>{std::string(
-                                     "- 2 caractère(s) sans équivalent ANSEL écrit(s) sous une forme approchée."_t)});
+                                     "- 2 caractère(s) sans équivalent ANSEL écrit(s) sous une forme approchée."sv)});
 }
 
 TEST_F(GedCom, AnsiGardeLesOctetsWindows1252) {
@@ -516,12 +516,12 @@ TEST_F(GedCom, AnsiGardeLesOctetsWindows1252) {
   for (const char* codage : {"ANSI", "IBMPC", "MACINTOSH"}) {
     etat.Codage_Gedcom = codage;
     etat.NbIndividus = 0;
-    Individu("Œuvre"_t, "Zoé"_t, "F");
-    Ecrit(1, champ::Note_Individu, "coût 3 €"_t);
+    Individu("Œuvre"sv, "Zoé"sv, "F");
+    Ecrit(1, champ::Note_Individu, "coût 3 €"sv);
     const auto lignes = Produit();
     EXPECT_TRUE(Contient(lignes, std::string("1 CHAR ") + codage));
-    EXPECT_TRUE(Contient(lignes, std::string("1 NAME Zoé /Œuvre/"_t)));
-    EXPECT_TRUE(Contient(lignes, std::string("1 NOTE coût 3 €"_t)));
+    EXPECT_TRUE(Contient(lignes, std::string("1 NAME Zoé /Œuvre/"sv)));
+    EXPECT_TRUE(Contient(lignes, std::string("1 NOTE coût 3 €"sv)));
     EXPECT_TRUE(etat.Trace.lignes().empty());
   }
 }
@@ -530,10 +530,10 @@ TEST_F(GedCom, AnsiGardeLesOctetsWindows1252) {
 // the ANSI one converted, behind a byte-order mark.
 TEST_F(GedCom, Utf8AvecMarqueEtEnteteCinqCinqUn) {
   Mappe({champ::Note_Individu, champ::Ville_Naissance});
-  Individu("Cœur"_t, "Ægidius"_t);
-  Ecrit(1, champ::Note_Individu, "coût 3 €, Zoé"_t);
-  Individu("Œuvre"_t, "Zoé"_t, "F");
-  Ecrit(2, champ::Ville_Naissance, "Saint-Étienne"_t);
+  Individu("Cœur"sv, "Ægidius"sv);
+  Ecrit(1, champ::Note_Individu, "coût 3 €, Zoé"sv);
+  Individu("Œuvre"sv, "Zoé"sv, "F");
+  Ecrit(2, champ::Ville_Naissance, "Saint-Étienne"sv);
   Ecrit(2, champ::Date_Naissance, "1900");
   std::string ecrit[2];
   for (int i = 0; i < 2; ++i) {
@@ -544,7 +544,7 @@ TEST_F(GedCom, Utf8AvecMarqueEtEnteteCinqCinqUn) {
   const std::string& utf8 = ecrit[1];
   ASSERT_EQ(utf8.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(test::Verifie_Gedcom(utf8.substr(3)), std::vector<std::string>{});
-  std::string attendu = Cp1252_Vers_Utf8(ecrit[0]);
+  std::string attendu = std::string(ecrit[0]);
   attendu.replace(attendu.find("2 VERS 5.5\r\n"), 12, "2 VERS 5.5.1\r\n");
   attendu.replace(attendu.find("1 CHAR ANSI\r\n"), 13, "1 CHAR UTF-8\r\n");
   EXPECT_EQ(utf8.substr(3), attendu);
@@ -661,14 +661,14 @@ TEST_F(GedCom, ValeursEnLignesGedcomValides) {
   // A value cut for want of CONC is named in the trace, one line per cut.
   const auto& trace = etat.Trace.lignes();
   EXPECT_EQ(std::count(trace.begin(), trace.end(),
-                       std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Profession\""_t)),
+                       std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Profession\""sv)),
             1);
   EXPECT_EQ(
       std::count(trace.begin(), trace.end(),
-                 std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Ville naissance\""_t)),
+                 std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Ville naissance\""sv)),
       1);
   EXPECT_EQ(std::count(trace.begin(), trace.end(),
-                       std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Religion\""_t)),
+                       std::string("- Ligne GEDCOM coupée à 255 caractères : individu n°1, champ \"Religion\""sv)),
             1);
 }
 
@@ -687,7 +687,7 @@ TEST_F(GedCom, PointeurVersUnIndividuNonEcritOmis) {
   const auto& trace = etat.Trace.lignes();
   EXPECT_TRUE(Contient(
       trace,
-      std::string("- Union n°1 : lien HUSB vers l'individu n°1 omis, cet individu n'étant pas écrit (nom \"SP\")."_t)));
+      std::string("- Union n°1 : lien HUSB vers l'individu n°1 omis, cet individu n'étant pas écrit (nom \"SP\")."sv)));
 }
 
 }  // namespace
@@ -843,7 +843,7 @@ TEST_F(GedCom_Deux_Fils, FamillesEtSourcesCommeUnSeulFil) {
   EXPECT_TRUE(Contient(
       trace_deux,
       std::string(
-          "- Union n°1100 : lien HUSB vers l'individu n°1100 omis, cet individu n'étant pas écrit (nom \"SP\")."_t)));
+          "- Union n°1100 : lien HUSB vers l'individu n°1100 omis, cet individu n'étant pas écrit (nom \"SP\")."sv)));
   EXPECT_EQ(std::count_if(trace_deux.begin(), trace_deux.end(),
                           [](const std::string& l) { return l.find("vers 18") != std::string::npos; }),
             300);

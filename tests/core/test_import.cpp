@@ -188,7 +188,7 @@ TEST_F(Import, ErreurRapporteeFichiersFermesEtNouvelImportPossible) {
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
   const auto& m = plateforme.messages.back();
   EXPECT_EQ(m.icone, Icone::Erreur);
-  EXPECT_TRUE(m.texte.starts_with("Erreur n\xB0"));
+  EXPECT_TRUE(m.texte.starts_with("Erreur n°"));
   EXPECT_NE(m.texte.find("famille.ged"), std::string::npos);
   EXPECT_TRUE(m.texte.ends_with("\nAttention, ce traitement va \xEAtre abandonn\xE9 !"));
   EXPECT_FALSE(plateforme.annuler_visible);

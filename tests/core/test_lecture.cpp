@@ -372,7 +372,7 @@ class Source_Lente : public Source_Lignes {
     ++lues_;
   }
   std::uint64_t taille() const override { return 10 * lignes_; }
-  std::size_t sans_equivalent() const override { return 0; }
+  std::size_t illisibles() const override { return 0; }
   void Libere() {
     {
       std::lock_guard verrou(mutex_);
@@ -489,7 +489,7 @@ TEST(LecteurTexte, Codages) {
     const char* nom;
     std::string contenu;
     std::vector<std::string> lignes;  // Windows-1252
-    std::vector<std::size_t> sans_equivalent;
+    std::vector<std::size_t> illisibles;
     std::size_t utf8, cp1252;  // non-ASCII lines read each way
   };
   // "Texte Unicode": UTF-16 with its byte-order mark, either order; a
@@ -532,10 +532,10 @@ TEST(LecteurTexte, Codages) {
     std::vector<std::size_t> sans;
     while (!l.Fin()) {
       lues.emplace_back(l.Ligne());
-      sans.push_back(l.sans_equivalent());
+      sans.push_back(l.illisibles());
     }
     EXPECT_EQ(lues, c.lignes);
-    EXPECT_EQ(sans, c.sans_equivalent);
+    EXPECT_EQ(sans, c.illisibles);
     EXPECT_EQ(l.lignes_utf8(), c.utf8);
     EXPECT_EQ(l.lignes_cp1252(), c.cp1252);
   }
@@ -555,7 +555,7 @@ TEST(LecteurTexte, OctetNulRefuse) {
     FAIL() << "pas d'erreur";
   } catch (const Erreur& e) {
     EXPECT_EQ(e.numero(), erreur::Fichier_Binaire);
-    EXPECT_EQ(Cp1252_Vers_Utf8(e.description()),
+    EXPECT_EQ(std::string(e.description()),
               "Impossible de lire le fichier « " + chemin.string() +
                   " » : la ligne 3 contient un octet nul (fichier binaire ?). Enregistrez la feuille en texte (.txt ou "
                   ".csv) et recommencez.");

@@ -46,7 +46,7 @@ TEST_F(Liens, AllerRetour) {
   const auto fin1 = octets.find("\r\n");
   ASSERT_NE(fin1, std::string::npos);
   const std::string ligne1 = octets.substr(0, fin1);
-  EXPECT_EQ(ligne1.substr(0, 23), std::string("No_Individu;Nom;Prénom;"_t));
+  EXPECT_EQ(ligne1.substr(0, 23), std::string("No_Individu;Nom;Prénom;"sv));
   EXPECT_TRUE(ligne1.ends_with(";Date divorce"));
   EXPECT_EQ(std::count(ligne1.begin(), ligne1.end(), ';'), 64);
   EXPECT_EQ(octets.substr(fin1 + 2), "0;3;" + Joint(63, "0") + "\r\n");
@@ -94,7 +94,7 @@ TEST_F(Liens, AutreNombreDeLibellesAvertitEnNommantLaSource) {
     EXPECT_EQ(plateforme.messages[0].icone, Icone::Avertissement);
     EXPECT_EQ(plateforme.messages[0].texte,
               "La description du fichier \"Source\" : " + Texte_Chemin(etat.Chemin_Source) +
-                  std::string(" est différente de la fois précédente, vous devez réaffecter les champs."_t));
+                  std::string(" est différente de la fois précédente, vous devez réaffecter les champs."sv));
   }
 }
 

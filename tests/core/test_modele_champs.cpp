@@ -70,7 +70,7 @@ class ModeleChamps : public ::testing::Test {
 
 using Paires = std::vector<std::pair<int, std::int32_t>>;
 const std::string Tab = "\t";
-const std::string Prenom{"Prénom"_t};
+const std::string Prenom{"Prénom"sv};
 
 TEST_F(ModeleChamps, ChargementListeLesTitresAvecLeurContenu) {
   Source({"No" + Tab + "Nom" + Tab + " " + Prenom + Tab + "Ville", "12" + Tab + "\"DUPONT\"" + Tab + "Jean, Paul"});
@@ -407,7 +407,7 @@ TEST_F(ModeleChamps, FichierDeLiensInutilisableInterromptLeChargement) {
   } cas[] = {
       {"courte", libelles, erreur::Format_Liens, ""},
       {"non numerique", libelles + "x" + zeros + "\r\n", erreur::Format_Liens, "No_Individu"},
-      {"rang trop grand", libelles + "0;3" + zeros.substr(2) + "\r\n", erreur::Rang_Inconnu, "\xAB Nom \xBB"},
+      {"rang trop grand", libelles + "0;3" + zeros.substr(2) + "\r\n", erreur::Rang_Inconnu, "« Nom »"},
       {"rang negatif", libelles + "0;0;-1" + zeros.substr(4) + "\r\n", erreur::Rang_Inconnu, Prenom},
   };
   for (const auto& c : cas) {
@@ -420,7 +420,7 @@ TEST_F(ModeleChamps, FichierDeLiensInutilisableInterromptLeChargement) {
       EXPECT_EQ(e.numero(), c.numero) << c.nom;
       EXPECT_NE(e.description().find(Texte_Chemin(etat.Chemin_Liens)), std::string::npos) << c.nom;
       EXPECT_NE(e.description().find(c.champ), std::string::npos)
-          << c.nom << " : " << Cp1252_Vers_Utf8(e.description());
+          << c.nom << " : " << std::string(e.description());
     }
   }
   EXPECT_TRUE(plateforme.messages.empty());

@@ -10,8 +10,8 @@
 namespace arbrelio {
 namespace {
 
-std::string W(std::string_view utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
-std::string U(std::string_view cp1252) { return Cp1252_Vers_Utf8(cp1252); }
+std::string W(std::string_view utf8) { return std::string(utf8); }
+std::string U(std::string_view cp1252) { return std::string(cp1252); }
 
 struct Personne {
   const char* nom;

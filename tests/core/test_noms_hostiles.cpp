@@ -52,7 +52,7 @@ const Nom_Hostile Noms[] = {
 
 TEST(NomsHostiles, ChaqueFichierASaPlaceEtSonNomLisible) {
   for (const Nom_Hostile& n : Noms) {
-    SCOPED_TRACE(Cp1252_Vers_Utf8(n.lisible));
+    SCOPED_TRACE(std::string(n.lisible));
     test::Dossier_Temporaire racine;
     Etat etat;
     test::Plateforme_Fictive plateforme{&etat};
@@ -61,7 +61,7 @@ TEST(NomsHostiles, ChaqueFichierASaPlaceEtSonNomLisible) {
     const fs::path dossier_ged = racine.chemin() / ("ged " + n.octets);
     fs::create_directories(dossier);
     fs::create_directories(dossier_ged);
-    Ecrit_Fichier(source, "Nom;Prénom\r\nDupont;Pierre\r\n"_t);
+    Ecrit_Fichier(source, "Nom;Prénom\r\nDupont;Pierre\r\n"sv);
     etat.Dossier_Gedcom = dossier_ged;
     plateforme.choix_source = [&](Etat& e) { e.Chemin_Source = source; };
     plateforme.correspondance = [&](Etat& e) {
@@ -122,7 +122,7 @@ TEST(NomsHostiles, SautDeLigneDansLeDossierGedcom) {
   Etat etat;
   test::Plateforme_Fictive plateforme{&etat};
   const fs::path source = racine.chemin() / "famille.csv";
-  Ecrit_Fichier(source, "Nom;Prénom\r\nDupont;Pierre\r\n"_t);
+  Ecrit_Fichier(source, "Nom;Prénom\r\nDupont;Pierre\r\n"sv);
   etat.Dossier_Gedcom = racine.chemin() / "ligne 1\r\n0 TRLR\nligne 2";
   fs::create_directories(etat.Dossier_Gedcom);
   plateforme.choix_source = [&](Etat& e) { e.Chemin_Source = source; };

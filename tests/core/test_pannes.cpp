@@ -136,7 +136,7 @@ class Pannes : public ::testing::Test {
   void Verifie_Rapport(const fs::path& fichier, const std::string& cause) {
     ASSERT_FALSE(plateforme.messages.empty());
     const test::Message_Vu& m = plateforme.messages.back();
-    const std::string texte = Cp1252_Vers_Utf8(m.texte);
+    const std::string texte = std::string(m.texte);
     EXPECT_EQ(m.icone, Icone::Erreur);
     EXPECT_TRUE(texte.starts_with("Erreur n°")) << texte;
     EXPECT_NE(texte.find("« " + fichier.string() + " » : " + cause + "."), std::string::npos) << texte;
@@ -348,7 +348,7 @@ TEST_F(Pannes, SortieQuiEstLaSource) {
     plateforme.choix_source = [importee](Etat& e) { e.Chemin_Source = importee; };
     EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
     ASSERT_FALSE(plateforme.messages.empty());
-    const std::string texte = Cp1252_Vers_Utf8(plateforme.messages.back().texte);
+    const std::string texte = std::string(plateforme.messages.back().texte);
     EXPECT_NE(texte.find("« " + c.sortie.string() + " » que l'import devrait écrire est le fichier source « " +
                          importee.string() + " » lui-même"),
               std::string::npos)
@@ -572,7 +572,7 @@ TEST_F(Pannes, UnSeulImportDUneSourceALaFois) {
   plateforme.journal.clear();
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
   ASSERT_FALSE(plateforme.messages.empty());
-  const std::string texte = Cp1252_Vers_Utf8(plateforme.messages.back().texte);
+  const std::string texte = std::string(plateforme.messages.back().texte);
   EXPECT_NE(texte.find("Le fichier source « " + source.string() +
                        " » est en cours d'import par un autre Arbrelio : attendez la fin de cet import, puis "
                        "recommencez."),

@@ -22,7 +22,7 @@ using test::Pere_De;
 using test::Plateforme_Fictive;
 using test::Texte;
 
-std::string U(std::string_view cp1252) { return Cp1252_Vers_Utf8(cp1252); }
+std::string U(std::string_view cp1252) { return std::string(cp1252); }
 
 class Parents : public ::testing::Test {
  protected:
@@ -192,7 +192,7 @@ TEST(ParentsQuestion, ReponsesAuChoixDuPere) {
     Ajoute_Ligne(etat, {.nom = "DUPONT", .prenom = "Louis", .sexe = "M", .naissance = "1851", .deces = "1901"});
     Ajoute_Ligne(
         etat, {.nom = "DUPONT", .prenom = "Pierre", .naissance = "1880", .nom_pere = "DUPONT", .prenom_pere = "Louis"});
-    for (const auto& r : c.reponses) plateforme.saisies.push_back(Utf8_Vers_Cp1252(r).texte);
+    for (const auto& r : c.reponses) plateforme.saisies.push_back(std::string(r));
     Recherche_Parents(etat, plateforme);
 
     EXPECT_EQ(Pere_De(etat, 3), c.pere);

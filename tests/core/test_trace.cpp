@@ -16,15 +16,15 @@ namespace {
 TEST(Trace, LignesDeCorrespondance) {
   Etat etat;
   etat.Correspondance[champ::Prenom] = 7;
-  etat.Titre_Source[champ::Prenom] = std::string("Prénom"_t);
+  etat.Titre_Source[champ::Prenom] = std::string("Prénom"sv);
   etat.Correspondance[champ::Nom] = 12;
   etat.Titre_Source[champ::Nom] = "Un titre de trente caracteres!";
-  EXPECT_EQ(Ligne_Correspondance(etat, champ::Prenom), "     " + std::string("Prénom"_t) + std::string(19, ' ') + "\t" +
-                                                           std::string("Prénom"_t) + std::string(19, '.') + "....7");
+  EXPECT_EQ(Ligne_Correspondance(etat, champ::Prenom), "     " + std::string("Prénom"sv) + std::string(19, ' ') + "\t" +
+                                                           std::string("Prénom"sv) + std::string(19, '.') + "....7");
   EXPECT_EQ(Ligne_Correspondance(etat, champ::Nom),
             "     Nom" + std::string(22, ' ') + "\tUn titre de trente caract...12");
   EXPECT_EQ(Ligne_Correspondance(etat, champ::Sexe),
-            "     Sexe" + std::string(21, ' ') + "\t" + std::string("[non défini]"_t));
+            "     Sexe" + std::string(21, ' ') + "\t" + std::string("[non défini]"sv));
 }
 
 TEST(Trace, EnteteComplete) {
@@ -40,7 +40,7 @@ TEST(Trace, EnteteComplete) {
   Ecrit_Entete_Trace(etat, trace, plateforme);
   const auto& l = trace.lignes();
   ASSERT_EQ(l.size(), 5u + 3 + 3 + 3 + 3 + 3 + 1 + 65);
-  EXPECT_EQ(Cp1252_Vers_Utf8(l[0]), "Arbrelio 2.0.3 - Création d'un fichier GedCom");
+  EXPECT_EQ(std::string(l[0]), "Arbrelio 2.0.3 - Création d'un fichier GedCom");
   EXPECT_EQ(l[1], std::string(l[0].size(), '-'));
   EXPECT_EQ(l[2], "Date");
   EXPECT_EQ(l[3], "----");
@@ -50,9 +50,9 @@ TEST(Trace, EnteteComplete) {
   EXPECT_EQ(l[8], "- Source :  /g/famille.csv");
   EXPECT_EQ(l[9], "- GedCom :  /d/famille.ged");
   EXPECT_EQ(l[10], "- Liens :   /g/famille_Liens_AR.txt");
-  EXPECT_EQ(Cp1252_Vers_Utf8(l[12]), "Préférences");
+  EXPECT_EQ(std::string(l[12]), "Préférences");
   EXPECT_EQ(l[11], std::string(11, '-'));
-  EXPECT_EQ(Cp1252_Vers_Utf8(l[14]), "- Sélection code :                 ANSEL");
+  EXPECT_EQ(std::string(l[14]), "- Sélection code :                 ANSEL");
   EXPECT_EQ(l[15], "- Nom patronymique en majuscules : Oui");
   EXPECT_EQ(l[16], "- Nom des villes en majuscules :   Non");
   EXPECT_EQ(etat.Codage_Gedcom, "ANSEL");
@@ -78,12 +78,12 @@ TEST(Trace, CodageDeChaqueChoixEtHorsListe) {
     trace.Ouvre_Memoire();
     Ecrit_Entete_Trace(etat, trace, plateforme);
     EXPECT_EQ(etat.Codage_Gedcom, c.codage) << c.code;
-    EXPECT_EQ(Cp1252_Vers_Utf8(trace.lignes()[14]), std::string("- Sélection code :                 ") + c.codage);
+    EXPECT_EQ(std::string(trace.lignes()[14]), std::string("- Sélection code :                 ") + c.codage);
     // The stored code stays: the next import warns again.
     EXPECT_EQ(etat.Code_Caracteres, c.code);
     ASSERT_EQ(plateforme.messages.size(), c.avertit ? 1u : 0u) << c.code;
     if (c.avertit) {
-      EXPECT_EQ(Cp1252_Vers_Utf8(plateforme.messages[0].texte), "Choix du codage des caractères non proposé.");
+      EXPECT_EQ(std::string(plateforme.messages[0].texte), "Choix du codage des caractères non proposé.");
       EXPECT_EQ(plateforme.messages[0].icone, Icone::Avertissement);
     }
   }
@@ -165,7 +165,7 @@ TEST(Visualise, NonAucunProgrammeEtEchec) {
   echec.pid = 0;
   Visualise_Fichier(echec, "/g/t.txt", "Log");
   ASSERT_EQ(echec.messages.size(), 2u);
-  EXPECT_EQ(Cp1252_Vers_Utf8(echec.messages[1].texte),
+  EXPECT_EQ(std::string(echec.messages[1].texte),
             "L'application \"/usr/bin/editeur\" n'a pas été correctement exécutée");
   EXPECT_EQ(echec.messages[1].icone, Icone::Erreur);
 }

@@ -147,7 +147,7 @@ TEST_F(Unions, VingtEnfantsPuisLeVingtEtUniemeAbandonne) {
   EXPECT_EQ(plateforme.messages[0].icone, Icone::Erreur);
   EXPECT_EQ(plateforme.messages[0].boutons, Boutons::Ok);
   ASSERT_EQ(etat.Trace.lignes().size(), 1u);
-  EXPECT_EQ(Cp1252_Vers_Utf8(etat.Trace.lignes()[0]),
+  EXPECT_EQ(std::string(etat.Trace.lignes()[0]),
             "Le nombre d'enfants de Louis DUPONT et de Marie MARTIN est supérieur à 20.");
   EXPECT_EQ(union_parents(23), 0);
   // The refused child leaves no trace in the union or the parents' counts.
@@ -159,7 +159,7 @@ TEST_F(Unions, VingtEnfantsPuisLeVingtEtUniemeAbandonne) {
 TEST_F(Unions, LimiteDEnfantsSansPereDonneDesNomsVides) {
   const auto mere = L({.nom = "MARTIN", .prenom = "Marie", .sexe = "F"});
   for (int i = 0; i < 21; ++i) Cree(L({.nom = "MARTIN", .prenom = std::to_string(i)}), 0, mere);
-  EXPECT_EQ(Cp1252_Vers_Utf8(etat.Trace.lignes().at(0)),
+  EXPECT_EQ(std::string(etat.Trace.lignes().at(0)),
             "Le nombre d'enfants de   et de Marie MARTIN est supérieur à 20.");
 }
 

@@ -159,7 +159,7 @@ class Tst_fArbrelio : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(!f.panneau(QStringLiteral("Heaure"))->text().isEmpty(), 3000);
 
     // Panels addressed by key take Windows-1252 texts; an unknown key is ignored.
-    f.plateforme().Panneau("Nom", "DUPONT Hélène"_t);
+    f.plateforme().Panneau("Nom", "DUPONT Hélène"sv);
     QCOMPARE(f.panneau(QStringLiteral("Nom"))->text(), QStringLiteral("DUPONT Hélène"));
     QCOMPARE(QAccessible::queryAccessibleInterface(f.panneau(QStringLiteral("Nom")))->text(QAccessible::Name),
              QStringLiteral("DUPONT Hélène"));
@@ -353,10 +353,10 @@ class Tst_fArbrelio : public QObject {
       ferme_pendant = !f.isVisible();
       // The end of the stopped import asks nothing more: its boxes are
       // answered unseen.
-      fin_ok = plateforme.Message("L'import a été abandonné."_t, Icone::Information);
+      fin_ok = plateforme.Message("L'import a été abandonné."sv, Icone::Information);
       fin_question =
-          plateforme.Message("Voulez-vous visualiser le fichier \"Log\" : \nx"_t, Icone::Question, Boutons::Oui_Non);
-      fin_saisie = plateforme.Saisie("Le père est-il :", "Recherche du père"_t, "0");
+          plateforme.Message("Voulez-vous visualiser le fichier \"Log\" : \nx"sv, Icone::Question, Boutons::Oui_Non);
+      fin_saisie = plateforme.Saisie("Le père est-il :", "Recherche du père"sv, "0");
     });
     importer->trigger();
     QCOMPARE(imports, 1);

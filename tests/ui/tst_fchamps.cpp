@@ -30,7 +30,7 @@ class Plateforme_Test : public Plateforme_Muette {
   std::vector<std::string> messages;      // UTF-8
   std::function<void()> pendant_message;  // looks at the window while a box is open
   Reponse Message(std::string_view texte, Icone, Boutons, std::string_view) override {
-    messages.push_back(Cp1252_Vers_Utf8(texte));
+    messages.push_back(std::string(texte));
     if (pendant_message) pendant_message();
     return Reponse::Ok;
   }
@@ -63,7 +63,7 @@ class tst_fChamps : public QObject {
     std::ofstream f(etat_.Chemin_Source, std::ios::binary);
     for (const auto& l : lignes) f << l << "\r\n";
   }
-  void Source_Type() { Source({"No\tNom\t" + std::string("Prénom"_t) + "\tVille", "1\tDUPONT\tJean\tPARIS"}); }
+  void Source_Type() { Source({"No\tNom\t" + std::string("Prénom"sv) + "\tVille", "1\tDUPONT\tJean\tPARIS"}); }
 
   // Sends the drag token's drop to a point of a widget.
   static void Depose(QWidget* cible, QPoint point) {
@@ -252,7 +252,7 @@ class tst_fChamps : public QObject {
     QVERIFY(d.isHidden());
     QVERIFY(etat_.Affectation_Appliquee);
     QCOMPARE(etat_.Correspondance[2], 2);
-    QCOMPARE(etat_.Titre_Source[3], std::string("Prénom"_t));
+    QCOMPARE(etat_.Titre_Source[3], std::string("Prénom"sv));
     QVERIFY(std::filesystem::exists(etat_.Chemin_Liens));
 
     // Opened again: the assignment is restored from the file.
@@ -341,7 +341,7 @@ class tst_fChamps : public QObject {
 
   // The window as the user sees it, for the documentation.
   void image() {
-    Source({"No\tNom\t" + std::string("Prénom\tSexe\tNaissance\tLieu\tPère\tMère"_t),
+    Source({"No\tNom\t" + std::string("Prénom\tSexe\tNaissance\tLieu\tPère\tMère"sv),
             "1\tDUPONT\tJean\tM\t12/03/1850\tLyon\t2\t3"});
     fChamps d(etat_, plateforme_);
     QVERIFY(d.Charge());

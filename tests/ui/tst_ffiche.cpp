@@ -34,7 +34,7 @@ using test::Ligne;
 
 namespace {
 
-std::string W(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
+std::string W(const char* utf8) { return std::string(utf8); }
 
 // Rows of the family, by row number.
 enum : std::int32_t {

@@ -19,7 +19,7 @@ using namespace arbrelio;
 
 namespace {
 
-std::string W(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
+std::string W(const char* utf8) { return std::string(utf8); }
 
 struct Ligne {
   const char* nom;

@@ -485,7 +485,7 @@ class TestOutils : public QObject {
 
   void aide_texte_et_disposition() {
     const QString attendu =
-        QString::fromStdString(Cp1252_Vers_Utf8(Texte_Aide(VersionMajeure, VersionMineure, VersionRevision)))
+        QString::fromStdString(std::string(Texte_Aide(VersionMajeure, VersionMineure, VersionRevision)))
             .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     for (int fois = 0; fois < 2; ++fois) {
       fAide f;

@@ -80,7 +80,7 @@ class Tst_PlateformeQt : public QObject {
       non = boite->button(QMessageBox::No)->text();
       boite->button(QMessageBox::Yes)->click();
     });
-    const Reponse r = f.plateforme().Message("Voulez-vous visualiser le fichier \"Log\" : \n/srv/Généalogie/x.txt"_t,
+    const Reponse r = f.plateforme().Message("Voulez-vous visualiser le fichier \"Log\" : \n/srv/Généalogie/x.txt"sv,
                                              Icone::Question, Boutons::Oui_Non, {});
     QCOMPARE(r, Reponse::Oui);
     QCOMPARE(texte, QStringLiteral("Voulez-vous visualiser le fichier \"Log\" : \n/srv/Généalogie/x.txt"));
@@ -105,7 +105,7 @@ class Tst_PlateformeQt : public QObject {
     fArbrelio f;
     // Ten candidates with long names and dates, indented by tabs.
     std::string invite(" est-il : \n\t0. inconnu");
-    invite.insert(0, "Le père de DUPONT Pierre o1880"_t);
+    invite.insert(0, "Le père de DUPONT Pierre o1880"sv);
     for (int n = 1; n <= 10; ++n)
       invite += "\n\t" + std::to_string(n) + ". DE LA ROCHEFOUCAULD-MONTBAZON Jean-Baptiste Hippolyte [" +
                 std::to_string(1000 + n) + "] o12/03/1801 +25/12/1879";
@@ -128,8 +128,8 @@ class Tst_PlateformeQt : public QObject {
       champ->setText(QStringLiteral("2"));
       boite->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
     });
-    QCOMPARE(f.plateforme().Saisie(invite, "Recherche du père"_t, "0"), std::string("2"));
-    QCOMPARE(montre, QString::fromStdString(Cp1252_Vers_Utf8(invite)));
+    QCOMPARE(f.plateforme().Saisie(invite, "Recherche du père"sv, "0"), std::string("2"));
+    QCOMPARE(montre, QString::fromStdString(std::string(invite)));
     QCOMPARE(defaut, QStringLiteral("0"));
     QVERIFY2(hauteur_boite >= hauteur_invite,
              qPrintable(QStringLiteral("%1 < %2").arg(hauteur_boite).arg(hauteur_invite)));
@@ -142,7 +142,7 @@ class Tst_PlateformeQt : public QObject {
       QVERIFY(boite != nullptr);
       boite->findChild<QPushButton*>(QStringLiteral("bAnnuler"))->click();
     });
-    QCOMPARE(f.plateforme().Saisie("x", "Recherche de la mère"_t, "0"), std::string());
+    QCOMPARE(f.plateforme().Saisie("x", "Recherche de la mère"sv, "0"), std::string());
   }
 
   // "Répondre 0 (inconnu) aux questions suivantes de cet import": ticked
@@ -167,7 +167,7 @@ class Tst_PlateformeQt : public QObject {
         boite->findChild<QPushButton*>(annule ? QStringLiteral("bAnnuler") : QStringLiteral("bOK"))->click();
       });
     };
-    const auto question = [&f] { return f.plateforme().Saisie("Le père est-il :", "Recherche du père"_t, "0"); };
+    const auto question = [&f] { return f.plateforme().Saisie("Le père est-il :", "Recherche du père"sv, "0"); };
     struct Cas {
       const char* texte;
       bool coche, annule;
