@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace arbrelio {
 
@@ -112,6 +113,27 @@ const Table_Casse& Tables() {
 }
 
 const utf8proc_property_t* Propriete(char32_t p) { return utf8proc_get_property(static_cast<utf8proc_int32_t>(p)); }
+
+// Whether a character with a canonical decomposition is its own NFC (ễ is;
+// the singletons such as the Ångström sign and the excluded ones are not),
+// found once for the first 65,536 code points.
+bool Compose_En_Lui_Meme(char32_t p) {
+  static const std::vector<bool> stables = [] {
+    std::vector<bool> t(0x10000);
+    for (char32_t c = 0xC0; c < 0x10000; ++c) {
+      const auto* prop = Propriete(c);
+      if (prop->decomp_seqindex == UINT16_MAX || prop->decomp_type != 0) continue;
+      utf8proc_int32_t tampon[8];
+      int classe = 0;
+      auto n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(c), tampon, 8, UTF8PROC_DECOMPOSE, &classe);
+      if (n < 1 || n > 8) continue;
+      n = utf8proc_normalize_utf32(tampon, n, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE));
+      t[c] = n == 1 && static_cast<char32_t>(tampon[0]) == c;
+    }
+    return t;
+  }();
+  return p < 0x10000 && stables[p];
+}
 
 }  // namespace
 
@@ -286,9 +308,8 @@ bool Nfc_Certain(std::string_view utf8) {
     // A mark, a character that composes with the one before it, one that
     // decomposes: normalisation may change them.
     const bool second = prop->comb_index != UINT16_MAX && (prop->comb_index & 0x8000) != 0;
-    if (prop->combining_class != 0 || second ||
-        (prop->decomp_seqindex != UINT16_MAX && prop->decomp_type == 0) || prop->comp_exclusion)
-      return false;
+    if (prop->combining_class != 0 || second) return false;
+    if (prop->decomp_seqindex != UINT16_MAX && prop->decomp_type == 0 && !Compose_En_Lui_Meme(p)) return false;
     // Hangul syllables may take a trailing jamo: checked above, at the jamo.
   }
   return true;

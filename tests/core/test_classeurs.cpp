@@ -263,7 +263,7 @@ TEST(Classeurs, PrefixesOds) {
               "<t:table-row><t:table-cell o:value-type=\"date\" o:date-value=\"2001-02-03\"><p>3 févr.</p>"
               "</t:table-cell></t:table-row></t:table><t:table><t:table-row><t:table-cell><p>B</p></t:table-cell>"
               "</t:table-row></t:table></o:spreadsheet></o:body></o:document-content>"}});
-  EXPECT_EQ(Toutes_Les_Lignes(chemin), (Lignes{{"A & B", "\xE9t\xE9  x", "\xE9t\xE9  x"}, {"03/02/2001", "", ""}}));
+  EXPECT_EQ(Toutes_Les_Lignes(chemin), (Lignes{{"A & B", "été  x", "été  x"}, {"03/02/2001", "", ""}}));
 }
 
 // A sheet cut in spans parsed on a second thread reads as it does on one,

@@ -122,7 +122,9 @@ class GedCom : public ::testing::Test {
     Ecriture_GedCom(etat, plateforme);
     const std::string contenu = Lit_Fichier(etat.Chemin_Gedcom);
     EXPECT_EQ(test::Verifie_Gedcom(contenu), problemes_attendus);
-    return Lignes(contenu);
+    // Windows-1252 files read as the text they hold; ANSEL's bytes as they are.
+    const bool cp1252 = etat.Codage_Gedcom != "ANSEL" && etat.Codage_Gedcom != "UTF-8";
+    return Lignes(cp1252 ? Cp1252_Vers_Utf8(contenu) : contenu);
   }
 
   std::vector<std::string> Entete(std::string_view forme_lieux = "2 FORM Ville",
@@ -267,7 +269,7 @@ TEST_F(GedCom, JuridictionsPresentesEtVirgules) {
     Ecriture_GedCom(e, p);
     const std::string contenu = Lit_Fichier(e.Chemin_Gedcom);
     EXPECT_TRUE(test::Verifie_Gedcom(contenu).empty());
-    const auto lignes = Lignes(std::string(contenu));
+    const auto lignes = Lignes(Cp1252_Vers_Utf8(contenu));
     EXPECT_TRUE(Contient(lignes, c.forme)) << c.forme;
     EXPECT_TRUE(Contient(lignes, c.plac_naissance)) << c.plac_naissance;
     EXPECT_TRUE(Contient(lignes, c.plac_deces)) << c.plac_deces;
@@ -544,7 +546,7 @@ TEST_F(GedCom, Utf8AvecMarqueEtEnteteCinqCinqUn) {
   const std::string& utf8 = ecrit[1];
   ASSERT_EQ(utf8.substr(0, 3), "\xEF\xBB\xBF");
   EXPECT_EQ(test::Verifie_Gedcom(utf8.substr(3)), std::vector<std::string>{});
-  std::string attendu = std::string(ecrit[0]);
+  std::string attendu = Cp1252_Vers_Utf8(ecrit[0]);
   attendu.replace(attendu.find("2 VERS 5.5\r\n"), 12, "2 VERS 5.5.1\r\n");
   attendu.replace(attendu.find("1 CHAR ANSI\r\n"), 13, "1 CHAR UTF-8\r\n");
   EXPECT_EQ(utf8.substr(3), attendu);
@@ -741,7 +743,7 @@ class GedCom_Deux_Fils : public GedCom {
     Remplit(e, 1, nb);
     Plateforme_Fictive p(&e);
     Ecriture_GedCom(e, p);
-    return {Individus_De(Lignes(Lit_Fichier(e.Chemin_Gedcom))), e.Trace.lignes()};
+    return {Individus_De(Lignes(Cp1252_Vers_Utf8(Lit_Fichier(e.Chemin_Gedcom)))), e.Trace.lignes()};
   }
   std::vector<std::string> Premiers(const std::vector<std::string>& v, std::size_t n) {
     return std::vector<std::string>(v.begin(), v.begin() + static_cast<std::ptrdiff_t>(std::min(n, v.size())));

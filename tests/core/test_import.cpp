@@ -190,7 +190,7 @@ TEST_F(Import, ErreurRapporteeFichiersFermesEtNouvelImportPossible) {
   EXPECT_EQ(m.icone, Icone::Erreur);
   EXPECT_TRUE(m.texte.starts_with("Erreur n°"));
   EXPECT_NE(m.texte.find("famille.ged"), std::string::npos);
-  EXPECT_TRUE(m.texte.ends_with("\nAttention, ce traitement va \xEAtre abandonn\xE9 !"));
+  EXPECT_TRUE(m.texte.ends_with("\nAttention, ce traitement va être abandonné !"));
   EXPECT_FALSE(plateforme.annuler_visible);
   EXPECT_FALSE(plateforme.sablier_ouvert);
   EXPECT_FALSE(plateforme.navigateur_visible);

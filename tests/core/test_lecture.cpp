@@ -121,7 +121,7 @@ std::string Forme_Attendue(const Etat& etat, int champ, const std::string& lu) {
     case champ::Nom_Mere: return etat.Nom_Majuscules ? Majuscules(lu) : lu;
     case champ::Ville_Naissance:
     case champ::Ville_Deces: return etat.Ville_Majuscules ? Majuscules(lu) : lu;
-    case champ::Sexe: return lu.empty() ? "" : std::string(1, static_cast<char>(Majuscule(lu[0])));
+    case champ::Sexe: return Majuscules(std::string_view(lu).substr(0, Debut_En_Caracteres(lu, 1)));
     default: return lu;
   }
 }
@@ -141,6 +141,7 @@ TEST(LectureSurPlace, CommeDecoupe) {
       "abcdefghijklmnopqrstuvwxyz\t\xE0\xE7\xEF\xFF abcdefgh,ijklmnop\"qrst\tz\tF\tsaint-\xE9tienne, loire\t1\t",
       "1\t" + std::string(3 << 20, 'x') + ",\t3,\t\"4\"\t" + std::string(1 << 20, 'y'),
       "a;b;c\td",
+      "ı9\tyıldız ſaint łódź\t\"Łucja\"\tłf\tpetőfi, nguyễn\t1\t,ɐ\"",
   };
   // Quotes, commas and blanks at every place of the blocks the line is
   // looked at by.
@@ -183,7 +184,8 @@ TEST(LectureSurPlace, CommeDecoupe) {
     ASSERT_EQ(etat.NbIndividus, static_cast<std::int32_t>(lignes.size()));
     Etat decoupe;
     for (std::int32_t l = 1; l <= etat.NbIndividus; ++l) {
-      decoupe.Ligne_Courante = lignes[static_cast<std::size_t>(l - 1)];
+      // Read as the reader reads a line: UTF-8 when it is, else Windows-1252.
+      decoupe.Ligne_Courante = Utf8_Valide(lignes[static_cast<std::size_t>(l - 1)]);
       Decoupe_Ligne(decoupe);
       for (const int c : {champ::No_Individu, champ::Nom, champ::Prenom, champ::Sexe, champ::Ville_Naissance,
                           champ::No_Pere, champ::No_Mere, champ::Note_Individu, champ::Profession, champ::Nom_Mere,
@@ -202,8 +204,10 @@ TEST(LectureSurPlace, CommeDecoupe) {
     EXPECT_EQ(etat.Individus.texte(5, champ::Nom), majuscules ? "X" : "x");
     EXPECT_EQ(etat.Individus.texte(6, champ::No_Individu), "abcdefghijklmnopqrstuvwxyz");
     EXPECT_EQ(etat.Individus.texte(6, champ::Nom),
-              majuscules ? "\xC0\xC7\xCF\x9F ABCDEFGH IJKLMNOPQRST" : "\xE0\xE7\xEF\xFF abcdefgh ijklmnopqrst");
-    EXPECT_EQ(etat.Individus.texte(6, champ::Note_Individu), "\xE0\xE7\xEF\xFF abcdefgh ijklmnopqrst");
+              majuscules ? "ÀÇÏŸ ABCDEFGH IJKLMNOPQRST" : "àçïÿ abcdefgh ijklmnopqrst");
+    EXPECT_EQ(etat.Individus.texte(6, champ::Note_Individu), "àçïÿ abcdefgh ijklmnopqrst");
+    EXPECT_EQ(etat.Individus.texte(9, champ::Nom), majuscules ? "YILDIZ SAINT ŁÓDŹ" : "yıldız ſaint łódź");
+    EXPECT_EQ(etat.Individus.texte(9, champ::Sexe), "Ł");
     EXPECT_EQ(etat.Individus.texte(7, champ::Sexe), "4");
     EXPECT_EQ(etat.Individus.texte(8, champ::No_Individu), "a;b;c");
   }
@@ -243,25 +247,36 @@ TEST_F(Lecture, FinsDeLigneEtLigneVide) {
   EXPECT_EQ(T(4, champ::Nom), "C");
 }
 
-TEST_F(Lecture, SourceUtf8Convertie) {
-  Source("\xEF\xBB\xBFNom\tPrénom\nÉTIENNE\tZoé\nX\tJosé 张\n");
+// Every character of a UTF-8 source is kept, upper case in every script;
+// what could not be read is reported with its line.
+TEST_F(Lecture, SourceUtf8GardeChaqueCaractere) {
+  Source("\xEF\xBB\xBFNom\tPrénom\tVille\nÉtienne\tZoé\tŁódź\nnguyễn\tJosé 张\tyıldız\nИванов\tПётр\n\t\t\xC3\n");
   Mappe(champ::Nom, 1);
   Mappe(champ::Prenom, 2);
+  Mappe(champ::Ville_Naissance, 3);
   etat.Trace.Ouvre_Memoire();
   Lecture_Source(etat, plateforme);
-  EXPECT_EQ(T(1, champ::Nom), "\xC9TIENNE");
-  EXPECT_EQ(T(1, champ::Prenom), "Zo\xE9");
-  EXPECT_EQ(T(2, champ::Prenom), "Jos\xE9 ?");
-  ASSERT_EQ(etat.Trace.lignes().size(), 1u);  // the lost character is reported
-  EXPECT_NE(etat.Trace.lignes()[0].find("Ligne 3"), std::string::npos);
+  EXPECT_EQ(T(1, champ::Nom), "ÉTIENNE");
+  EXPECT_EQ(T(1, champ::Prenom), "Zoé");
+  EXPECT_EQ(T(1, champ::Ville_Naissance), "ŁÓDŹ");
+  EXPECT_EQ(T(2, champ::Nom), "NGUYỄN");
+  EXPECT_EQ(T(2, champ::Prenom), "José 张");
+  EXPECT_EQ(T(2, champ::Ville_Naissance), "YILDIZ");
+  EXPECT_EQ(T(3, champ::Nom), "ИВАНОВ");
+  EXPECT_EQ(T(4, champ::Ville_Naissance), "Ã");  // not UTF-8: that line is Windows-1252
+  EXPECT_EQ(etat.Trace.lignes(),
+            std::vector<std::string>{"- Lignes lues en UTF-8 : 4 ; lues en Windows-1252 : 1."});
 }
 
-TEST_F(Lecture, SourceWindows1252LaisseeTelleQuelle) {
-  Source("Nom\nZo\xE9\n");
+TEST_F(Lecture, SourceWindows1252Convertie) {
+  Source("Nom\nZo\xE9 \x8C\x81\n");
   Mappe(champ::Nom, 1);
   etat.Nom_Majuscules = false;
+  etat.Trace.Ouvre_Memoire();
   Lecture_Source(etat, plateforme);
-  EXPECT_EQ(T(1, champ::Nom), "Zo\xE9");
+  EXPECT_EQ(T(1, champ::Nom), "Zoé Œ?");
+  EXPECT_EQ(etat.Trace.lignes(),
+            std::vector<std::string>{"- Ligne 2 : 1 caractère(s) illisible(s) remplacé(s) par \"?\"."});
 }
 
 TEST_F(Lecture, TitreSeulEtBarreDeProgression) {
@@ -314,7 +329,7 @@ std::size_t Fils_De_Lecture() {
 // either way no thread is left reading.
 std::string Lignes_Nommees() {
   std::string s = "Nom\n";
-  for (int i = 1; i <= 5000; ++i) s += i == 2500 ? "Jos\xC3\xA9 \xE5\xBC\xA0\n" : "N" + std::to_string(i) + "\n";
+  for (int i = 1; i <= 5000; ++i) s += i == 2500 ? "Jos\x81\n" : "N" + std::to_string(i) + "\n";
   return s;
 }
 
@@ -482,23 +497,27 @@ std::string Utf16(std::u16string_view texte, bool petit_boutien) {
   return r;
 }
 
-// The encodings a source arrives in. Lines come out in Windows-1252; a
-// character without a Windows-1252 form is a '?' that the reader counts.
+// The encodings a source arrives in. Lines come out in UTF-8, NFC, every
+// character kept; what cannot be read (half a UTF-16 pair, an odd last byte,
+// a byte Windows-1252 leaves unused) is a '?' that the reader counts.
 TEST(LecteurTexte, Codages) {
   struct Cas {
     const char* nom;
     std::string contenu;
-    std::vector<std::string> lignes;  // Windows-1252
+    std::vector<std::string> lignes;  // UTF-8
     std::vector<std::size_t> illisibles;
     std::size_t utf8, cp1252;  // non-ASCII lines read each way
   };
   // "Texte Unicode": UTF-16 with its byte-order mark, either order; a
   // character outside the basic plane comes as a pair of units.
   const std::u16string unicode = u"Nom\tPr\u00E9nom\r\n\u00C9LO\u00CFSE\t\u03A9\r\nx\U0001F600y\r\n";
-  const std::vector<std::string> lignes_unicode = {"Nom\tPr\xE9nom", "\xC9LO\xCFSE\t?", "x?y"};
+  const std::vector<std::string> lignes_unicode = {"Nom\tPrénom", "ÉLOÏSE\tΩ", "x😀y"};
   const Cas cas[] = {
-      {"UTF-16 petit-boutien", Utf16(unicode, true), lignes_unicode, {0, 1, 1}, 3, 0},
-      {"UTF-16 gros-boutien", Utf16(unicode, false), lignes_unicode, {0, 1, 1}, 3, 0},
+      {"UTF-16 petit-boutien", Utf16(unicode, true), lignes_unicode, {0, 0, 0}, 3, 0},
+      {"UTF-16 gros-boutien", Utf16(unicode, false), lignes_unicode, {0, 0, 0}, 3, 0},
+      {"UTF-16 décomposé", Utf16(u"Franc\u0327ois\r\n", true), {"François"}, {0}, 1, 0},
+      {"UTF-16 nombre impair d'octets", Utf16(u"ab", true) + "c", {"ab?"}, {1}, 1, 0},
+      {"UTF-16 seconde moitié seule", Utf16(u"a\xDC00", true), {"a?"}, {1}, 1, 0},
       {"UTF-16 sans fin de ligne finale", Utf16(u"a\r\nb", true), {"a", "b"}, {0, 0}, 0, 0},
       {"UTF-16 moitié de paire seule",
        Utf16(u"a\xD800"
@@ -511,16 +530,23 @@ TEST(LecteurTexte, Codages) {
       // A file appended to by two programs: decided line by line.
       {"Windows-1252 puis UTF-8",
        "caf\xE9\r\ncaf\xC3\xA9\r\nsimple\r\n",
-       {"caf\xE9", "caf\xE9", "simple"},
+       {"café", "café", "simple"},
        {0, 0, 0},
        1,
        1},
       {"UTF-8 puis Windows-1252",
-       "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xE9t\xE9\r\n",
-       {"\xE9t\xE9", "\xE9t\xE9"},
-       {0, 0},
+       "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xE9t\xE9 \x80\x81\r\n",
+       {"été", "été €?"},
+       {0, 1},
        1,
        1},
+      // Invalid UTF-8 inside a line makes the whole line Windows-1252, as it
+      // always did; a mark of byte order in the middle holds nothing.
+      {"UTF-8 invalide dans la ligne", "\xC5\x81\xC3(\r\n", {"Å?Ã("}, {1}, 0, 1},
+      {"marque d'ordre au milieu", "a\r\n\xEF\xBB\xBF" "b\xEF\xBB\xBF" "c\r\n", {"a", "bc"}, {0, 0}, 1, 0},
+      {"UTF-8 décomposé", "Franc\xCC\xA7ois \xCC\x81\r\n", {"François \u0301"}, {0}, 1, 0},
+      {"Cyrillique, vietnamien, polonais", "Иванов Пётр;Nguyễn Thị Hương;Wałęsa Łucja\r\n",
+       {"Иванов Пётр;Nguyễn Thị Hương;Wałęsa Łucja"}, {0}, 1, 0},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);
@@ -548,7 +574,7 @@ TEST(LecteurTexte, OctetNulRefuse) {
   const char octets[] = "Nom;Pr\xE9nom\r\nDupont;Pierre\r\nPK\x03\x04\0\0;x\r\n";
   std::ofstream(chemin, std::ios::binary) << std::string(octets, sizeof octets - 1);
   Lecteur_Texte l(chemin);
-  EXPECT_EQ(l.Ligne(), "Nom;Pr\xE9nom");
+  EXPECT_EQ(l.Ligne(), "Nom;Prénom");
   EXPECT_EQ(l.Ligne(), "Dupont;Pierre");
   try {
     l.Ligne();

@@ -46,7 +46,7 @@ TEST_F(Liens, AllerRetour) {
   const auto fin1 = octets.find("\r\n");
   ASSERT_NE(fin1, std::string::npos);
   const std::string ligne1 = octets.substr(0, fin1);
-  EXPECT_EQ(ligne1.substr(0, 23), std::string("No_Individu;Nom;Prénom;"sv));
+  EXPECT_EQ(ligne1.substr(0, 23), "No_Individu;Nom;Pr\xE9nom;");  // Windows-1252, as it always was
   EXPECT_TRUE(ligne1.ends_with(";Date divorce"));
   EXPECT_EQ(std::count(ligne1.begin(), ligne1.end(), ';'), 64);
   EXPECT_EQ(octets.substr(fin1 + 2), "0;3;" + Joint(63, "0") + "\r\n");

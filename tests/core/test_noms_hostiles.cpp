@@ -29,7 +29,7 @@ namespace fs = std::filesystem;
 
 struct Nom_Hostile {
   std::string octets;   // the name on disk
-  std::string lisible;  // as the trace and the messages show it (Windows-1252)
+  std::string lisible;  // as the trace and the messages show it
 };
 
 // Each name serves as the source's folder, as the source's name (with
@@ -40,12 +40,9 @@ const Nom_Hostile Noms[] = {
     {"$(touch pirate) `touch pirate` & | > <", "$(touch pirate) `touch pirate` & | > <"},
     {"-x", "-x"},
     {"--help", "--help"},
-    {"Généalogie Éloïse œuvre",
-     "G\xE9n\xE9"
-     "alogie \xC9lo\xEFse \x9C"
-     "uvre"},                                  // UTF-8 on disk
-    {"caf\xE9 cr\xE8me", "caf\xE9 cr\xE8me"},  // Windows-1252 bytes on disk: not UTF-8
-    {"\xFF\xFE\x80", "\xFF\xFE\x80"},          // bytes no encoding would produce
+    {"Généalogie Éloïse œuvre", "Généalogie Éloïse œuvre"},  // UTF-8 on disk
+    {"caf\xE9 cr\xE8me", "café crème"},                     // Windows-1252 bytes on disk: not UTF-8
+    {"\xFF\xFE\x80", "ÿþ€"},                                // bytes no encoding would produce
     {"@I1@ #1 %s %n", "@I1@ #1 %s %n"},
     {"tab\there", "tab\there"},
 };
@@ -92,15 +89,15 @@ TEST(NomsHostiles, ChaqueFichierASaPlaceEtSonNomLisible) {
     const std::string r = Texte_Chemin(racine.chemin()) + "/";
     const std::string lu_source = r + n.lisible + "/" + n.lisible + ".csv";
     const std::string lu_ged = r + "ged " + n.lisible + "/" + n.lisible + ".ged";
-    const std::string t = Lit_Fichier(trace);
+    const std::string t = Cp1252_Vers_Utf8(Lit_Fichier(trace));
     EXPECT_NE(t.find("- Source :  " + lu_source + "\r\n"), std::string::npos);
     EXPECT_NE(t.find("- GedCom :  " + lu_ged + "\r\n"), std::string::npos);
     EXPECT_NE(t.find("- Liens :   " + r + n.lisible + "/" + n.lisible + "_Liens_AR.txt\r\n"), std::string::npos);
     bool message_vu = false;
     for (const auto& m : plateforme.messages)
-      message_vu |= m.texte == "Le fichier Gedcom : " + lu_ged + " a \xE9t\xE9 cr\xE9\xE9.";
+      message_vu |= m.texte == "Le fichier Gedcom : " + lu_ged + " a été créé.";
     EXPECT_TRUE(message_vu);
-    const std::string g = Lit_Fichier(ged);
+    const std::string g = Cp1252_Vers_Utf8(Lit_Fichier(ged));
     EXPECT_TRUE(test::Verifie_Gedcom(g).empty()) << ::testing::PrintToString(test::Verifie_Gedcom(g));
     std::string fichier = lu_ged;  // control characters cannot stand in a GEDCOM value
     std::replace(fichier.begin(), fichier.end(), '\t', '?');

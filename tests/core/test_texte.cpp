@@ -103,7 +103,8 @@ TEST(Texte, Normalisation) {
   EXPECT_FALSE(Nfc_Certain(nfd));
   EXPECT_EQ(En_Nfc(nfd), "François Émery");
   EXPECT_TRUE(Nfc_Certain("François Émery Łódź Иванов l’an"));
-  EXPECT_EQ(En_Nfc("Å"), "Å");                            // the Ångström sign is A with a ring
+  EXPECT_EQ(En_Nfc("\u212B"), "\u00C5");  // the Ångström sign is A with a ring
+  EXPECT_FALSE(Nfc_Certain("\u212B"));
   EXPECT_EQ(En_Nfc("a\xEF\xBB\xBF" "b"), "ab");  // a byte-order mark in the middle
   EXPECT_EQ(En_Nfc("\xCC\x81\xCC\x81"), "\xCC\x81\xCC\x81");  // marks alone stay
   std::string tampon;

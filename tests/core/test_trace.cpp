@@ -41,7 +41,7 @@ TEST(Trace, EnteteComplete) {
   const auto& l = trace.lignes();
   ASSERT_EQ(l.size(), 5u + 3 + 3 + 3 + 3 + 3 + 1 + 65);
   EXPECT_EQ(std::string(l[0]), "Arbrelio 2.0.3 - Création d'un fichier GedCom");
-  EXPECT_EQ(l[1], std::string(l[0].size(), '-'));
+  EXPECT_EQ(l[1], std::string(Nb_Caracteres(l[0]), '-'));
   EXPECT_EQ(l[2], "Date");
   EXPECT_EQ(l[3], "----");
   EXPECT_EQ(l[4], "05/03/2025 14:07:09");
