@@ -104,6 +104,7 @@ enum class Forme { Cp1252, Ansel, Utf8 };
 struct Caractere_Signale {
   char32_t point;
   bool omis;
+  int champ;  // the field of the value, 0 when it is the line's
 };
 
 class Sortie {
@@ -173,10 +174,10 @@ class Sortie {
   // "@" doubled, control characters as blanks, bidirectional controls left
   // out; those and the characters the file's code lacks are noted in
   // signales() for the trace.
-  void Ajoute_Echappe(std::string_view valeur);
+  void Ajoute_Echappe(std::string_view valeur, int champ = 0);
   const std::vector<Caractere_Signale>& signales() const { return signales_; }
-  // Bytes a character takes in the file (a Windows-1252 letter counts three
-  // in ANSEL, as it always has: the cut of such a line does not move).
+  // Bytes a character takes in the file (past ASCII, three at least in ANSEL,
+  // as it always was: the cut of a Windows-1252 line does not move).
   std::size_t Poids(char32_t point) const;
   std::string_view Ligne() const { return std::string_view(&bloc_[debut_ligne_], taille_ - debut_ligne_); }
   bool Debordee() const { return debordee_; }
@@ -267,9 +268,8 @@ std::size_t Sortie::Poids(char32_t point) const {
     case Forme::Cp1252: return 1;
     case Forme::Utf8: return point < 0x800 ? 2 : point < 0x10000 ? 3 : 4;
     case Forme::Ansel: {
-      if (Unicode_Vers_Cp1252(point)) return 3;
       Forme_Ansel f;
-      return std::max<std::size_t>(Ansel_De(point, f), 1);
+      return std::max<std::size_t>(Ansel_De(point, f), 3);
     }
   }
   return 1;
@@ -312,7 +312,7 @@ const char* Premier_Special(const char* p, const char* const fin) {
   return p;
 }
 
-void Sortie::Ajoute_Echappe(std::string_view valeur) {
+void Sortie::Ajoute_Echappe(std::string_view valeur, int champ) {
   const char* p = valeur.data();
   const char* const fin = p + valeur.size();
   for (;;) {
@@ -329,11 +329,11 @@ void Sortie::Ajoute_Echappe(std::string_view valeur) {
       const std::string_view reste(special, static_cast<std::size_t>(fin - special));
       const std::size_t n = Lit_Caractere(reste, 0, point);
       if (Est_Controle_Bidi(point)) {
-        signales_.push_back({point, true});
+        signales_.push_back({point, true, champ});
       } else if (point < 0xA0) {
         Ajoute_Ligne(' ');  // C1 controls
       } else {
-        if (!Tient(point)) signales_.push_back({point, false});
+        if (!Tient(point)) signales_.push_back({point, false, champ});
         // A noncharacter is "?" in UTF-8 too; the other conversions make
         // their own "?".
         Ajoute_Ligne(Est_Non_Caractere(point) ? std::string_view("?") : reste.substr(0, n));
@@ -423,7 +423,7 @@ class Redacteur {
     sortie_.Ouvre_Ligne();
     sortie_.Ajoute_Ligne(prefixe);
   }
-  void Texte(std::string_view valeur) { sortie_.Ajoute_Echappe(valeur); }
+  void Texte(std::string_view valeur, int champ = 0) { sortie_.Ajoute_Echappe(valeur, champ); }
   // A DATE value: a leading calendar escape ("@#DFRENCH R@") is syntax.
   void Valeur_Date(std::string_view date);
   // Ends the line; when too long, cuts it and names `champ` of the record
@@ -447,6 +447,10 @@ class Redacteur {
 
   bool ansel_;
   char enregistrement_ = 'H';  // what is being written: H header, I individual, F family
+  // The characters of the record said in the trace, with their field.
+  std::vector<std::pair<char32_t, int>> signales_;
+  std::int32_t signales_numero_ = -1;
+  char signales_enregistrement_ = 0;
   std::int32_t numero_ = 0;
   // Today as normalised, kept while the calendar day does not change, or
   // given, for a writer in memory.
@@ -812,17 +816,17 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   s << "0 @I" << n << "@ INDI";
   s.Fin();
   Debut("1 NAME ");
-  Texte(prenom);
+  Texte(prenom, champ::Prenom);
   sortie_.Ajoute_Ligne(' ');
-  Texte(autres);
+  Texte(autres, champ::Autres_Prenoms);
   sortie_.Ajoute_Ligne('/');
-  Texte(nom);
+  Texte(nom, champ::Nom);
   sortie_.Ajoute_Ligne('/');
   Fin_Ligne(champ::Nom);
   Debut("2 GIVN ");
-  Texte(prenom);
+  Texte(prenom, champ::Prenom);
   sortie_.Ajoute_Ligne(' ');
-  Texte(autres);
+  Texte(autres, champ::Autres_Prenoms);
   Fin_Ligne(champ::Prenom);
   Debut("2 SURN ");
   Texte(nom);
@@ -965,7 +969,7 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
     for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
       if (!presentes_[j]) continue;
       sortie_.Ajoute_Ligne(',');
-      if (etat_.Mappe(e.lieux[j])) Texte(valeur(e.lieux[j]));
+      if (etat_.Mappe(e.lieux[j])) Texte(valeur(e.lieux[j]), e.lieux[j]);
     }
     Fin_Ligne(e.ville);
   }
@@ -980,20 +984,21 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
 
 void Redacteur::Ecrit_Note(std::int32_t niveau, std::string_view texte, int champ) {
   // Pieces of 80 characters joined by CONC, which adds nothing at the cut;
+  // fewer when they would not fit in a line (characters of four bytes), and
   // a letter keeps its accents on its own piece.
   constexpr std::size_t Piece = 80;
-  std::size_t pris = Debut_En_Caracteres(texte, Piece);
-  Debut(std::to_string(niveau) + " NOTE ");
-  Texte(texte.substr(0, pris));
-  Fin_Ligne(champ);
-  while (pris < texte.size()) {
+  std::size_t pris = 0;
+  std::string debut = std::to_string(niveau) + " NOTE ";
+  do {
     const std::string_view reste = texte.substr(pris);
-    const std::size_t piece = Debut_En_Caracteres(reste, Piece);
-    Debut(std::to_string(niveau + 1) + " CONC ");
+    Debut(debut);
+    std::size_t piece = Debut_En_Caracteres(reste, Piece);
+    piece = std::max<std::size_t>(1, Debut_Qui_Tient(reste.substr(0, piece), Longueur_Ligne - debut.size()));
     Texte(reste.substr(0, piece));
     Fin_Ligne(champ);
     pris += piece;
-  }
+    debut = std::to_string(niveau + 1) + " CONC ";
+  } while (pris < texte.size());
 }
 
 void Redacteur::Ecrit_Source(std::int32_t niveau, char lettre, std::int32_t numero) {
@@ -1045,12 +1050,21 @@ std::string Redacteur::Lieu(int champ) const {
 }
 
 void Redacteur::Fin_Ligne(int champ) {
+  // Said once a record and field: a name is written three times.
+  if (!sortie_.signales().empty() && (signales_numero_ != numero_ || signales_enregistrement_ != enregistrement_)) {
+    signales_.clear();
+    signales_numero_ = numero_;
+    signales_enregistrement_ = enregistrement_;
+  }
   for (const Caractere_Signale& c : sortie_.signales()) {
+    const int ou = c.champ != 0 ? c.champ : champ;
+    if (std::find(signales_.begin(), signales_.end(), std::pair{c.point, ou}) != signales_.end()) continue;
+    signales_.emplace_back(c.point, ou);
     if (c.omis)
-      Trace(std::string("- Caractère de contrôle bidirectionnel ") + Nom_Caractere(c.point) + " omis : " + Lieu(champ));
+      Trace(std::string("- Caractère de contrôle bidirectionnel ") + Nom_Caractere(c.point) + " omis : " + Lieu(ou));
     else
       Trace("- Caractère " + Nom_Caractere(c.point) + " sans équivalent " + etat_.Codage_Gedcom +
-            " remplacé par \"?\" : " + Lieu(champ));
+            " remplacé par \"?\" : " + Lieu(ou));
   }
   const std::string_view ligne = sortie_.Ligne();
   std::size_t garde = ligne.size();

@@ -121,9 +121,10 @@ class GedCom : public ::testing::Test {
   std::vector<std::string> Produit(const std::vector<std::string>& problemes_attendus = {}) {
     Ecriture_GedCom(etat, plateforme);
     const std::string contenu = Lit_Fichier(etat.Chemin_Gedcom);
-    EXPECT_EQ(test::Verifie_Gedcom(contenu), problemes_attendus);
+    EXPECT_EQ(test::Verifie_Gedcom(contenu.starts_with("\xEF\xBB\xBF") ? contenu.substr(3) : contenu), problemes_attendus);
     // Windows-1252 files read as the text they hold; ANSEL's bytes as they are.
     const bool cp1252 = etat.Codage_Gedcom != "ANSEL" && etat.Codage_Gedcom != "UTF-8";
+    if (etat.Codage_Gedcom == "UTF-8" && contenu.starts_with("\xEF\xBB\xBF")) return Lignes(contenu.substr(3));
     return Lignes(cp1252 ? Cp1252_Vers_Utf8(contenu) : contenu);
   }
 
@@ -362,6 +363,98 @@ TEST_F(GedCom, NotesEnMorceauxDe80Caracteres) {
                         texte.substr(debut, std::min<std::size_t>(80, l - debut)));
     EXPECT_EQ(notes, attendu) << l;
     EXPECT_EQ(notes.size(), (l + 79) / 80) << l;
+  }
+}
+
+// Each code keeps what it can hold: UTF-8 every character, ANSEL the Latin
+// letters it can spell, Windows-1252 its own; any other is "?" with one trace
+// line per character and line, naming the code, the record and the field.
+// Bidirectional controls are left out everywhere, DEL is a blank.
+TEST_F(GedCom, CaracteresSelonLeCodeChoisi) {
+  Mappe({champ::Note_Individu, champ::Ville_Naissance});
+  struct Cas {
+    const char* codage;
+    std::vector<std::string> lignes;  // as read back: UTF-8 of the file's text, ANSEL's own bytes
+    std::vector<std::string> trace;
+  };
+  const std::string bidi = "- Caractère de contrôle bidirectionnel U+202E omis : individu n°1, champ \"Note Individu\"";
+  const auto manque = [](const char* c, const char* code, const char* champ) {
+    return std::string("- Caractère ") + c + " sans équivalent " + code + " remplacé par \"?\" : individu n°1, champ \"" +
+           champ + "\"";
+  };
+  const Cas cas[] = {
+      {"UTF-8",
+       {"1 NAME Łucja Thị /Wałęsa/", "1 NOTE Иванов ☃ abc x y??", "2 PLAC Łódź"},
+       {bidi, manque("U+FFFE", "UTF-8", "Note Individu")}},
+      {"ANSI",
+       {"1 NAME ?ucja Th? /Wa??sa/", "1 NOTE ?????? ? abc x y??", "2 PLAC ?ód?"},
+       {manque("« Ł » (U+0141)", "ANSI", "Prénom"), manque("« ị » (U+1ECB)", "ANSI", "Prénom"),
+        manque("« ł » (U+0142)", "ANSI", "Nom"), manque("« ę » (U+0119)", "ANSI", "Nom"),
+        manque("« И » (U+0418)", "ANSI", "Note Individu"), manque("« в » (U+0432)", "ANSI", "Note Individu"),
+        manque("« а » (U+0430)", "ANSI", "Note Individu"), manque("« н » (U+043D)", "ANSI", "Note Individu"),
+        manque("« о » (U+043E)", "ANSI", "Note Individu"), manque("« ☃ » (U+2603)", "ANSI", "Note Individu"),
+        bidi, manque("U+FFFE", "ANSI", "Note Individu"),
+        manque("« Ł » (U+0141)", "ANSI", "Ville naissance"), manque("« ź » (U+017A)", "ANSI", "Ville naissance")}},
+      {"ANSEL",
+       {"1 NAME \xA1ucja Th\xF2i /Wa\xB1\xF1" "esa/", "1 NOTE ?????? ? abc x y??", "2 PLAC \xA1\xE2" "od\xE2" "z"},
+       {}},
+  };
+  const std::int32_t n = Individu("Wałęsa", "Łucja Thị");
+  Ecrit(n, champ::Note_Individu, "Иванов ☃ \u202Eabc x\x7Fy\uFFFE?");
+  Ecrit(n, champ::Ville_Naissance, "Łódź");
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.codage);
+    etat.Codage_Gedcom = c.codage;
+    etat.Trace.Ouvre_Memoire();
+    const auto lignes = Produit();
+    for (const auto& l : c.lignes) EXPECT_TRUE(Contient(lignes, l)) << l;
+    if (std::string_view(c.codage) != "ANSEL") {
+      EXPECT_EQ(etat.Trace.lignes(), c.trace);
+    } else {
+      // ANSEL lacks the Cyrillic letters, the snowman and the noncharacter.
+      EXPECT_EQ(etat.Trace.lignes().size(), 8u);
+      EXPECT_TRUE(Contient(etat.Trace.lignes(), bidi));
+      EXPECT_TRUE(Contient(etat.Trace.lignes(), manque("« ☃ » (U+2603)", "ANSEL", "Note Individu")));
+    }
+  }
+}
+
+// A line stays within 255 bytes of its code and a note is cut every 80
+// characters (fewer when they would not fit), never inside a character nor
+// between a letter and its marks; nothing of a note is lost.
+TEST_F(GedCom, CoupesEnCaracteres) {
+  Mappe({champ::Note_Individu, champ::Profession});
+  const std::string emoji = "😀";
+  const std::string marques = std::string(79, 'a') + "e\xCC\x81\xCC\x82" + "fin";  // the 80th carries two marks
+  std::string emojis;
+  for (int i = 0; i < 100; ++i) emojis += emoji;
+  for (const char* codage : {"UTF-8", "ANSEL", "ANSI"}) {
+    SCOPED_TRACE(codage);
+    etat.Codage_Gedcom = codage;
+    etat.NbIndividus = 0;
+    etat.Trace.Ouvre_Memoire();
+    Ecrit(Individu("X", "Y"), champ::Note_Individu, marques);
+    const std::int32_t n = Individu("X", "Z");
+    Ecrit(n, champ::Note_Individu, emojis);
+    Ecrit(n, champ::Profession, emojis);
+    const auto lignes = Produit();
+    const bool utf8 = std::string_view(codage) == "UTF-8";
+    for (const auto& l : lignes) EXPECT_LE((utf8 ? l : Utf8_Vers_Cp1252(l).texte).size() + 2, 255u) << l;
+    if (!utf8) continue;
+    const auto notes = [&lignes](std::size_t i) {
+      std::vector<std::string> r;
+      for (const auto& l : Enregistrement(lignes, "0 @I" + std::to_string(i) + "@ INDI"))
+        if (l.starts_with("1 NOTE ") || l.starts_with("2 CONC ")) r.push_back(l);
+      return r;
+    };
+    EXPECT_EQ(notes(1), (std::vector<std::string>{"1 NOTE " + std::string(79, 'a'), "2 CONC e\xCC\x81\xCC\x82" "fin"}));
+    std::string e61, e39;
+    for (int i = 0; i < 61; ++i) e61 += emoji;
+    for (int i = 0; i < 39; ++i) e39 += emoji;
+    EXPECT_EQ(notes(2), (std::vector<std::string>{"1 NOTE " + e61, "2 CONC " + e39}));  // 7 + 61 × 4 bytes
+    EXPECT_TRUE(Contient(lignes, "1 OCCU " + e61));  // no CONC there: cut, and said
+    EXPECT_EQ(etat.Trace.lignes(),
+              std::vector<std::string>{"- Ligne GEDCOM coupée à 255 caractères : individu n°2, champ \"Profession\""});
   }
 }
 
