@@ -3,6 +3,7 @@
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Texte.h"
+#include "gedcom/Ansel.h"
 #include "import/Import.h"
 #include "mapping/Modele_Champs.h"
 #include "tests/core/Dossier_Temporaire.h"
@@ -268,6 +269,85 @@ TEST(CasAttendus, GedcomBienFormes) {
     for (const auto& probleme : test::Verifie_Gedcom(contenu)) ADD_FAILURE() << ged << " : " << probleme;
   }
   EXPECT_GE(vus, 3);
+}
+
+}  // namespace
+}  // namespace arbrelio
+
+namespace arbrelio {
+namespace {
+
+// The same genealogy written once with Windows-1252 letters and once with
+// letters that Windows-1252 lacks, swapped case for case, gives the same
+// UTF-8 GEDCOM and trace, swapped back, and the same ANSEL GEDCOM, decoded:
+// upper case, parent search, unions, cuts and widths work for every script.
+class Import_Unicode : public Import {
+ protected:
+  // Windows-1252 letter, then the letter that stands for it.
+  static constexpr std::pair<std::string_view, std::string_view> Echanges[] = {
+      {"é", "ę"}, {"É", "Ę"}, {"è", "ě"}, {"È", "Ě"}, {"à", "ą"}, {"À", "Ą"}, {"ç", "č"},
+      {"Ç", "Č"}, {"ô", "ő"}, {"Ô", "Ő"}, {"ü", "ű"}, {"Ü", "Ű"}, {"œ", "ł"}, {"Œ", "Ł"}};
+  static std::string Echange(std::string texte, bool aller) {
+    for (const auto& [a, b] : Echanges) {
+      const std::string_view de = aller ? a : b, vers = aller ? b : a;
+      for (std::size_t p = texte.find(de); p != std::string::npos; p = texte.find(de, p + vers.size()))
+        texte.replace(p, de.size(), vers);
+    }
+    return texte;
+  }
+  // ANSEL read back for the letters used here: each one's ANSEL bytes.
+  static std::string Decode_Ansel(std::string octets) {
+    std::vector<std::pair<std::string, std::string>> formes;
+    for (const auto& [a, b] : Echanges)
+      for (const std::string_view l : {a, b}) formes.emplace_back(Utf8_Vers_Ansel(l).texte, std::string(l));
+    for (const auto& [ansel, utf8] : formes)
+      for (std::size_t p = octets.find(ansel); p != std::string::npos; p = octets.find(ansel, p + utf8.size()))
+        octets.replace(p, ansel.size(), utf8);
+    return octets;
+  }
+  struct Produit {
+    std::string gedcom, trace;
+  };
+  Produit Importe(const std::string& donnees, std::int16_t code) {
+    const std::string titres =
+        "No_Individu;Nom;Prénom;Sexe;Date naissance;Ville naissance;Note Individu;Nom Père;Prénom Père;Nom "
+        "Mère;Prénom Mère\r\n";
+    Source("famille.csv", titres + donnees);
+    etat.Code_Caracteres = code;
+    plateforme.reponses = {Reponse::Non};
+    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
+    return {Lit_Fichier(etat.Chemin_Gedcom), Lit_Fichier(etat.Chemin_Trace)};
+  }
+};
+
+TEST_F(Import_Unicode, LettresEchangeesDonnentLesMemesFichiers) {
+  std::string note;
+  for (int i = 0; i < 30; ++i) note += "Née à Besançon, baptisée à Saint-Étienne - ";
+  const std::string donnees =
+      "1;Lefèvre;Hélène;F;12/03/1880;Besançon;" + note +
+      ";lefèvre;françois;CŒUR;zoé\r\n"
+      "2;LEFÈVRE;François;M;1850;Orléans;;;;;\r\n"
+      "3;Cœur;Zoé;F;1855;Mâcon;;;;;\r\n"
+      "4;Lefèvre;Jérôme;M;1882;Besançon;Frère d'Hélène;Lefèvre;François;Cœur;Zoé\r\n"
+      "5;Müller;Çécile;F;1884;Cöln;;Lefèvre;Jérôme;Bœuf;Ève\r\n";
+  const std::string echangees = Echange(donnees, true);
+  ASSERT_NE(echangees, donnees);
+  ASSERT_EQ(Echange(echangees, false), donnees);
+
+  const Produit a = Importe(donnees, 5), b = Importe(echangees, 5);
+  EXPECT_EQ(std::count(a.trace.begin(), a.trace.end(), '\n'), std::count(b.trace.begin(), b.trace.end(), '\n'));
+  // Hélène's parents and Jérôme's are found by name whatever the case;
+  // Çécile's are added.
+  EXPECT_EQ(etat.NbIndividus, 7);
+  EXPECT_EQ(Echange(b.gedcom, false), a.gedcom);
+  EXPECT_EQ(Echange(b.trace, false), a.trace);
+  ASSERT_TRUE(b.trace.starts_with("\xEF\xBB\xBF"));  // the trace of a UTF-8 GEDCOM is UTF-8
+  EXPECT_NE(b.trace.find("LEFĚVRE"), std::string::npos);
+  EXPECT_NE(b.gedcom.find("1 NAME Hęlěne /LEFĚVRE/"), std::string::npos);
+
+  const Produit c = Importe(donnees, 2), d = Importe(echangees, 2);
+  EXPECT_EQ(Echange(Decode_Ansel(d.gedcom), false), Decode_Ansel(c.gedcom));
+  EXPECT_FALSE(c.trace.starts_with("\xEF\xBB\xBF"));  // Windows-1252 otherwise
 }
 
 }  // namespace
