@@ -446,6 +446,9 @@ void Ecrivain_Texte::Ouvre_Remplacement(const std::filesystem::path& chemin) {
   // after every other file of the import is written.
   if (!existe && errno != 0 && errno != ENOENT) throw Erreur_Fichier(errno, "de créer"_t, chemin);
   if (existe) Verifie_Sortie(chemin, ancien);
+  // A folder in the target's place would only fail at the rename, after
+  // the other files of the import are in place.
+  if (!existe && errno == 0) throw Erreur_Fichier(EISDIR, "de remplacer", chemin);
   const std::filesystem::path dossier = Dossier_De(chemin);
   Supprime_Temporaires_Abandonnes(chemin);
   int fd = -1;
@@ -629,7 +632,10 @@ void Ecrivain_Texte::Valide() {
   // hundreds of megabytes is not freed while the window waits.
   const int ancien = e == 0 ? ::open(chemin_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
   if (e == 0 && std::rename(temporaire_.c_str(), chemin_.c_str()) != 0) e = errno ? errno : EIO;
-  if (ancien >= 0) {
+  struct stat etat_ancien {};
+  if (ancien >= 0 && (::fstat(ancien, &etat_ancien) != 0 || etat_ancien.st_size < (64 << 20))) {
+    ::close(ancien);  // small: freed at once
+  } else if (ancien >= 0) {
     Attend_Liberation();
     try {
       liberation_ = std::thread([ancien] { ::close(ancien); });

@@ -58,7 +58,8 @@ int Verrouille_Nom(const std::filesystem::path& sortie) {
   const auto melange = [&empreinte](unsigned char c) { empreinte = (empreinte ^ c) * 1099511628211ULL; };
   for (std::uint64_t v : {static_cast<std::uint64_t>(etat.st_dev), static_cast<std::uint64_t>(etat.st_ino)})
     for (int i = 0; i < 8; ++i) melange(static_cast<unsigned char>(v >> (8 * i)));
-  for (const unsigned char c : sortie.filename().native()) melange(c);
+  const std::string nom = sortie.filename().native();
+  for (const unsigned char c : nom) melange(c);
   struct flock verrou {};
   verrou.l_type = F_WRLCK;
   verrou.l_whence = SEEK_SET;

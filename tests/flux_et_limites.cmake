@@ -22,6 +22,36 @@ file(READ ${TRAVAIL}/ged/${base}.ged ged_avant HEX)
 file(READ ${TRAVAIL}/${base}_Trace_AR.txt trace_avant HEX)
 file(READ ${source} source_avant HEX)
 
+# Killed (SIGKILL) while it waits at a parent question: the earlier trace
+# and mapping file are still in place, and no temporary is left.
+file(READ ${TRAVAIL}/${base}_Liens_AR.txt liens_avant HEX)
+execute_process(COMMAND sh -c "
+  mkfifo \"$1/entree\"
+  \"$0\" \"$2\" --synchroniser --dossier-gedcom \"$1/ged\" --choix-parent demander <\"$1/entree\" >\"$1/questions\" 2>&1 &
+  p=$!
+  exec 3>\"$1/entree\"
+  n=0
+  until grep -q 'Votre choix' \"$1/questions\" 2>/dev/null || [ $n -ge 600 ]; do sleep 0.1; n=$((n+1)); done
+  kill -9 $p
+  wait $p
+  exec 3>&-
+  rm -f \"$1/entree\"
+  [ $n -lt 600 ]" ${CONVERT} ${TRAVAIL} ${source}
+  RESULT_VARIABLE code)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "SIGKILL : la question n'est jamais venue")
+endif()
+file(READ ${TRAVAIL}/${base}_Trace_AR.txt trace_apres HEX)
+file(READ ${TRAVAIL}/${base}_Liens_AR.txt liens_apres HEX)
+if(NOT trace_apres STREQUAL trace_avant OR NOT liens_apres STREQUAL liens_avant)
+  message(FATAL_ERROR "SIGKILL : la trace ou les correspondances précédentes ont été remplacées")
+endif()
+file(GLOB restes ${TRAVAIL}/.arbrelio-* ${TRAVAIL}/ged/.arbrelio-*)
+if(restes)
+  message(FATAL_ERROR "SIGKILL : fichiers temporaires restés : ${restes}")
+endif()
+file(REMOVE ${TRAVAIL}/questions)
+
 # Standard input and output closed: the questions are not written into a
 # file the converter opened, nor answered from one; no answer ends the import.
 execute_process(COMMAND sh -c "exec <&- >&-; exec \"$0\" \"$@\"" ${CONVERT} ${source} ${options}

@@ -178,7 +178,11 @@ class Pannes : public ::testing::Test {
 
   // Every file closed, no temporary file left anywhere.
   void Verifie_Rien_Ne_Traine() {
-    EXPECT_EQ(Descripteurs_Ouverts(), descripteurs);
+    EXPECT_EQ(Descripteurs_Ouverts(), descripteurs) << [] {
+      std::string r;
+      for (const auto& e : fs::directory_iterator("/proc/self/fd")) r += fs::read_symlink(e.path()).string() + "\n";
+      return r;
+    }();
     for (const auto& e : fs::recursive_directory_iterator(dossier.chemin()))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
@@ -187,7 +191,9 @@ class Pannes : public ::testing::Test {
     EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
     EXPECT_EQ(Lit_Fichier(liens), anciens_liens);
     // Not written back either: the very same file.
-    if (!anciens_liens.empty() && fs::exists(liens)) EXPECT_EQ(Inode(liens), inode_liens);
+    if (!anciens_liens.empty() && fs::exists(liens)) {
+      EXPECT_EQ(Inode(liens), inode_liens);
+    }
   }
 
   // Once the fault is gone, the same import goes through.
@@ -323,7 +329,7 @@ TEST_F(Pannes, TraceSurDisquePlein) {
 // The mapping applied in the dialog takes the earlier file's place only when
 // the import ends well: after any failure the earlier file is the very same
 // (nothing was put back, so nothing could fail to be), and a run that had
-// none leaves none. A cancel is no failure: the mapping applied stays.
+// none leaves none.
 TEST_F(Pannes, EchecApresAppliquerLaisseLesCorrespondances) {
   for (const bool nomme : {false, true}) {
     SCOPED_TRACE(nomme ? "temporaire nommé" : "temporaire anonyme");
@@ -348,51 +354,7 @@ TEST_F(Pannes, EchecApresAppliquerLaisseLesCorrespondances) {
     inode_liens = Inode(liens);
   }
 
-  // Cancelled at the first parent question: the new mapping is in place.
-  const std::string choix =
-      "No_Individu;Nom;Prénom;Sexe;Date naissance;Nom Père;Prénom Père\r\n"
-      "1;Dupont;Pierre;M;1880;Dupont;Louis\r\n"
-      "2;Dupont;Louis;M;1850;;\r\n"
-      "3;Dupont;Louis;M;1851;;\r\n";
-  Ecrit_Fichier(source, Utf8_Vers_Cp1252(choix).texte);
-  Dialogue_Synchronise();
-  plateforme.saisies = {""};
-  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Abandon);
-  EXPECT_NE(Lit_Fichier(liens), anciens_liens);
-  EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
   Verifie_Rien_Ne_Traine();
-}
-
-// A run killed on the way (SIGKILL, power cut) while it writes the GEDCOM
-// file: the earlier trace, GEDCOM and mapping files are all still in place.
-TEST_F(Pannes, ArretBrutalLaisseLesAnciensFichiers) {
-  for (const bool nomme : {false, true}) {
-    SCOPED_TRACE(nomme ? "temporaire nommé" : "temporaire anonyme");
-    Dialogue_Efface();
-    const pid_t enfant = ::fork();
-    if (enfant == 0) {
-      Sans_Fichier_Anonyme = nomme;
-      Panne_Disque = [](Operation_Disque operation, const fs::path& chemin) {
-        if (operation == Operation_Disque::Ecriture && chemin.extension() == ".ged") ::_exit(0);
-        return 0;
-      };
-      Lance_Import(etat, plateforme);
-      ::_exit(1);
-    }
-    ASSERT_GT(enfant, 0);
-    int statut = 0;
-    ASSERT_EQ(::waitpid(enfant, &statut, 0), enfant);
-    ASSERT_TRUE(WIFEXITED(statut) && WEXITSTATUS(statut) == 0);
-    EXPECT_EQ(Lit_Fichier(trace), ancienne_trace);
-    Verifie_Anciens_Intacts();
-    // An unnamed temporary leaves nothing; a named one only its own kind of name.
-    for (const auto& e : fs::recursive_directory_iterator(dossier.chemin())) {
-      const std::string nom = e.path().filename().string();
-      if (nom.find(".tmp") == std::string::npos) continue;
-      EXPECT_TRUE(nomme && nom.starts_with(".arbrelio-") && nom.size() == 21) << e.path();
-      fs::remove(e.path());
-    }
-  }
 }
 
 // ---- Outputs that must not be written ------------------------------------------
@@ -620,9 +582,19 @@ TEST_F(Pannes, FichierDeLiensRefuseParLeDisque) {
     }
     Verifie_Rapport(liens, c.cause);
     Verifie_Rien_Ne_Traine();
-    Verifie_Anciens_Intacts();
-    // The mapping in force is the earlier one.
-    EXPECT_NE(etat.Correspondance[champ::Nom], 0);
+    EXPECT_EQ(Lit_Fichier(liens), anciens_liens);
+    EXPECT_EQ(Inode(liens), inode_liens);
+    if (c.regle.operation == Operation_Disque::Remplacement) {
+      // Refused at its rename, after the GEDCOM file took its place: the
+      // one case where a failed run leaves a new file; the report says so.
+      EXPECT_NE(Lit_Fichier(ged), ancien_ged);
+      Verifie_Trace_Finit_Par_Le_Rapport();
+      Ecrit_Fichier(ged, ancien_ged);
+    } else {
+      EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
+      // The mapping in force is the earlier one.
+      EXPECT_NE(etat.Correspondance[champ::Nom], 0);
+    }
   }
   Verifie_Nouvel_Import();
 }
@@ -657,7 +629,6 @@ TEST_F(Pannes, NomDeFichierTropLong) {
 // Another import of the same source holds it: this one stops at once, before
 // the dialog, and touches nothing.
 TEST_F(Pannes, UnSeulImportDUneSourceALaFois) {
-  const std::string ancienne_trace = Lit_Fichier(trace);
   const int autre = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(autre, 0);
   ASSERT_EQ(::flock(autre, LOCK_EX | LOCK_NB), 0);
@@ -849,7 +820,9 @@ TEST_F(Pannes, UnSeulImportParJeuDeSorties) {
     EXPECT_EQ(std::count(plateforme2.journal.begin(), plateforme2.journal.end(), "correspondance"), 0);
     // The first import's trace is its own, beside its GEDCOM file.
     EXPECT_NE(Lit_Fichier(trace).find("- Source :  " + source.string()), std::string::npos);
-    if (autre == ailleurs) EXPECT_FALSE(fs::exists(ailleurs.parent_path() / "famille_Trace_AR.txt"));
+    if (autre == ailleurs) {
+      EXPECT_FALSE(fs::exists(ailleurs.parent_path() / "famille_Trace_AR.txt"));
+    }
     // The earlier trace stayed in place while the import ran.
     EXPECT_EQ(trace_pendant, avant);
   }

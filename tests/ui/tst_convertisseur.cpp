@@ -228,7 +228,9 @@ class Tst_Convertisseur : public QObject {
     QVERIFY2(texte.find("« /dev/stdout » : le disque est plein.") != std::string::npos, texte.c_str());
     // The import's messages ("… a été créé.") into a full standard error.
     std::FILE* sortie = std::tmpfile();
-    QCOMPARE(Convertit({"--synchroniser", (d / "famille.csv").string()}, entree, sortie, plein), Sortie_Echec);
+    QCOMPARE(Convertit({"--synchroniser", "--dossier-gedcom", d.string(), (d / "famille.csv").string()}, entree, sortie,
+                       plein),
+             Sortie_Echec);
     QVERIFY(fs::exists(d / "famille.ged"));
     for (std::FILE* f : {entree, plein, erreurs, sortie}) std::fclose(f);
   }
