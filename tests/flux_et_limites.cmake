@@ -74,6 +74,7 @@ endforeach()
 
 # A limit on file sizes below the trace's: an ordinary write failure, in
 # French, the earlier files kept and nothing left behind.
+file(READ ${TRAVAIL}/${base}_Trace_AR.txt trace_avant HEX)
 execute_process(COMMAND sh -c "ulimit -f 1; exec \"$0\" \"$@\"" ${CONVERT} ${source} ${options}
                         --choix-parent inconnu
   INPUT_FILE /dev/null OUTPUT_QUIET ERROR_VARIABLE erreurs RESULT_VARIABLE code)
