@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/Fichiers.h"
 #include "ui/fArbrelio.h"
 
 namespace {
@@ -40,6 +41,7 @@ void Message_Demarrage(QtMsgType type, const QMessageLogContext& contexte, const
 }  // namespace
 
 int main(int argc, char** argv) {
+  arbrelio::Prepare_Processus();
   if (!Ecran_Annonce()) {
     std::fputs(Sans_Ecran, stderr);
     return 1;

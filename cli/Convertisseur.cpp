@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QString>
 
 #include "classeurs/Classeurs.h"
@@ -70,9 +72,34 @@ bool Oui_Non(const std::string& v, bool& r) {
   return false;
 }
 
+int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::FILE* entree, std::FILE* sortie,
+                                std::FILE* erreurs);
+
+// 0, or the system error number of a stream that lost some of what was
+// written to it.
+int Echec_Ecriture(std::FILE* flux) {
+  errno = 0;
+  if (std::fflush(flux) != 0) return errno ? errno : EIO;
+  return std::ferror(flux) ? EIO : 0;
+}
+
 }  // namespace
 
 int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std::FILE* sortie, std::FILE* erreurs) {
+  int r = Convertit_Sans_Verification(arguments, entree, sortie, erreurs);
+  if (const int e = Echec_Ecriture(sortie)) {
+    Ecrit_Console(erreurs,
+                  "arbrelio-convert : " + Erreur_Fichier(e, "d'écrire dans"sv, "/dev/stdout").description() + "\n");
+    if (r == Sortie_Ok) r = Sortie_Echec;
+  }
+  if (Echec_Ecriture(erreurs) != 0 && r == Sortie_Ok) r = Sortie_Echec;
+  return r;
+}
+
+namespace {
+
+int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::FILE* entree, std::FILE* sortie,
+                                std::FILE* erreurs) {
   Installe_Lecteur_Classeurs();
   Etat etat;
   Lit_Reglages(etat);
@@ -164,5 +191,7 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
     default: return Sortie_Echec;
   }
 }
+
+}  // namespace
 
 }  // namespace arbrelio

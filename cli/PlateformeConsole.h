@@ -32,6 +32,7 @@ class PlateformeConsole : public Plateforme_Muette {
 
   Reponse Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) override;
   std::string Saisie(std::string_view invite, std::string_view titre, std::string_view defaut) override;
+  bool Saisie_Sans_Question() const override { return !options_.demander; }
   // Where a Ctrl-C, SIGTERM or SIGHUP stops the import (Interruption).
   void Evenements() override;
   void Sablier_Ferme() override;

@@ -72,6 +72,11 @@ struct Etat {
   std::filesystem::path Chemin_Gedcom;
   std::string Codage_Gedcom = "ANSI";
   Fichier_Trace Trace;  // open from the trace header to the import's stop
+  // Raised by the import driver while it runs: the mapping file Appliquer
+  // writes is kept in Liens_Prepares, complete but not in place, and takes
+  // the old one's place only when the import ends well.
+  bool Liens_Differes = false;
+  Ecrivain_Texte Liens_Prepares;
   bool Affectation_Appliquee = false;
   bool Abandon_Demande = false;
 

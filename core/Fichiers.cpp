@@ -1,11 +1,15 @@
 #include "core/Fichiers.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
 #include <cstring>
 #include <csignal>
 
@@ -260,7 +264,16 @@ std::vector<std::string> Lit_Lignes(const std::filesystem::path& chemin, std::si
 
 namespace {
 
-constexpr std::string_view Marque_Temporaire = ".tmp-arbrelio-";
+// A named temporary: ".arbrelio-XXXXXX.tmp" beside its target. The name is
+// short whatever the target's (a legal target name never becomes too long)
+// and of one exact shape: no file of the user's is taken for one.
+constexpr std::string_view Debut_Temporaire = ".arbrelio-";
+constexpr std::string_view Fin_Temporaire = ".tmp";
+constexpr std::size_t Longueur_Aleatoire = 6;
+// A temporary left by a run that died is removed only when nobody holds its
+// lock and it has not been written for a day: a network file system whose
+// locks stay on one computer does not expose a live writer elsewhere.
+constexpr std::time_t Age_Abandon = 24 * 3600;
 
 // The temporaries alive in this process, as plain bytes a signal handler
 // may read: a slot is filled before its file exists and emptied after it
@@ -285,27 +298,64 @@ void Oublie(int emplacement) {
   if (emplacement >= 0) occupe[emplacement] = 0;
 }
 
-// A temporary of ours for `cible` left by a run that no longer exists:
-// "<name>.tmp-arbrelio-<pid>-XXXXXX", a plain file of this user, whose
-// process is gone.
-bool Temporaire_Abandonne(const std::filesystem::directory_entry& entree, const std::string& prefixe) {
-  const std::string nom = entree.path().filename().string();
-  if (!nom.starts_with(prefixe)) return false;
-  const std::string_view reste = std::string_view(nom).substr(prefixe.size());
-  const auto tiret = reste.find('-');
-  if (tiret == std::string_view::npos || tiret == 0 || tiret > 9 || reste.size() - tiret - 1 != 6) return false;
-  pid_t pid = 0;
-  for (const char c : reste.substr(0, tiret)) {
-    if (c < '0' || c > '9') return false;
-    pid = pid * 10 + (c - '0');
+bool Alphanumerique(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+bool Nom_Temporaire(std::string_view nom) {
+  if (nom.size() != Debut_Temporaire.size() + Longueur_Aleatoire + Fin_Temporaire.size()) return false;
+  if (!nom.starts_with(Debut_Temporaire) || !nom.ends_with(Fin_Temporaire)) return false;
+  const std::string_view aleatoire = nom.substr(Debut_Temporaire.size(), Longueur_Aleatoire);
+  return std::all_of(aleatoire.begin(), aleatoire.end(), Alphanumerique);
+}
+
+std::filesystem::path Dossier_De(const std::filesystem::path& cible) {
+  return cible.has_parent_path() ? cible.parent_path() : std::filesystem::path(".");
+}
+
+// Removes `chemin` when it is a temporary of ours that nobody writes: a plain
+// file of this user with one name, unlocked, untouched for a day.
+void Supprime_Si_Abandonne(const std::filesystem::path& chemin) noexcept {
+  struct stat nom {};
+  if (::lstat(chemin.c_str(), &nom) != 0 || !S_ISREG(nom.st_mode) || nom.st_uid != ::geteuid() || nom.st_nlink != 1)
+    return;
+  if (std::time(nullptr) - nom.st_mtime < Age_Abandon) return;
+  const int fd = ::open(chemin.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat ouvert {};
+  if (::fstat(fd, &ouvert) == 0 && ouvert.st_ino == nom.st_ino && ouvert.st_dev == nom.st_dev &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+    ::unlink(chemin.c_str());
+  ::close(fd);
+}
+
+// Six random letters or digits.
+std::string Aleatoire() {
+  static constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char octets[Longueur_Aleatoire] = {};
+  if (::getrandom(octets, sizeof octets, 0) != static_cast<ssize_t>(sizeof octets)) {
+    // No random source: the clock and the process number still differ between runs.
+    auto graine = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                  (static_cast<std::uint64_t>(::getpid()) << 32);
+    for (auto& o : octets) {
+      graine = graine * 6364136223846793005ULL + 1442695040888963407ULL;
+      o = static_cast<unsigned char>(graine >> 56);
+    }
   }
-  struct stat etat {};
-  if (::lstat(entree.path().c_str(), &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid()) return false;
-  if (pid == ::getpid()) return false;  // a writer of this process still at work
-  return ::kill(pid, 0) != 0 && errno == ESRCH;
+  std::string r;
+  for (const unsigned char o : octets) r += Alphabet[o % (sizeof Alphabet - 1)];
+  return r;
 }
 
 }  // namespace
+
+void Prepare_Processus() noexcept {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    const int nul = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    // The lowest free number: the closed one. Anything else is no use.
+    if (nul >= 0 && nul != fd) ::close(nul);
+  }
+  std::signal(SIGXFSZ, SIG_IGN);
+}
 
 void Supprime_Temporaires_Vivants() noexcept {
   for (std::size_t i = 0; i < Nb_Emplacements; ++i)
@@ -314,11 +364,9 @@ void Supprime_Temporaires_Vivants() noexcept {
 
 void Supprime_Temporaires_Abandonnes(const std::filesystem::path& cible) noexcept {
   std::error_code ec;
-  const std::filesystem::path dossier = cible.has_parent_path() ? cible.parent_path() : ".";
-  const std::string prefixe = cible.filename().string() + std::string(Marque_Temporaire);
-  std::filesystem::directory_iterator it(dossier, ec), fin;
+  std::filesystem::directory_iterator it(Dossier_De(cible), ec), fin;
   for (; !ec && it != fin; it.increment(ec))
-    if (Temporaire_Abandonne(*it, prefixe)) ::unlink(it->path().c_str());
+    if (Nom_Temporaire(it->path().filename().native())) Supprime_Si_Abandonne(it->path());
 }
 
 // ---- Ecrivain_Texte ---------------------------------------------------------
@@ -333,6 +381,13 @@ void Verifie_Sortie(const std::filesystem::path& chemin, const struct stat& etat
   // Permissions are checked by their bits, not by access(): a read-only
   // file stays protected for root too, whom the rename would not stop.
   if ((etat.st_mode & 0222) == 0) throw Erreur_Fichier(EACCES, "de remplacer", chemin);
+}
+
+// An unnamed file is linked into place through /proc when the process may
+// not link a descriptor directly.
+bool Liaison_Possible() {
+  static const bool possible = ::geteuid() == 0 || ::access("/proc/self/fd", X_OK) == 0;
+  return possible;
 }
 }  // namespace
 
@@ -351,11 +406,19 @@ void Ecrivain_Texte::Attend_Liberation() noexcept {
 }
 
 void Ecrivain_Texte::Abandonne_Temporaire() noexcept {
+  remplacement_ = false;
+  termine_ = false;
   if (temporaire_.empty()) return;
   ::unlink(temporaire_.c_str());
   Oublie(emplacement_);
   emplacement_ = -1;
   temporaire_.clear();
+}
+
+void Ecrivain_Texte::Abandonne() noexcept {
+  if (fichier_ != nullptr) std::fclose(fichier_);
+  fichier_ = nullptr;
+  Abandonne_Temporaire();
 }
 
 void Ecrivain_Texte::Ouvre(const std::filesystem::path& chemin) {
@@ -391,30 +454,55 @@ void Ecrivain_Texte::Ouvre_Remplacement(const std::filesystem::path& chemin) {
   deja_envoye_ = 0;
   if (const int e = Panne(Operation_Disque::Ouverture, chemin)) throw Erreur_Fichier(e, "de créer"sv, chemin);
   struct stat ancien {};
-  const bool existe = ::lstat(chemin.c_str(), &ancien) == 0 && !S_ISDIR(ancien.st_mode);
-  if (existe) Verifie_Sortie(chemin, ancien);
-  Supprime_Temporaires_Abandonnes(chemin);
-  // A unique name beside the target, so the rename stays on one file
-  // system; the name says whose it is, so that a later run can remove it
-  // if this process dies before the rename.
-  std::string modele = chemin.string();
-  modele += Marque_Temporaire;
-  modele += std::to_string(::getpid()) + "-XXXXXX";
-  // The slot is taken before the file exists, so a signal between the two
-  // still finds it (unlinking a name not yet created is harmless).
-  emplacement_ = Retient(modele);
   errno = 0;
-  const int fd = ::mkostemp(modele.data(), O_CLOEXEC);
-  if (fd < 0) {
-    const int e = errno ? errno : EACCES;
-    Oublie(emplacement_);
-    emplacement_ = -1;
-    throw Erreur_Fichier(e, "de créer"sv, chemin);
+  const bool existe = ::lstat(chemin.c_str(), &ancien) == 0 && !S_ISDIR(ancien.st_mode);
+  // A name too long or a path through a file fails now, not at the rename
+  // after every other file of the import is written.
+  if (!existe && errno != 0 && errno != ENOENT) throw Erreur_Fichier(errno, "de créer"sv, chemin);
+  if (existe) Verifie_Sortie(chemin, ancien);
+  // A folder in the target's place would only fail at the rename, after
+  // the other files of the import are in place.
+  if (!existe && errno == 0) throw Erreur_Fichier(EISDIR, "de remplacer", chemin);
+  const std::filesystem::path dossier = Dossier_De(chemin);
+  Supprime_Temporaires_Abandonnes(chemin);
+  int fd = -1;
+  int e = 0;
+#ifdef O_TMPFILE
+  // A file without a name, linked into place by Valide: a run that dies
+  // leaves nothing behind to clean.
+  if (!Sans_Fichier_Anonyme && Liaison_Possible()) {
+    errno = 0;
+    fd = ::open(dossier.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) {
+      e = errno ? errno : EACCES;
+      // A file system without unnamed files (or an older kernel) gets a named one.
+      if (e == EOPNOTSUPP || e == EISDIR || e == EINVAL) e = 0;
+      else throw Erreur_Fichier(e, "de créer"sv, chemin);
+    }
   }
-  if (emplacement_ >= 0) std::memcpy(emplacements[emplacement_], modele.c_str(), modele.size() + 1);
-  temporaire_ = modele;
-  // mkostemp makes the file private; the new file gets the old one's
-  // permissions, or the usual ones of a new file.
+#endif
+  if (fd < 0) {
+    // The slot is taken before the file exists, so a signal between the two
+    // still finds it (unlinking a name not yet created is harmless).
+    std::string modele = (dossier / (std::string(Debut_Temporaire) + "XXXXXX" + std::string(Fin_Temporaire))).string();
+    emplacement_ = Retient(modele);
+    errno = 0;
+    fd = ::mkostemps(modele.data(), static_cast<int>(Fin_Temporaire.size()), O_CLOEXEC);
+    if (fd < 0) {
+      e = errno ? errno : EACCES;
+      Oublie(emplacement_);
+      emplacement_ = -1;
+      throw Erreur_Fichier(e, "de créer"sv, chemin);
+    }
+    if (emplacement_ >= 0) std::memcpy(emplacements[emplacement_], modele.c_str(), modele.size() + 1);
+    temporaire_ = modele;
+  }
+  remplacement_ = true;
+  // Held until the file is in place: the clean-up of another run, here or
+  // on another computer sharing the folder, leaves a locked file alone.
+  (void)::flock(fd, LOCK_EX | LOCK_NB);
+  // The new file gets the old one's permissions, or the usual ones of a
+  // new file.
   mode_t droits = 0;
   if (existe) {
     droits = ancien.st_mode & 07777;
@@ -426,7 +514,7 @@ void Ecrivain_Texte::Ouvre_Remplacement(const std::filesystem::path& chemin) {
   (void)::fchmod(fd, droits);
   fichier_ = ::fdopen(fd, "wb");
   if (fichier_ == nullptr) {
-    const int e = errno ? errno : EIO;
+    e = errno ? errno : EIO;
     ::close(fd);
     Abandonne_Temporaire();
     throw Erreur_Fichier(e, "de créer"sv, chemin);
@@ -457,7 +545,7 @@ void Ecrivain_Texte::Vide_Tampon() {
   // Start writing a large replacement out to disk as it grows, without
   // waiting, so the fsync before the rename has little left to wait for
   // and does not hold the window for long.
-  if (!temporaire_.empty()) {
+  if (remplacement_) {
     const long fin = std::ftell(fichier_);
     constexpr long Pas = 32L << 20;
     if (fin - deja_envoye_ >= Pas && std::fflush(fichier_) == 0) {
@@ -470,6 +558,7 @@ void Ecrivain_Texte::Vide_Tampon() {
 
 void Ecrivain_Texte::Ecrit(std::string_view texte) {
   if (fichier_ == nullptr) throw Erreur_Fichier(EBADF, "d'écrire dans"sv, chemin_);
+  termine_ = false;
   // A large block with nothing waiting before it goes out as it is, not
   // copied into the buffer first (the GEDCOM writer sends such blocks).
   if (tampon_.empty() && texte.size() >= Taille_Tampon / 2) {
@@ -482,14 +571,19 @@ void Ecrivain_Texte::Ecrit(std::string_view texte) {
 }
 
 void Ecrivain_Texte::Termine() {
-  if (fichier_ == nullptr) return;
+  if (fichier_ == nullptr || termine_) return;
   int e = Ecrit_Tampon();
   tampon_.clear();
   errno = 0;
   // A replacement must be on disk before it is renamed over the old file;
-  // a file written in place (the trace) only needs its bytes handed over.
-  if (e == 0 && (std::fflush(fichier_) != 0 || (!temporaire_.empty() && ::fsync(::fileno(fichier_)) != 0)))
+  // a file written in place only needs its bytes handed over.
+  if (e == 0 && (std::fflush(fichier_) != 0 || (remplacement_ && ::fsync(::fileno(fichier_)) != 0)))
     e = errno ? errno : EIO;
+  if (e == 0 && remplacement_) {
+    // Kept open, and so locked (and, unnamed, alive), until Valide.
+    termine_ = true;
+    return;
+  }
   // Closed whatever happened: a writer that failed holds no file, and the
   // next Ouvre does not meet the old failure again.
   std::FILE* f = fichier_;
@@ -502,16 +596,60 @@ void Ecrivain_Texte::Termine() {
   }
 }
 
+int Ecrivain_Texte::Nomme_Temporaire() noexcept {
+  const std::filesystem::path dossier = Dossier_De(chemin_);
+  const int fd = ::fileno(fichier_);
+  char proc[64];
+  std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+  for (int essai = 0; essai < 100; ++essai) {
+    std::string nom;
+    try {
+      nom = (dossier / (std::string(Debut_Temporaire) + Aleatoire() + std::string(Fin_Temporaire))).string();
+    } catch (...) {
+      return ENOMEM;
+    }
+    emplacement_ = Retient(nom);
+    errno = 0;
+    int r = ::linkat(fd, "", AT_FDCWD, nom.c_str(), AT_EMPTY_PATH);
+    if (r != 0 && errno != EEXIST) r = ::linkat(AT_FDCWD, proc, AT_FDCWD, nom.c_str(), AT_SYMLINK_FOLLOW);
+    if (r == 0) {
+      try {
+        temporaire_ = nom;
+      } catch (...) {
+        ::unlink(nom.c_str());
+        Oublie(emplacement_);
+        emplacement_ = -1;
+        return ENOMEM;
+      }
+      return 0;
+    }
+    const int e = errno ? errno : EIO;
+    Oublie(emplacement_);
+    emplacement_ = -1;
+    if (e != EEXIST) return e;
+  }
+  return EEXIST;
+}
+
 void Ecrivain_Texte::Valide() {
   Termine();
-  if (temporaire_.empty()) return;
+  if (!remplacement_) return;
   int e = Panne(Operation_Disque::Remplacement, chemin_);
+  // An unnamed file gets a temporary name first: a link cannot replace.
+  if (e == 0 && temporaire_.empty()) e = Nomme_Temporaire();
+  std::FILE* f = fichier_;
+  fichier_ = nullptr;
+  errno = 0;
+  if (f != nullptr && std::fclose(f) != 0 && e == 0) e = errno ? errno : EIO;
   // The old file's blocks are freed when its last name and descriptor go:
   // held open across the rename and let go on another thread, a file of
   // hundreds of megabytes is not freed while the window waits.
   const int ancien = e == 0 ? ::open(chemin_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
   if (e == 0 && std::rename(temporaire_.c_str(), chemin_.c_str()) != 0) e = errno ? errno : EIO;
-  if (ancien >= 0) {
+  struct stat etat_ancien {};
+  if (ancien >= 0 && (::fstat(ancien, &etat_ancien) != 0 || etat_ancien.st_size < (64 << 20))) {
+    ::close(ancien);  // small: freed at once
+  } else if (ancien >= 0) {
     Attend_Liberation();
     try {
       liberation_ = std::thread([ancien] { ::close(ancien); });
@@ -526,15 +664,15 @@ void Ecrivain_Texte::Valide() {
   Oublie(emplacement_);
   emplacement_ = -1;
   temporaire_.clear();
+  remplacement_ = false;
+  termine_ = false;
 }
 
 void Ecrivain_Texte::Ferme() {
   if (fichier_ == nullptr) return;
-  if (!temporaire_.empty()) {
+  if (remplacement_) {
     // An unfinished replacement is abandoned: the old file stays.
-    std::fclose(fichier_);
-    fichier_ = nullptr;
-    Abandonne_Temporaire();
+    Abandonne();
     return;
   }
   Valide();

@@ -23,6 +23,9 @@ namespace arbrelio {
 enum class Operation_Disque { Ouverture, Lecture, Ecriture, Remplacement };
 using Fonction_Panne = int (*)(Operation_Disque, const std::filesystem::path&);
 inline Fonction_Panne Panne_Disque = nullptr;
+// For the tests too: replacements use a named temporary even where the file
+// system offers unnamed ones.
+inline bool Sans_Fichier_Anonyme = false;
 
 class Lecteur_Texte {
  public:
@@ -83,20 +86,24 @@ class Ecrivain_Texte {
   // Creates the file afresh (an earlier one is removed first) and writes
   // into it directly.
   void Ouvre(const std::filesystem::path& chemin);
-  // Writes beside the file; Valide() renames over it when complete, and a
-  // writer dropped without Valide() removes its temporary file, so a good
-  // old file is never replaced by a half one. A file the user made
-  // read-only (no write permission at all) is not replaced; the new one
-  // keeps the old one's permissions.
+  // Writes beside the file; Valide() puts it in the file's place when
+  // complete, and a writer dropped without Valide() removes its temporary
+  // file, so a good old file is never replaced by a half one. A file the
+  // user made read-only (no write permission at all) is not replaced; the
+  // new one keeps the old one's permissions. A name that cannot be created
+  // (too long, a path through a file) is refused here.
   void Ouvre_Remplacement(const std::filesystem::path& chemin);
   // Writes what is left and closes; a replacement then takes the file's
   // place. On failure the file is closed all the same (and a temporary
   // removed) before Erreur is thrown.
   void Valide();
-  // The first half of Valide: everything written, on disk and closed, but a
-  // replacement does not take the file's place yet; Valide() then only
-  // renames. Lets a caller finish other files before the old one goes.
+  // The first half of Valide: everything written and on disk, but a
+  // replacement does not take the file's place yet (it stays open; more
+  // may still be written); Valide() then only renames. Lets a caller
+  // finish other files before the old one goes.
   void Termine();
+  // Drops the file: a replacement's temporary goes, the old file stays.
+  void Abandonne() noexcept;
   // Closes a file opened by Ouvre (flushing it); abandons a replacement.
   void Ferme();
   bool ouvert() const { return fichier_ != nullptr; }
@@ -113,9 +120,12 @@ class Ecrivain_Texte {
   int Ecrit_Tampon() noexcept;
   void Abandonne_Temporaire() noexcept;  // 0 or the system error number
   void Attend_Liberation() noexcept;
+  int Nomme_Temporaire() noexcept;  // 0 or the system error number
   std::FILE* fichier_ = nullptr;
   std::filesystem::path chemin_;
-  std::filesystem::path temporaire_;  // a replacement not yet renamed
+  bool remplacement_ = false;         // opened by Ouvre_Remplacement, not yet in place
+  bool termine_ = false;              // all written is on disk
+  std::filesystem::path temporaire_;  // the replacement's name while it has one
   int emplacement_ = -1;              // its slot among the live temporaries
   std::string tampon_;
   long deja_envoye_ = 0;    // bytes already handed to the disk
@@ -129,12 +139,22 @@ std::vector<std::string> Lit_Lignes(const std::filesystem::path& chemin, std::si
 
 // Every output is refused when it is a symbolic link, a pipe, a device or a
 // socket (Erreur), or a file without any write permission. A replacement is
-// written as "<name>.tmp-arbrelio-<pid>-XXXXXX" beside its target.
+// written into an unnamed file of the target's folder where the file system
+// offers one, else into ".arbrelio-XXXXXX.tmp" beside it, locked while it is
+// written; either is named so only for the instant of its rename.
 
-// Removes the temporaries this process is writing. Safe in a signal handler.
+// Called first in main, before anything is opened: a closed standard stream
+// (0, 1, 2) is opened on /dev/null, so that no file the program opens takes
+// its number and gets questions or messages written into it; and a limit on
+// file sizes (ulimit -f) makes the write fail (EFBIG), reported as any other
+// write, instead of killing the process.
+void Prepare_Processus() noexcept;
+
+// Removes the named temporaries this process is writing. Safe in a signal handler.
 void Supprime_Temporaires_Vivants() noexcept;
-// Removes the temporaries of `cible` left by runs of the program that died
-// before their rename (their process no longer exists); nothing else.
+// Removes, in the folder of `cible`, the named temporaries left by runs that
+// died before their rename: files of this user of that exact name, locked by
+// no one and untouched for a day; nothing else.
 void Supprime_Temporaires_Abandonnes(const std::filesystem::path& cible) noexcept;
 
 }  // namespace arbrelio

@@ -34,6 +34,9 @@ class Plateforme {
                           std::string_view titre = {}) = 0;
   // Modal input box; an empty text when the user cancels.
   virtual std::string Saisie(std::string_view invite, std::string_view titre, std::string_view defaut) = 0;
+  // True when the last Saisie answered "0" without asking anyone (a policy,
+  // a tick "answer 0 from now on"): the trace then keeps what was not asked.
+  virtual bool Saisie_Sans_Question() const { return false; }
 
   // Progress window fSablier. Sablier_Avance adds 1 only below the maximum.
   virtual void Sablier_Affiche() = 0;

@@ -17,6 +17,7 @@ class Plateforme_Muette : public Plateforme {
     return boutons == Boutons::Ok ? Reponse::Ok : Reponse::Non;
   }
   std::string Saisie(std::string_view, std::string_view, std::string_view) override { return "0"; }
+  bool Saisie_Sans_Question() const override { return true; }
   void Sablier_Affiche() override {}
   void Sablier_Ferme() override {}
   void Sablier_Titre(std::string_view) override {}

@@ -11,7 +11,7 @@ namespace arbrelio {
 
 void Fichier_Trace::Ferme() {
   memoire_ = false;
-  fichier_.Ferme();
+  fichier_.Valide();
 }
 
 void Fichier_Trace::Ecrit_Ligne(std::string_view ligne) {

@@ -16,10 +16,11 @@ class Plateforme;
 
 class Fichier_Trace {
  public:
-  // Creates the file (replacing an earlier trace).
+  // Starts a new trace; the earlier one stays in place until Ferme, so a
+  // run killed on the way leaves the last complete trace.
   void Ouvre(const std::filesystem::path& chemin) {
     utf8_ = false;
-    fichier_.Ouvre(chemin);
+    fichier_.Ouvre_Remplacement(chemin);
   }
   // Keeps the lines in memory instead: the tests and the fuzz target read
   // them back through lignes(), with no file to write or clean up.
@@ -27,7 +28,14 @@ class Fichier_Trace {
     memoire_ = true;
     lignes_.clear();
   }
+  // Puts the trace in the earlier one's place. A trace that cannot be
+  // written out is dropped (Erreur) and the earlier one stays.
   void Ferme();
+  // Everything written so far on disk (Erreur when it cannot be), the trace
+  // still open and not in place.
+  void Termine() {
+    if (!memoire_) fichier_.Termine();
+  }
   bool ouvert() const { return memoire_ || fichier_.ouvert(); }
 
   // Lines are given in UTF-8 and written in Windows-1252 (a character

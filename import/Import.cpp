@@ -5,9 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <fstream>
+#include <cstdint>
+#include <cstdlib>
 #include <new>
-#include <optional>
 
 #include "core/Chemins.h"
 #include "core/Erreur.h"
@@ -26,43 +26,54 @@ namespace arbrelio {
 
 namespace {
 
-// The mapping file as it was before the dialog, put back when the import
-// fails after Appliquer replaced it: a failed run leaves the user's files
-// as they were. Only a plain file of a mapping file's size is kept.
-class Liens_Precedents {
- public:
-  explicit Liens_Precedents(const std::filesystem::path& chemin) : chemin_(chemin) {
-    struct stat etat {};
-    if (::lstat(chemin.c_str(), &etat) != 0) {
-      connus_ = errno == ENOENT;
-      return;
-    }
-    if (!S_ISREG(etat.st_mode) || etat.st_size > 64 * 1024) return;
-    std::ifstream f(chemin, std::ios::binary);
-    contenu_.emplace((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    connus_ = !f.bad();
+// The file holding the locks of the outputs being written: in the user's
+// runtime folder (or /tmp), never beside the user's files. -1 when there is
+// none of the user's own to be had.
+int Fichier_Des_Verrous() {
+  std::filesystem::path chemin;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && runtime[0] == '/')
+    chemin = std::filesystem::path(runtime) / "arbrelio-verrous";
+  else chemin = "/tmp/arbrelio-verrous-" + std::to_string(::geteuid());
+  const int fd = ::open(chemin.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  struct stat etat {};
+  if (::fstat(fd, &etat) != 0 || !S_ISREG(etat.st_mode) || etat.st_uid != ::geteuid()) {
+    ::close(fd);
+    return -1;
   }
-  void Remet() const {
-    if (!connus_) return;
-    struct stat etat {};
-    const bool present = ::lstat(chemin_.c_str(), &etat) == 0 && S_ISREG(etat.st_mode);
-    if (!contenu_) {
-      if (present) ::unlink(chemin_.c_str());
-      return;
-    }
-    std::ifstream f(chemin_, std::ios::binary);
-    if (present && std::string((std::istreambuf_iterator<char>(f)), {}) == *contenu_) return;
-    Ecrivain_Texte fichier;
-    fichier.Ouvre_Remplacement(chemin_);
-    fichier.Ecrit(*contenu_);
-    fichier.Valide();
-  }
+  return fd;
+}
 
- private:
-  std::filesystem::path chemin_;
-  std::optional<std::string> contenu_;  // none: there was no file
-  bool connus_ = false;
-};
+// A lock for one output, held until the import stops: outputs are named
+// after the source's base name, so two sources (famille.txt, famille.csv)
+// would write the same files. One byte of the lock file, at a place drawn
+// from the output's folder (device and inode) and name, stands for it.
+int Verrouille_Nom(const std::filesystem::path& sortie) {
+  const std::filesystem::path dossier = sortie.has_parent_path() ? sortie.parent_path() : ".";
+  struct stat etat {};
+  if (::stat(dossier.c_str(), &etat) != 0) return -1;  // reported by the writers
+  const int fd = Fichier_Des_Verrous();
+  if (fd < 0) return -1;
+  std::uint64_t empreinte = 14695981039346656037ULL;
+  const auto melange = [&empreinte](unsigned char c) { empreinte = (empreinte ^ c) * 1099511628211ULL; };
+  for (std::uint64_t v : {static_cast<std::uint64_t>(etat.st_dev), static_cast<std::uint64_t>(etat.st_ino)})
+    for (int i = 0; i < 8; ++i) melange(static_cast<unsigned char>(v >> (8 * i)));
+  const std::string nom = sortie.filename().native();
+  for (const unsigned char c : nom) melange(c);
+  struct flock verrou {};
+  verrou.l_type = F_WRLCK;
+  verrou.l_whence = SEEK_SET;
+  verrou.l_start = static_cast<off_t>(empreinte >> 2);
+  verrou.l_len = 1;
+  if (::fcntl(fd, F_OFD_SETLK, &verrou) == 0) return fd;
+  const int e = errno;
+  ::close(fd);
+  if (e != EAGAIN && e != EACCES) return -1;  // no locks on this file system
+  throw Erreur(erreur::Import_En_Cours,
+               std::string("Le fichier « "sv) + Texte_Chemin(sortie) +
+                   std::string(" » est en cours d'écriture par un autre Arbrelio, qui importe une source de même "
+                               "nom : attendez la fin de cet import, puis recommencez."sv));
+}
 
 // What an import opens on the screen and on disk, closed on every way out:
 // the normal end, a cancel, the mapping dialog closed, a failure. Each is
@@ -78,11 +89,13 @@ class Fermeture_Import {
       Ferme();
     } catch (...) {
     }
-    try {
-      if (liens_ && !reussi_ && etat_.Affectation_Appliquee) liens_->Remet();
-    } catch (...) {
-    }
+    // A mapping applied by a run that did not end well never takes the old
+    // one's place.
+    etat_.Liens_Prepares.Abandonne();
+    etat_.Liens_Differes = false;
     if (verrou_ >= 0) ::close(verrou_);
+    for (const int fd : verrous_sorties_)
+      if (fd >= 0) ::close(fd);
   }
   Fermeture_Import(const Fermeture_Import&) = delete;
   Fermeture_Import& operator=(const Fermeture_Import&) = delete;
@@ -95,7 +108,15 @@ class Fermeture_Import {
     sablier_ = true;
     plateforme_.Sablier_Affiche();
   }
-  void Retient_Liens() { liens_.emplace(etat_.Chemin_Liens); }
+  void Differe_Liens() { etat_.Liens_Differes = true; }
+  // The new mapping file takes the old one's place.
+  void Place_Liens() { etat_.Liens_Prepares.Valide(); }
+  // One import per set of outputs: the trace (which stands for the mapping
+  // file, of the same base name) and the GEDCOM file.
+  void Verrouille_Sorties() {
+    verrous_sorties_[0] = Verrouille_Nom(etat_.Chemin_Trace);
+    verrous_sorties_[1] = Verrouille_Nom(etat_.Chemin_Gedcom);
+  }
   // One import of a source at a time, across processes: a lock on the
   // source itself (which is only read), held until the import stops.
   void Verrouille_Source() {
@@ -111,8 +132,6 @@ class Fermeture_Import {
                      std::string(" » est en cours d'import par un autre Arbrelio : attendez la fin de cet import, "
                                  "puis recommencez."sv));
   }
-  // The import ran to its end or was cancelled: the mapping applied stays.
-  void Reussi() { reussi_ = true; }
   // Throws when the trace cannot be written out: on the normal end that is
   // a failure of the import.
   void Ferme() {
@@ -132,9 +151,8 @@ class Fermeture_Import {
   Plateforme& plateforme_;
   bool annuler_ = false;
   bool sablier_ = false;
-  bool reussi_ = false;
-  std::optional<Liens_Precedents> liens_;
   int verrou_ = -1;
+  int verrous_sorties_[2] = {-1, -1};
 };
 
 void Choisit_Separateur(Etat& etat, Plateforme& plateforme) {
@@ -179,10 +197,21 @@ void Verifie_Sorties(const Etat& etat) {
   }
 }
 
-void Rapport_Erreur(Plateforme& plateforme, int numero, std::string_view description) {
-  plateforme.Message("Erreur n°" + std::to_string(numero) + " <" + std::string(description) + "\n" +
-                         std::string("Attention, ce traitement va être abandonné !"sv),
-                     Icone::Erreur);
+// The report, also written at the end of the trace when it is open, so the
+// trace says why it stops there.
+void Rapport_Erreur(Etat& etat, Plateforme& plateforme, int numero, std::string_view description) {
+  const std::string texte = "Erreur n°" + std::to_string(numero) + " <" + std::string(description) + "\n" +
+                            std::string("Attention, ce traitement va être abandonné !"sv);
+  if (etat.Trace.ouvert()) {
+    try {
+      std::size_t debut = 0;
+      for (std::size_t fin; (fin = texte.find('\n', debut)) != std::string::npos; debut = fin + 1)
+        etat.Trace.Ecrit_Ligne(std::string_view(texte).substr(debut, fin - debut));
+      etat.Trace.Ecrit_Ligne(std::string_view(texte).substr(debut));
+    } catch (...) {
+    }
+  }
+  plateforme.Message(texte, Icone::Erreur);
   plateforme.Pointeur_Normal();
 }
 
@@ -195,8 +224,9 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   Derive_Chemins(etat);
   Verifie_Sorties(etat);
   fermeture.Verrouille_Source();
+  fermeture.Verrouille_Sorties();
 
-  fermeture.Retient_Liens();
+  fermeture.Differe_Liens();
   fermeture.Montre_Annuler();
   etat.Affectation_Appliquee = false;
   etat.Abandon_Demande = false;
@@ -214,8 +244,10 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   etat.Trace.Ecrit_Ligne("Nombre de lignes : " + std::to_string(etat.NbIndividus));
   if (etat.Abandon_Demande) {
+    // A cancel is no failure: the mapping applied stays.
+    etat.Trace.Termine();
+    fermeture.Place_Liens();
     fermeture.Ferme();
-    fermeture.Reussi();
     return Fin_Import::Abandon;
   }
 
@@ -223,8 +255,9 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   etat.Trace.Titre_Trace("Liens des parents");
   Recherche_Parents(etat, plateforme, &preparation);
 
-  // The new GEDCOM file takes the old one's place only once the trace is
-  // written out: a failed run never leaves a new GEDCOM file behind.
+  // The new files take the old ones' place only once the trace is written
+  // out: a failed run never leaves a new GEDCOM or mapping file behind. The
+  // trace goes last, so a failed rename still ends it with its cause.
   Ecrivain_Texte gedcom;
   const bool ecrit = !etat.Abandon_Demande;
   if (ecrit) {
@@ -238,12 +271,11 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   }
   const bool abandon = etat.Abandon_Demande;
   Verifie_Interruption();
+  etat.Trace.Termine();
+  if (ecrit) gedcom.Valide();
+  fermeture.Place_Liens();
   fermeture.Ferme();
-  if (ecrit) {
-    gedcom.Valide();
-    Annonce_GedCom(etat, plateforme);
-  }
-  fermeture.Reussi();
+  if (ecrit) Annonce_GedCom(etat, plateforme);
   // Closing the files takes tens of milliseconds on a million rows: the
   // window gets a turn before what follows.
   plateforme.Evenements();
@@ -291,11 +323,11 @@ Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme) {
     plateforme.Message(std::string("Import interrompu par le signal "sv) + Nom_Signal(i.signal()) + ".", Icone::Erreur);
     return Fin_Import::Interrompu;
   } catch (const Erreur& e) {
-    Rapport_Erreur(plateforme, e.numero(), e.description());
+    Rapport_Erreur(etat, plateforme, e.numero(), e.description());
   } catch (const std::bad_alloc&) {
-    Rapport_Erreur(plateforme, 7, "Mémoire insuffisante pour ce fichier source."sv);
+    Rapport_Erreur(etat, plateforme, 7, "Mémoire insuffisante pour ce fichier source."sv);
   } catch (const std::exception& e) {
-    Rapport_Erreur(plateforme, erreur::Interne, Utf8_Valide(e.what()));
+    Rapport_Erreur(etat, plateforme, erreur::Interne, Utf8_Valide(e.what()));
   }
   return Fin_Import::Erreur;
 }

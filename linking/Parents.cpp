@@ -416,7 +416,23 @@ std::int32_t Demande_Choix(Passe& passe, std::int32_t j, const Cote& cote, const
   for (;;) {
     const std::string reponse = passe.plateforme.Saisie(invite, cote.titre, "0");
     passe.plateforme.Sablier_Rafraichit();
-    if (reponse == "0") return 0;
+    if (reponse == "0") {
+      // Nobody chose: the trace keeps the question, so that the user can
+      // come back to it.
+      if (passe.plateforme.Saisie_Sans_Question()) {
+        std::string ligne = Debut_Ligne(t, j, cote);
+        ligne += " (ligne " + std::to_string(j) + ") reste ";
+        ligne += cote.personne.substr(3);
+        ligne += " sans question, parmi :";
+        passe.etat.Trace.Ecrit_Ligne(ligne);
+        for (std::size_t n = 0; n < candidats.size(); ++n) {
+          ligne = "\t" + En_Texte(static_cast<long long>(n + 1)) + ". ";
+          Decrit(ligne, t, candidats[n]);
+          passe.etat.Trace.Ecrit_Ligne(ligne);
+        }
+      }
+      return 0;
+    }
     if (reponse.empty()) {
       passe.etat.Abandon_Demande = true;
       return 0;

@@ -11,7 +11,7 @@
 
 namespace arbrelio {
 
-void Ecrit_Liens(const Etat& etat) {
+void Ecrit_Liens(Etat& etat) {
   std::string libelles;
   std::string rangs;
   for (int c = 1; c <= Nb_Champs; ++c) {
@@ -22,12 +22,14 @@ void Ecrit_Liens(const Etat& etat) {
     libelles += Libelle_Champ(c);
     rangs += std::to_string(etat.Rang(c));
   }
-  Ecrivain_Texte fichier;
+  Ecrivain_Texte seul;
+  Ecrivain_Texte& fichier = etat.Liens_Differes ? etat.Liens_Prepares : seul;
   fichier.Ouvre_Remplacement(etat.Chemin_Liens);
   // The file stays in Windows-1252, the code it has always had.
   fichier.Ecrit_Ligne(Utf8_Vers_Cp1252(libelles).texte);
   fichier.Ecrit_Ligne(rangs);
-  fichier.Valide();
+  if (etat.Liens_Differes) fichier.Termine();
+  else fichier.Valide();
 }
 
 namespace {

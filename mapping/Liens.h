@@ -12,8 +12,10 @@ namespace arbrelio {
 struct Etat;
 class Plateforme;
 
-// Writes Fichier_Liens from Correspondance, replacing it atomically.
-void Ecrit_Liens(const Etat& etat);
+// Writes Fichier_Liens from Correspondance, replacing it atomically; during
+// an import (Liens_Differes) only into Liens_Prepares, which the import puts
+// in place when it ends well.
+void Ecrit_Liens(Etat& etat);
 
 // The stored ranks, or nothing when there is no file or its first line does
 // not hold 65 labels (then a warning naming the source). A file of fewer

@@ -227,13 +227,16 @@ bool Modele_Champs::Effacer(Etat& etat, Plateforme& plateforme) {
 
 int Modele_Champs::Synchroniser(Plateforme& plateforme) {
   const int n = Synchronise();
-  Annonce_Synchronisation(plateforme, n);
+  Annonce_Synchronisation(plateforme, n, deja_synchronises_);
   return n;
 }
 
 int Modele_Champs::Synchronise() {
   // A column captured by an earlier press may be taken here: no drop may use it after.
   capture_ = false;
+  deja_synchronises_ = 0;
+  for (int c = 1; c <= Nb_Champs; ++c)
+    if (Destination_Champ(c).rang != 0 && Destination_Champ(c).affectation == Libelle_Champ(c)) ++deja_synchronises_;
   int n = 0;
   for (int k = static_cast<int>(sources_.size()); k >= 1; --k) {
     const Ligne_Source s = Source_Ligne(k);
@@ -249,9 +252,13 @@ int Modele_Champs::Synchronise() {
   return n;
 }
 
-void Modele_Champs::Annonce_Synchronisation(Plateforme& plateforme, int n) {
+void Modele_Champs::Annonce_Synchronisation(Plateforme& plateforme, int n, int deja) {
   std::string texte;
-  if (n == 0) texte = "Aucun champ de même nom n'a été trouvé."sv;
+  if (n == 0 && deja == 1) texte = "Aucun nouveau champ de même nom : le seul champ de même nom était déjà affecté."sv;
+  else if (n == 0 && deja > 1)
+    texte = std::string("Aucun nouveau champ de même nom : les "sv) + std::to_string(deja) +
+            std::string(" champs de même nom étaient déjà affectés."sv);
+  else if (n == 0) texte = "Aucun champ de même nom n'a été trouvé."sv;
   else if (n == 1) texte = "Un seul champ ayant le même nom a été synchronisé."sv;
   else texte = std::to_string(n) + std::string(" champs ayant les mêmes noms ont été synchronisés."sv);
   plateforme.Message(texte, Icone::Information, Boutons::Ok, "Synchronisation automatique des champs");

@@ -79,7 +79,12 @@ class Modele_Champs {
   // Its two halves, for a window that shows the assignments before the
   // message opens.
   int Synchronise();
-  static void Annonce_Synchronisation(Plateforme& plateforme, int n);
+  // `deja`: the fields that were already assigned to the column of their own
+  // name (a restored mapping), so that finding none new does not read as
+  // finding none at all.
+  static void Annonce_Synchronisation(Plateforme& plateforme, int n, int deja = 0);
+  // After Synchronise: the fields it found already assigned by their name.
+  int deja_synchronises() const { return deja_synchronises_; }
   // Fills Correspondance and Titre_Source, writes Fichier_Liens (unless
   // `ecrit_liens` is false: the mapping was just read from it unchanged),
   // raises Affectation_Appliquee. When the file cannot be written, throws
@@ -113,6 +118,7 @@ class Modele_Champs {
   std::int16_t rang_glisse_ = 0;
   std::int16_t origine_glisse_ = 0;
   std::int16_t ligne_origine_ = 0;
+  int deja_synchronises_ = 0;
   bool capture_ = false;  // a press captured a column and no drop has used it yet
 };
 

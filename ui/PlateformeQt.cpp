@@ -206,7 +206,8 @@ Reponse PlateformeQt::Message(std::string_view texte, Icone icone, Boutons bouto
 }
 
 std::string PlateformeQt::Saisie(std::string_view invite, std::string_view titre, std::string_view defaut) {
-  if (zero_pour_la_suite_ || silence_) return "0";
+  sans_question_ = zero_pour_la_suite_ || silence_;
+  if (sans_question_) return "0";
   fSaisie boite(Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), Parent_Boite());
   if (boite.exec() != QDialog::Accepted) return {};
   zero_pour_la_suite_ = boite.zero_pour_la_suite();

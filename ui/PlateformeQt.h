@@ -22,6 +22,7 @@ class PlateformeQt : public Plateforme {
 
   Reponse Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) override;
   std::string Saisie(std::string_view invite, std::string_view titre, std::string_view defaut) override;
+  bool Saisie_Sans_Question() const override { return sans_question_; }
 
   void Sablier_Affiche() override;
   void Sablier_Ferme() override;
@@ -80,6 +81,7 @@ class PlateformeQt : public Plateforme {
   long tours_ = 0;
   Boite_Message boite_;
   bool zero_pour_la_suite_ = false;
+  bool sans_question_ = false;  // the last Saisie answered unasked
   bool silence_ = false;
   QStringList terminaux_{QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")};
   QSet<QString> en_terminal_;  // associated programs that need a terminal

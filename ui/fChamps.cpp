@@ -285,7 +285,7 @@ void fChamps::Synchroniser() {
   // The lists show the assignments before the message speaks of them.
   const int n = modele_.Synchronise();
   Affiche();
-  Modele_Champs::Annonce_Synchronisation(plateforme_, n);
+  Modele_Champs::Annonce_Synchronisation(plateforme_, n, modele_.deja_synchronises());
 }
 
 void fChamps::Appliquer() {

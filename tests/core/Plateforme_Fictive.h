@@ -77,6 +77,9 @@ class Plateforme_Fictive : public Plateforme {
     return r;
   }
   std::string defaut_saisie;
+  // Saisie answers as a policy would, unasked (the answers still come from saisies).
+  bool sans_question = false;
+  bool Saisie_Sans_Question() const override { return sans_question; }
 
   void Sablier_Affiche() override {
     sablier_ouvert = true;

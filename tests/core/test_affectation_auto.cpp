@@ -49,6 +49,9 @@ TEST(AffectationSansDialogue, CasDuConvertisseur) {
        "2 champs ayant les mêmes noms ont été synchronisés.", true},
       {"synchronisée sur l'enregistrée", "Numero;Patronyme\r\n1;Dupont\r\n", Liens(Rangs(2)), true, true, 2,
        "Aucun champ de même nom n'a été trouvé.", true},
+      // A second --synchroniser: the fields of the same name are already assigned.
+      {"synchronisée une seconde fois", "Nom;Prénom\r\nDupont;Pierre\r\n", Liens("0;1;2" + Rangs(0).substr(3)), true,
+       true, 1, "Aucun nouveau champ de même nom : les 2 champs de même nom étaient déjà affectés.", true},
       {"synchronisation sans aucune colonne", "Numero;Patronyme\r\n1;Dupont\r\n", Liens(Rangs(0)), true, false, 0,
        " ne porte le nom d'un champ d'Arbrelio : rien n'est affecté", false},
   };

@@ -4,8 +4,9 @@
 // a file is expected, a name too long, /dev/full) and injected through
 // Panne_Disque otherwise (read-only folder, full disk on a given file).
 // Every case must give the error report naming the file, close every file,
-// leave the earlier GEDCOM and mapping files as they were and no temporary
-// file behind; a new import must work right after.
+// leave the earlier GEDCOM and mapping files as they were (never replaced,
+// so nothing has to be put back), end the trace with the report and leave
+// no temporary file behind; a new import must work right after.
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,21 @@ class Panne_Active {
   Panne_Active& operator=(const Panne_Active&) = delete;
 };
 
+ino_t Inode(const fs::path& chemin) {
+  struct stat etat {};
+  return ::lstat(chemin.c_str(), &etat) == 0 ? etat.st_ino : 0;
+}
+
+// Replacements through named temporaries, as on a file system without
+// unnamed files, while it lives.
+class Temporaires_Nommes {
+ public:
+  explicit Temporaires_Nommes(bool actif = true) { Sans_Fichier_Anonyme = actif; }
+  ~Temporaires_Nommes() { Sans_Fichier_Anonyme = false; }
+  Temporaires_Nommes(const Temporaires_Nommes&) = delete;
+  Temporaires_Nommes& operator=(const Temporaires_Nommes&) = delete;
+};
+
 std::size_t Descripteurs_Ouverts() {
   std::size_t n = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator("/proc/self/fd")) ++n;
@@ -87,7 +103,8 @@ class Pannes : public ::testing::Test {
   Etat etat;
   test::Plateforme_Fictive plateforme{&etat};
   fs::path source, ged, liens, trace;
-  std::string ancien_ged, anciens_liens;
+  std::string ancien_ged, anciens_liens, ancienne_trace;
+  ino_t inode_liens = 0;
   std::size_t descripteurs = 0;
 
   void SetUp() override {
@@ -108,6 +125,8 @@ class Pannes : public ::testing::Test {
     ancien_ged = Lit_Fichier(ged);
     anciens_liens = Lit_Fichier(liens);
     ASSERT_FALSE(anciens_liens.empty());
+    ancienne_trace = Lit_Fichier(trace);
+    inode_liens = Inode(liens);
     plateforme.messages.clear();
     descripteurs = Descripteurs_Ouverts();
   }
@@ -147,9 +166,23 @@ class Pannes : public ::testing::Test {
     EXPECT_FALSE(etat.Trace.ouvert());
   }
 
+  // The trace in place is the new one, ending with the report shown.
+  void Verifie_Trace_Finit_Par_Le_Rapport() {
+    ASSERT_FALSE(plateforme.messages.empty());
+    std::string rapport = plateforme.messages.back().texte;
+    rapport.replace(rapport.find('\n'), 1, "\r\n");
+    const std::string t = Cp1252_Vers_Utf8(Lit_Fichier(trace));
+    EXPECT_TRUE(t.ends_with("\r\n" + rapport + "\r\n")) << t;
+    EXPECT_TRUE(t.starts_with("Arbrelio ")) << t;
+  }
+
   // Every file closed, no temporary file left anywhere.
   void Verifie_Rien_Ne_Traine() {
-    EXPECT_EQ(Descripteurs_Ouverts(), descripteurs);
+    EXPECT_EQ(Descripteurs_Ouverts(), descripteurs) << [] {
+      std::string r;
+      for (const auto& e : fs::directory_iterator("/proc/self/fd")) r += fs::read_symlink(e.path()).string() + "\n";
+      return r;
+    }();
     for (const auto& e : fs::recursive_directory_iterator(dossier.chemin()))
       EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << e.path();
   }
@@ -157,6 +190,10 @@ class Pannes : public ::testing::Test {
   void Verifie_Anciens_Intacts() {
     EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
     EXPECT_EQ(Lit_Fichier(liens), anciens_liens);
+    // Not written back either: the very same file.
+    if (!anciens_liens.empty() && fs::exists(liens)) {
+      EXPECT_EQ(Inode(liens), inode_liens);
+    }
   }
 
   // Once the fault is gone, the same import goes through.
@@ -214,18 +251,22 @@ TEST_F(Pannes, GedcomRefuseParLeDisque) {
       {{Operation_Disque::Ecriture, "famille.ged", EDQUOT}, "le quota du disque est dépassé"},
       {{Operation_Disque::Remplacement, "famille.ged", EIO}, "erreur d'entrée-sortie du disque"},
   };
-  for (Cas c : cas) {
-    SCOPED_TRACE(c.cause);
-    plateforme.messages.clear();
-    {
-      Panne_Active panne(c.regle);
-      EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
-      EXPECT_GE(c.regle.vus, 1);
+  // Through an unnamed temporary, and a named one.
+  for (const bool nomme : {false, true})
+    for (Cas c : cas) {
+      SCOPED_TRACE(std::string(c.cause) + (nomme ? ", temporaire nommé" : ""));
+      const Temporaires_Nommes mode(nomme);
+      plateforme.messages.clear();
+      {
+        Panne_Active panne(c.regle);
+        EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+        EXPECT_GE(c.regle.vus, 1);
+      }
+      Verifie_Rapport(ged, c.cause);
+      Verifie_Trace_Finit_Par_Le_Rapport();
+      Verifie_Rien_Ne_Traine();
+      Verifie_Anciens_Intacts();
     }
-    Verifie_Rapport(ged, c.cause);
-    Verifie_Rien_Ne_Traine();
-    Verifie_Anciens_Intacts();
-  }
   Verifie_Nouvel_Import();
 }
 
@@ -246,6 +287,7 @@ TEST_F(Pannes, DisquePleinAuMilieuDuGedcom) {
   EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
   // The trace was closed on the report and says how far the import went.
   EXPECT_NE(Lit_Fichier(trace).find("Nombre de lignes : 30000\r\n"), std::string::npos);
+  Verifie_Trace_Finit_Par_Le_Rapport();
   Verifie_Nouvel_Import();
   EXPECT_EQ(etat.NbIndividus, 30000);
 }
@@ -264,10 +306,10 @@ TEST_F(Pannes, TraceImpossibleACreer) {
 }
 
 // The trace on a full disk. The trace is small, so the failure comes when
-// it is closed, after the GEDCOM file was complete: the run failed, so the
-// new GEDCOM file must not take the old one's place, and the new mapping
-// file applied in the dialog is put back as it was. The failed trace must
-// not stay open either.
+// it is written out, after the GEDCOM file was complete: the run failed, so
+// neither the new GEDCOM file nor the new mapping file applied in the dialog
+// takes the old one's place. A trace that could not be completed does not
+// replace the earlier one, and does not stay open either.
 TEST_F(Pannes, TraceSurDisquePlein) {
   Dialogue_Efface();
   Regle regle{Operation_Disque::Ecriture, "famille_Trace_AR.txt", ENOSPC};
@@ -279,30 +321,40 @@ TEST_F(Pannes, TraceSurDisquePlein) {
   for (const std::string& t : plateforme.textes()) EXPECT_EQ(t.find("a été créé"), std::string::npos) << t;
   Verifie_Rien_Ne_Traine();
   Verifie_Anciens_Intacts();
+  EXPECT_EQ(Lit_Fichier(trace), ancienne_trace);
   Dialogue_Synchronise();
   Verifie_Nouvel_Import();
 }
 
-// Any failure after Appliquer puts the earlier mapping file back, or removes
-// the one this run created.
-TEST_F(Pannes, EchecApresAppliquerRemetLesCorrespondances) {
-  Dialogue_Efface();
-  Regle regle{Operation_Disque::Ecriture, "famille.ged", ENOSPC};
-  {
-    Panne_Active panne(regle);
-    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+// The mapping applied in the dialog takes the earlier file's place only when
+// the import ends well: after any failure the earlier file is the very same
+// (nothing was put back, so nothing could fail to be), and a run that had
+// none leaves none.
+TEST_F(Pannes, EchecApresAppliquerLaisseLesCorrespondances) {
+  for (const bool nomme : {false, true}) {
+    SCOPED_TRACE(nomme ? "temporaire nommé" : "temporaire anonyme");
+    const Temporaires_Nommes mode(nomme);
+    Dialogue_Efface();
+    Regle regle{Operation_Disque::Ecriture, "famille.ged", ENOSPC};
+    {
+      Panne_Active panne(regle);
+      EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+    }
+    Verifie_Rapport(ged, "le disque est plein");
+    Verifie_Anciens_Intacts();
+    Verifie_Rien_Ne_Traine();
+    fs::remove(liens);
+    {
+      Panne_Active panne(regle);
+      EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+    }
+    EXPECT_FALSE(fs::exists(liens));
+    Verifie_Rien_Ne_Traine();
+    Ecrit_Fichier(liens, anciens_liens);
+    inode_liens = Inode(liens);
   }
-  Verifie_Rapport(ged, "le disque est plein");
-  Verifie_Anciens_Intacts();
-  fs::remove(liens);
-  {
-    Panne_Active panne(regle);
-    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
-  }
-  EXPECT_FALSE(fs::exists(liens));
+
   Verifie_Rien_Ne_Traine();
-  Dialogue_Synchronise();
-  Verifie_Nouvel_Import();
 }
 
 // ---- Outputs that must not be written ------------------------------------------
@@ -361,6 +413,7 @@ TEST_F(Pannes, SortieQuiEstLaSource) {
     etat.Dossier_Gedcom = dossier.chemin() / "ged";
     fs::remove(c.sortie);
     if (!fs::exists(liens)) Ecrit_Fichier(liens, anciens_liens);
+    inode_liens = Inode(liens);
   }
   EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
   plateforme.choix_source = [this](Etat& e) { e.Chemin_Source = source; };
@@ -416,6 +469,7 @@ TEST_F(Pannes, SortiesEtCorrespondancesQuiNeSontPasDesFichiers) {
     fs::remove(c.fichier);
     if (c.fichier == ged) Ecrit_Fichier(ged, ancien_ged);
     if (c.fichier == liens) Ecrit_Fichier(liens, anciens_liens);
+    inode_liens = Inode(liens);
     Verifie_Anciens_Intacts();
   }
   Verifie_Nouvel_Import();
@@ -528,9 +582,19 @@ TEST_F(Pannes, FichierDeLiensRefuseParLeDisque) {
     }
     Verifie_Rapport(liens, c.cause);
     Verifie_Rien_Ne_Traine();
-    Verifie_Anciens_Intacts();
-    // The mapping in force is the earlier one.
-    EXPECT_NE(etat.Correspondance[champ::Nom], 0);
+    EXPECT_EQ(Lit_Fichier(liens), anciens_liens);
+    EXPECT_EQ(Inode(liens), inode_liens);
+    if (c.regle.operation == Operation_Disque::Remplacement) {
+      // Refused at its rename, after the GEDCOM file took its place: the
+      // one case where a failed run leaves a new file; the report says so.
+      EXPECT_NE(Lit_Fichier(ged), ancien_ged);
+      Verifie_Trace_Finit_Par_Le_Rapport();
+      Ecrit_Fichier(ged, ancien_ged);
+    } else {
+      EXPECT_EQ(Lit_Fichier(ged), ancien_ged);
+      // The mapping in force is the earlier one.
+      EXPECT_NE(etat.Correspondance[champ::Nom], 0);
+    }
   }
   Verifie_Nouvel_Import();
 }
@@ -565,7 +629,6 @@ TEST_F(Pannes, NomDeFichierTropLong) {
 // Another import of the same source holds it: this one stops at once, before
 // the dialog, and touches nothing.
 TEST_F(Pannes, UnSeulImportDUneSourceALaFois) {
-  const std::string ancienne_trace = Lit_Fichier(trace);
   const int autre = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(autre, 0);
   ASSERT_EQ(::flock(autre, LOCK_EX | LOCK_NB), 0);
@@ -618,9 +681,12 @@ TEST_F(Pannes, InterruptionPendantLEcriture) {
   Verifie_Nouvel_Import();
 }
 
-// The temporaries of a run that died before its rename (SIGKILL, power
-// cut) are removed by the next import of the same target; nothing else is.
-TEST_F(Pannes, TemporairesDUnImportMortSupprimes) {
+// Named temporaries left by runs that died before their rename are removed
+// by a later import writing into the same folder; nothing else is: not a
+// file of the user's whose name looks like one, not one whose writer still
+// holds it (here, in another container or on another computer), not one
+// written within the day (a network file system may not show the lock).
+TEST_F(Pannes, SeulsLesTemporairesAbandonnesSontSupprimes) {
   const pid_t enfant = ::fork();
   if (enfant == 0) ::_exit(0);
   ASSERT_GT(enfant, 0);
@@ -630,22 +696,140 @@ TEST_F(Pannes, TemporairesDUnImportMortSupprimes) {
   struct Cas {
     fs::path chemin;
     bool supprime;
+    bool recent = false;
   };
   const Cas cas[] = {
-      {g / ("famille.ged.tmp-arbrelio-" + mort + "-a1B2c3"), true},
-      {dossier.chemin() / ("famille_Liens_AR.txt.tmp-arbrelio-" + mort + "-zzzzzz"), true},
-      {g / "famille.ged.tmp-arbrelio-1-a1B2c3", false},  // its process is alive
-      {g / ("famille.ged.tmp-arbrelio-" + mort + "-abc"), false},
-      {g / ("autre.ged.tmp-arbrelio-" + mort + "-a1B2c3"), false},
-      {g / "famille.ged.tmp123456", false},
+      {g / ".arbrelio-a1B2c3.tmp", true},
+      {dossier.chemin() / ".arbrelio-zzzzzz.tmp", true},
+      {g / ".arbrelio-Verrou.tmp", false},  // locked by its writer
+      {g / ".arbrelio-r3cent.tmp", false, true},
+      {g / ("famille.ged.tmp-arbrelio-" + mort + "-backup"), false},
+      {g / ("famille.ged.tmp-arbrelio-" + mort + "-a1B2c3"), false},
+      {g / ".arbrelio-abc.tmp", false},
+      {g / ".arbrelio-a1B2c3.tmp.bak", false},
+      {g / ".arbrelio-a-B2c3.tmp", false},
   };
-  for (const Cas& c : cas) Ecrit_Fichier(c.chemin, "reste");
-  fs::create_directory(g / ("famille.ged.tmp-arbrelio-" + mort + "-dossie"));
+  const auto vieux = fs::file_time_type::clock::now() - std::chrono::hours(49);
+  for (const Cas& c : cas) {
+    Ecrit_Fichier(c.chemin, "reste");
+    if (!c.recent) fs::last_write_time(c.chemin, vieux);
+  }
+  const int verrou = ::open((g / ".arbrelio-Verrou.tmp").c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(verrou, 0);
+  ASSERT_EQ(::flock(verrou, LOCK_EX | LOCK_NB), 0);
+  // A second name of a user's file, and a folder.
+  Ecrit_Fichier(g / "garde.txt", "à garder");
+  fs::create_hard_link(g / "garde.txt", g / ".arbrelio-Deux2n.tmp");
+  fs::last_write_time(g / ".arbrelio-Deux2n.tmp", vieux);
+  fs::create_directory(g / ".arbrelio-dossie.tmp");
+  fs::last_write_time(g / ".arbrelio-dossie.tmp", vieux);
+
   Dialogue_Efface();
   plateforme.reponses = {Reponse::Non};
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
   for (const Cas& c : cas) EXPECT_EQ(fs::exists(c.chemin), !c.supprime) << c.chemin;
-  EXPECT_TRUE(fs::is_directory(g / ("famille.ged.tmp-arbrelio-" + mort + "-dossie")));
+  EXPECT_TRUE(fs::exists(g / ".arbrelio-Deux2n.tmp"));
+  EXPECT_TRUE(fs::is_directory(g / ".arbrelio-dossie.tmp"));
+  ::close(verrou);
+}
+
+// A named temporary being written is locked: the clean-up of another run,
+// even a day later by its date, leaves it alone and the import ends well.
+TEST_F(Pannes, TemporaireVivantJamaisSupprime) {
+  const Temporaires_Nommes mode;
+  static int vus;
+  static fs::path dossier_ged;
+  vus = 0;
+  dossier_ged = etat.Dossier_Gedcom;
+  Panne_Disque = [](Operation_Disque operation, const fs::path& chemin) {
+    if (operation != Operation_Disque::Ecriture || chemin.extension() != ".ged") return 0;
+    for (const auto& e : fs::directory_iterator(dossier_ged))
+      if (e.path().filename().string().starts_with(".arbrelio-")) {
+        ++vus;
+        fs::last_write_time(e.path(), fs::file_time_type::clock::now() - std::chrono::hours(49));
+      }
+    Supprime_Temporaires_Abandonnes(dossier_ged / "autre.ged");
+    return 0;
+  };
+  plateforme.reponses = {Reponse::Non};
+  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
+  Panne_Disque = nullptr;
+  EXPECT_GE(vus, 1);
+  EXPECT_TRUE(test::Verifie_Gedcom(Lit_Fichier(ged)).empty());
+  EXPECT_NE(Lit_Fichier(ged), ancien_ged);
+  Verifie_Rien_Ne_Traine();
+}
+
+// Legal names close to the limit: a temporary's name never makes them too
+// long, whichever kind of temporary is used.
+TEST_F(Pannes, NomsLongsMaisLegaux) {
+  for (const bool nomme : {false, true})
+    for (const std::size_t longueur : {217, 230, 241}) {
+      SCOPED_TRACE(std::to_string(longueur) + (nomme ? ", temporaire nommé" : ""));
+      const Temporaires_Nommes mode(nomme);
+      const std::string base(longueur, 'n');
+      const fs::path longue = dossier.chemin() / (base + ".txt");
+      Ecrit_Fichier(longue, "Nom\tPrénom\r\nDupont\tPierre\r\n");
+      plateforme.choix_source = [longue](Etat& e) { e.Chemin_Source = longue; };
+      Dialogue_Synchronise();
+      Verifie_Nouvel_Import();
+      EXPECT_TRUE(fs::exists(dossier.chemin() / (base + "_Liens_AR.txt")));
+      EXPECT_TRUE(fs::exists(dossier.chemin() / (base + "_Trace_AR.txt")));
+      EXPECT_TRUE(fs::exists(etat.Dossier_Gedcom / (base + ".ged")));
+      Verifie_Rien_Ne_Traine();
+    }
+}
+
+// famille.txt and famille.csv write the same trace, mapping and GEDCOM
+// files: while one is imported, the other stops at once, touching nothing.
+TEST_F(Pannes, UnSeulImportParJeuDeSorties) {
+  const fs::path txt = dossier.chemin() / "famille.txt";
+  std::string s = Famille;
+  std::replace(s.begin(), s.end(), ';', '\t');
+  Ecrit_Fichier(txt, Utf8_Vers_Cp1252(s).texte);
+  // The same GEDCOM file from a source of the same name in another folder.
+  const fs::path ailleurs = dossier.chemin() / "ailleurs" / "famille.csv";
+  Ecrit_Fichier(ailleurs, Utf8_Vers_Cp1252(Famille).texte);
+  for (const fs::path& autre : {txt, ailleurs}) {
+    SCOPED_TRACE(autre);
+    Etat etat2;
+    etat2.Dossier_Gedcom = etat.Dossier_Gedcom;
+    test::Plateforme_Fictive plateforme2{&etat2};
+    plateforme2.choix_source = [autre](Etat& e) { e.Chemin_Source = autre; };
+    Fin_Import fin2 = Fin_Import::Terminee;
+    std::string trace_pendant;
+    const std::string avant = Lit_Fichier(trace);
+    plateforme.correspondance = [&](Etat& e) {
+      Modele_Champs m;
+      if (!m.Charge(e, plateforme)) return;
+      m.Synchroniser(plateforme);
+      m.Appliquer(e);
+      trace_pendant = Lit_Fichier(trace);
+      fin2 = Lance_Import(etat2, plateforme2);
+    };
+    plateforme.messages.clear();
+    plateforme.reponses = {Reponse::Non};
+    EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
+    EXPECT_EQ(fin2, Fin_Import::Erreur);
+    ASSERT_FALSE(plateforme2.messages.empty());
+    const std::string texte = plateforme2.messages.back().texte;
+    EXPECT_NE(texte.find("» est en cours d'écriture par un autre Arbrelio, qui importe une source de même nom : "
+                         "attendez la fin de cet import, puis recommencez."),
+              std::string::npos)
+        << texte;
+    EXPECT_EQ(std::count(plateforme2.journal.begin(), plateforme2.journal.end(), "correspondance"), 0);
+    // The first import's trace is its own, beside its GEDCOM file.
+    EXPECT_NE(Lit_Fichier(trace).find("- Source :  " + source.string()), std::string::npos);
+    if (autre == ailleurs) {
+      EXPECT_FALSE(fs::exists(ailleurs.parent_path() / "famille_Trace_AR.txt"));
+    }
+    // The earlier trace stayed in place while the import ran.
+    EXPECT_EQ(trace_pendant, avant);
+  }
+  // Once it is over, the other source imports.
+  plateforme.choix_source = [txt](Etat& e) { e.Chemin_Source = txt; };
+  Dialogue_Synchronise();
+  Verifie_Nouvel_Import();
 }
 
 }  // namespace

@@ -219,6 +219,37 @@ TEST(ParentsQuestion, ReponsesAuChoixDuPere) {
   }
 }
 
+// A parent left unknown without anyone being asked (the converter's
+// --choix-parent inconnu, the question window's "answer 0 from now on") is
+// listed in the trace with the row and the candidates, for the user to come
+// back to; a 0 typed by the user is a choice and leaves no line.
+TEST_F(Parents, InconnuSansQuestionDansLaTrace) {
+  L({.nom = "DUPONT", .prenom = "Louis", .sexe = "M", .sosa = "4", .naissance = "1850"});
+  L({.nom = "DUPONT", .prenom = "Louis", .sexe = "M", .naissance = "1851"});
+  L({.nom = "MARTIN", .prenom = "Marie", .sexe = "F"});
+  L({.nom = "MARTIN", .prenom = "Marie", .sexe = "F"});
+  L({.nom = "DUPONT",
+     .prenom = "Pierre",
+     .naissance = "1880",
+     .nom_pere = "DUPONT",
+     .prenom_pere = "Louis",
+     .nom_mere = "MARTIN",
+     .prenom_mere = "Marie"});
+  plateforme.sans_question = true;
+  plateforme.saisies = {"0", "0"};
+  Lie();
+  EXPECT_EQ(Pere_De(etat, 5), 0);
+  EXPECT_EQ(Mere_De(etat, 5), 0);
+  EXPECT_EQ(trace(), (std::vector<std::string>{
+                         "- DUPONT Louis père de DUPONT Pierre (ligne 5) reste inconnu sans question, parmi :",
+                         "\t1. DUPONT Louis [4] o1850",
+                         "\t2. DUPONT Louis o1851",
+                         "- MARTIN Marie mère de DUPONT Pierre (ligne 5) reste inconnue sans question, parmi :",
+                         "\t1. MARTIN Marie",
+                         "\t2. MARTIN Marie",
+                     }));
+}
+
 TEST_F(Parents, DemiEntreDeuxVersLePair) {
   for (int i = 0; i < 3; ++i) L({.nom = "DUPONT", .prenom = "Louis", .sexe = "M"});
   L({.nom = "A", .prenom = "a", .nom_pere = "DUPONT", .prenom_pere = "Louis"});

@@ -199,8 +199,40 @@ class Tst_Convertisseur : public QObject {
          {"--synchroniser", "famille.csv"},
          Sortie_Ok,
          {"3 champs ayant les mêmes noms ont été synchronisés.", "/famille.ged a été créé."}},
+        {"seconde synchronisation",
+         {"--synchroniser", "famille.csv"},
+         Sortie_Ok,
+         {"Aucun nouveau champ de même nom : les 3 champs de même nom étaient déjà affectés.",
+          "/famille.ged a été créé."},
+         [](const fs::path& d) {
+           Lance(d, {"--synchroniser", "famille.csv"});
+         }},
     };
     for (const Cas& c : cas) Verifie(c);
+  }
+
+  // Help or a message that cannot be written out makes a failure of a run
+  // that would have succeeded.
+  void ecritures_perdues() {
+    QTemporaryDir tmp;
+    const fs::path d = tmp.path().toStdString();
+    Ecrit_Fichier(d / "famille.csv", Famille);
+    std::FILE* entree = std::tmpfile();
+    std::FILE* plein = std::fopen("/dev/full", "w");
+    std::FILE* erreurs = std::tmpfile();
+    QVERIFY(plein != nullptr);
+    QCOMPARE(Convertit({"--help"}, entree, plein, erreurs), Sortie_Echec);
+    std::rewind(erreurs);
+    std::string texte;
+    for (int c; (c = std::fgetc(erreurs)) != EOF;) texte += static_cast<char>(c);
+    QVERIFY2(texte.find("« /dev/stdout » : le disque est plein.") != std::string::npos, texte.c_str());
+    // The import's messages ("… a été créé.") into a full standard error.
+    std::FILE* sortie = std::tmpfile();
+    QCOMPARE(Convertit({"--synchroniser", "--dossier-gedcom", d.string(), (d / "famille.csv").string()}, entree, sortie,
+                       plein),
+             Sortie_Echec);
+    QVERIFY(fs::exists(d / "famille.ged"));
+    for (std::FILE* f : {entree, plein, erreurs, sortie}) std::fclose(f);
   }
 
   // --synchroniser that assigns nothing is a failure: no GEDCOM file, no
