@@ -876,6 +876,7 @@ class Lecteur_Relations final : public Lecteur_Xml {
 // styles.xml: how each cell format shows a number.
 class Lecteur_Styles final : public Lecteur_Xml {
  public:
+  explicit Lecteur_Styles(bool libreoffice) : libreoffice_(libreoffice) {}
   std::vector<Format_Nombre> formats;  // by cell format index
   void Debut(std::string_view nom, const Attributs& a) override {
     if (nom == "numFmt") {
@@ -885,7 +886,7 @@ class Lecteur_Styles final : public Lecteur_Xml {
     } else if (nom == "xf" && dans_xfs_) {
       const std::uint64_t id = Nombre(a("numFmtId"), 0);
       const auto it = ecrits_.find(id);
-      formats.push_back(it != ecrits_.end() ? it->second : Format_Integre(id));
+      formats.push_back(it != ecrits_.end() ? it->second : Format_Integre(id, libreoffice_));
     }
   }
   void Fin(std::string_view nom) override {
@@ -894,6 +895,7 @@ class Lecteur_Styles final : public Lecteur_Xml {
   void Texte(std::string_view) override {}
 
  private:
+  const bool libreoffice_;
   std::unordered_map<std::uint64_t, Format_Nombre> ecrits_;
   bool dans_xfs_ = false;
 };
@@ -1022,11 +1024,16 @@ class Lecteur_Feuille final : public Lecteur_Xml {
       double v = 0;
       const auto [fin, e] = std::from_chars(valeur_.data(), valeur_.data() + valeur_.size(), v);
       if (e == std::errc() && fin == valeur_.data() + valeur_.size()) {
-        if (!formats_[style_].date) return sortie_ = Nombre_Formate(v, formats_[style_].code);
+        if (!formats_[style_].date) return sortie_ = Nombre_Formate(v, formats_[style_].code, libreoffice_);
         if (std::fabs(v) < 3e6) return sortie_ = Date_Serie(v, depuis_1904_, libreoffice_);
       }
     }
     if (Entier_Simple(valeur_)) return valeur_;
+    if (libreoffice_) {
+      double v = 0;
+      const auto [fin, e] = std::from_chars(valeur_.data(), valeur_.data() + valeur_.size(), v);
+      if (e == std::errc() && fin == valeur_.data() + valeur_.size()) return sortie_ = Nombre_General_LibreOffice(v);
+    }
     return sortie_ = Nombre_General(valeur_);
   }
 
@@ -1059,10 +1066,11 @@ class Source_Xlsx final : public Source_Classeur {
       if (!relations.cible.empty())
         feuille = relations.cible[0] == '/' ? relations.cible.substr(1) : "xl/" + relations.cible;
     }
+    const bool libreoffice = Par_LibreOffice(archive_, "docProps/app.xml", "Application");
     std::vector<Format_Nombre> formats;
     std::vector<std::string> partagees;
     if (archive_.Contient("xl/styles.xml")) {
-      Lecteur_Styles styles;
+      Lecteur_Styles styles(libreoffice);
       Analyse_Partie(archive_, "xl/styles.xml", styles);
       formats = std::move(styles.formats);
     }
@@ -1071,7 +1079,6 @@ class Source_Xlsx final : public Source_Classeur {
       Analyse_Partie(archive_, "xl/sharedStrings.xml", chaines);
       partagees = std::move(chaines.chaines);
     }
-    const bool libreoffice = Par_LibreOffice(archive_, "docProps/app.xml", "Application");
     feuille_ = {classeur.nom, classeur.rang};
     Commence(feuille,
              std::make_unique<Lecteur_Feuille>(rangees_, std::move(partagees), std::move(formats), classeur.depuis_1904,

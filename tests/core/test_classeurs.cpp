@@ -110,6 +110,11 @@ TEST(Classeurs, MemesLignesQueLeTexteEnregistre) {
       {"naissances.xlsx", Donnees / "classeurs/naissances.csv", ';'},
       {"ansel.ods", Donnees / "cas/ansel/source.txt", '\t'},
       {"ansel.xlsx", Donnees / "cas/ansel/source.txt", '\t'},
+      // Dates before 1582 and around 1900, durations, numbers in the General
+      // form and percentages as LibreOffice shows them; in the .ods a hidden
+      // first sheet and a merged cell over a hidden text.
+      {"libreoffice.ods", Donnees / "classeurs/libreoffice.csv", ';'},
+      {"libreoffice.xlsx", Donnees / "classeurs/libreoffice.csv", ';'},
   };
   for (const auto& c : cas) {
     const Lignes attendues = Toutes_Les_Lignes(c.texte, c.separateur);
