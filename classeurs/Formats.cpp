@@ -205,9 +205,8 @@ std::string Temps(double valeur, const std::vector<Piece>& pieces) {
   const bool matin_soir =
       std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.genre == Piece::Matin; });
   // A negative duration shows its sign.
-  std::string r = valeur < 0 && std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.ecoule; })
-                      ? "-"
-                      : "";
+  std::string r =
+      valeur < 0 && std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.ecoule; }) ? "-" : "";
   for (const Piece& p : pieces) {
     switch (p.genre) {
       case Piece::Heure: {
