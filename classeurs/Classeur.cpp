@@ -56,7 +56,10 @@ struct Lot {
     std::uint64_t colonne;
   };
   std::string octets;
-  std::vector<std::uint32_t> fins;  // empty cells between included
+  // Where each cell's text ends; a run of empty cells before a text is one
+  // entry, its count with Vides set, so that a row costs its own cells.
+  std::vector<std::uint32_t> fins;
+  static constexpr std::uint32_t Vides = std::uint32_t{1} << 31;
   std::vector<Rangee> rangees;
   std::vector<Remarque> remarques;  // in the order of their rows
   std::size_t lue = 0;              // the front row
@@ -71,12 +74,17 @@ struct Lot {
     remarque = 0;
   }
   bool lu() const { return lue == rangees.size(); }
-  // The front row's cells, one by one, to `f`.
-  template <typename F>
-  void Pour_Chaque_Cellule(F&& f) const {
+  // The front row's cells, one by one, to `f`; each run of empty cells
+  // before a text, as its count, to `vides`.
+  template <typename F, typename V>
+  void Pour_Chaque_Cellule(F&& f, V&& vides) const {
     const Rangee& r = rangees[lue];
     std::size_t debut = r.debut;
     for (std::size_t i = r.premiere; i < r.fin; ++i) {
+      if (fins[i] & Vides) {
+        vides(fins[i] & ~Vides);
+        continue;
+      }
       f(std::string_view(octets.data() + debut, fins[i] - debut));
       debut = fins[i];
     }
@@ -188,19 +196,20 @@ class Rangees final : public Destination_Rangees {
     if (lot_.octets.size() >= Taille_Lot || lot_.rangees.size() >= Rangees_Lot) file_.Livre(lot_);
     premiere_ = lot_.fins.size();
     debut_ = lot_.octets.size();
+    placees_ = 0;
     cellules_vides_ = 0;
     sans_resultat_.clear();
   }
   void Cellule(std::uint64_t colonne, std::string_view texte, std::uint64_t fois) override {
     // Past the last column nothing counts; the bound keeps the sums below from wrapping.
     fois = std::min(fois, Colonnes_Max + 1);
-    const std::uint64_t placees = lot_.fins.size() - premiere_ + cellules_vides_;
+    const std::uint64_t placees = placees_ + cellules_vides_;
     if (colonne > placees + 1) cellules_vides_ += colonne - placees - 1;
     if (texte.empty()) {
       cellules_vides_ = std::min(cellules_vides_ + fois, Colonnes_Max + 1);
       return;
     }
-    const std::uint64_t avant = lot_.fins.size() - premiere_ + cellules_vides_;
+    const std::uint64_t avant = placees_ + cellules_vides_;
     if (avant >= Colonnes_Max) return;
     fois = std::min(fois, Colonnes_Max - avant);
     if (lot_.octets.size() - debut_ + texte.size() * fois > Octets_Max_Rangee)
@@ -208,9 +217,11 @@ class Rangees final : public Destination_Rangees {
           "a dans sa première feuille une ligne de plus de 64 Mo : vérifiez-la dans votre tableur, ou "
           "enregistrez cette feuille au format .csv et importez ce fichier."_t);
     if (cellules_vides_ > 0) {
-      lot_.fins.insert(lot_.fins.end(), cellules_vides_, static_cast<std::uint32_t>(lot_.octets.size()));
+      lot_.fins.push_back(Lot::Vides | static_cast<std::uint32_t>(cellules_vides_));
+      placees_ += cellules_vides_;
       cellules_vides_ = 0;
     }
+    placees_ += fois;
     for (std::uint64_t i = 0; i < fois; ++i) {
       lot_.octets.append(texte);
       lot_.fins.push_back(static_cast<std::uint32_t>(lot_.octets.size()));
@@ -219,7 +230,7 @@ class Rangees final : public Destination_Rangees {
   // The cell about to be given (colonne: as for Cellule) is a formula with
   // no stored result: its row is a line even when nothing else is in it.
   void Sans_Resultat(std::uint64_t colonne) {
-    if (colonne == 0) colonne = lot_.fins.size() - premiere_ + cellules_vides_ + 1;
+    if (colonne == 0) colonne = placees_ + cellules_vides_ + 1;
     if (colonne <= Colonnes_Max && sans_resultat_.size() < Colonnes_Max) sans_resultat_.push_back(colonne);
   }
   void Fin(std::uint64_t fois) override {
@@ -249,6 +260,7 @@ class Rangees final : public Destination_Rangees {
   File_Lots& file_;
   Lot lot_;
   std::size_t premiere_ = 0, debut_ = 0;  // the current row's first cell and byte in lot_
+  std::uint64_t placees_ = 0;             // cells of the current row placed, empty ones between included
   std::uint64_t cellules_vides_ = 0;
   std::uint64_t vides_ = 0;                   // empty rows held back
   std::uint64_t vues_ = 0;                    // rows met so far
@@ -463,25 +475,34 @@ class Source_Classeur : public Source_Lignes {
                                        "classeur dans votre tableur et enregistrez-le : le tableur calcule ses "
                                        "formules et en enregistre les résultats."_t));
     });
+    // Fields past those wanted are counted, not made.
     std::size_t n = 0;
-    lot_.Pour_Chaque_Cellule([&](std::string_view cellule) {
-      ++n;
-      if (std::all_of(cellule.begin(), cellule.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        ligne.Ajoute(cellule);
-        return;
-      }
-      const Conversion c = Utf8_Vers_Cp1252(cellule);
-      sans_equivalent_ += c.sans_equivalent;
-      ligne.Ajoute(c.texte);
-    });
+    lot_.Pour_Chaque_Cellule(
+        [&](std::string_view cellule) {
+          if (++n > voulus_) return;
+          if (std::all_of(cellule.begin(), cellule.end(),
+                          [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+            ligne.Ajoute(cellule);
+            return;
+          }
+          const Conversion c = Utf8_Vers_Cp1252(cellule);
+          sans_equivalent_ += c.sans_equivalent;
+          ligne.Ajoute(c.texte);
+        },
+        [&](std::size_t vides) {
+          for (std::size_t i = 0; i < vides && n + i < voulus_; ++i) ligne.Ajoute({});
+          n += vides;
+        });
     ligne.Termine();
     // A row keeps an empty field for each title after its last cell: the
     // entries past its own cells are empty already, so a wide title row
     // costs the other rows nothing.
     if (largeur_ == 0) largeur_ = std::max<std::size_t>(n, 1);
-    if (n < largeur_) {
-      while (static_cast<std::size_t>(etat.Ligne_Source.capacite()) < largeur_) etat.Ligne_Source.Agrandit();
-      etat.Nb_Champs_Ligne = static_cast<std::int32_t>(largeur_);
+    const std::size_t champs = std::max(n, largeur_);
+    if (champs > static_cast<std::size_t>(etat.Nb_Champs_Ligne)) {
+      while (static_cast<std::size_t>(etat.Ligne_Source.capacite()) < std::min(champs, voulus_))
+        etat.Ligne_Source.Agrandit();
+      etat.Nb_Champs_Ligne = static_cast<std::int32_t>(champs);
     }
     lot_.Suivante();
   }
@@ -489,6 +510,7 @@ class Source_Classeur : public Source_Lignes {
   std::uint64_t taille() const override { return taille_; }
   std::size_t sans_equivalent() const override { return sans_equivalent_; }
   const std::vector<std::string>& Remarques() const override { return remarques_; }
+  void Champs_Voulus(std::int32_t n) override { voulus_ = static_cast<std::size_t>(std::max(n, 0)); }
   std::string Lu() const override {
     if (feuille_.rang == 0) return {};
     std::string r = "- Feuille lue : \xAB " + Utf8_Vers_Cp1252(feuille_.nom).texte + " \xBB";
@@ -572,7 +594,8 @@ class Source_Classeur : public Source_Lignes {
   std::size_t largeur_ = 0;
   std::uint64_t taille_ = 0;
   std::size_t sans_equivalent_ = 0;
-  std::uint64_t numero_ = 0;  // of the last line read
+  std::uint64_t numero_ = 0;       // of the last line read
+  std::size_t voulus_ = SIZE_MAX;  // fields of a line made
   std::vector<std::string> remarques_;
 
  protected:

@@ -309,6 +309,7 @@ class Lecture_En_Avance {
       nb_partages_ += partage;
       voulus_ = std::max<std::size_t>(voulus_, static_cast<std::size_t>(std::max(rang, 0)) + 1);
     }
+    source_.Champs_Voulus(static_cast<std::int32_t>(voulus_ - 1));
     lecture_.Separateur = regles_.separateur;
     lecture_.Ligne_Source = std::move(tampon_);
     try {

@@ -37,6 +37,9 @@ class Source_Lignes {
   // Trace lines about the last line read (a workbook's cells it could not
   // show), until the next read.
   virtual const std::vector<std::string>& Remarques() const;
+  // Only the first `n` fields of the lines read from now on are wanted: a
+  // reader may leave the others empty (Nb_Champs_Ligne still counts them).
+  virtual void Champs_Voulus(std::int32_t /*n*/) {}
   // A trace line saying what was read, before the lines (a workbook: which
   // sheet); empty when there is nothing to say. Once the first line is read.
   virtual std::string Lu() const { return {}; }

@@ -686,6 +686,42 @@ TEST(Classeurs, PremiereLigneVide) {
   }
 }
 
+// A cell in the last column: every line has as many fields, each read where
+// it is, and a reader that wants only the first fields gets them alone.
+TEST(Classeurs, DerniereColonne) {
+  test::Dossier_Temporaire d;
+  const auto chemin = d.chemin() / "xfd.xlsx";
+  Ecrit_Xlsx(chemin,
+             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c>"
+             "<c r=\"XFD1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
+             "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"C2\"><v>3</v></c>"
+             "<c r=\"XFD2\" t=\"inlineStr\"><is><t>b</t></is></c></row>"
+             "<row r=\"1048576\"><c r=\"B1048576\"><v>4</v></c></row>");
+  Installe_Lecteur_Classeurs();
+  for (const std::int32_t voulus : {-1, 3, 0}) {
+    Etat etat;
+    etat.Chemin_Source = chemin;
+    const auto source = Ouvre_Source(etat);
+    source->Lit_Ligne(etat);
+    EXPECT_EQ(etat.Nb_Champs_Ligne, 16384);
+    EXPECT_EQ(etat.Ligne_Source[16384], "x");
+    if (voulus >= 0) source->Champs_Voulus(voulus);
+    source->Lit_Ligne(etat);
+    EXPECT_EQ(etat.Nb_Champs_Ligne, 16384) << voulus;
+    EXPECT_EQ(etat.Ligne_Source[1], voulus == 0 ? "" : "a") << voulus;
+    EXPECT_EQ(etat.Ligne_Source[3], voulus == 0 ? "" : "3") << voulus;
+    if (voulus < 0) EXPECT_EQ(etat.Ligne_Source[16384], "b");
+    std::int32_t lignes = 2;
+    for (; !source->Fin(); ++lignes) {
+      source->Lit_Ligne(etat);
+      ASSERT_EQ(etat.Nb_Champs_Ligne, 16384) << lignes;
+    }
+    EXPECT_EQ(lignes, 1048576);
+    EXPECT_EQ(etat.Ligne_Source[2], voulus == 0 ? "" : "4");
+    if (voulus < 0) EXPECT_EQ(etat.Ligne_Source[16384], "");
+  }
+}
+
 // OOXML escapes: a character past the first 65,536 is a pair of them.
 TEST(Classeurs, EchappementsXlsx) {
   const struct {
