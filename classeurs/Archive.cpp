@@ -1,9 +1,13 @@
 #include "classeurs/Archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,9 +71,31 @@ void Archive::Echec(std::string_view texte) const {
 }
 
 Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : chemin_(chemin) {
+  // Opened once, without waiting, and kept only when it is a plain file: a
+  // pipe would wait for a writer forever. What is checked is what is read.
+  errno = 0;
+  int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw Erreur_Fichier(errno ? errno : ENOENT, "d'ouvrir", chemin);
+  struct Descripteur {
+    int& fd;
+    ~Descripteur() {
+      if (fd >= 0) ::close(fd);
+    }
+  } garde{fd};
+  struct stat etat {};
+  int e = ::fstat(fd, &etat) != 0 ? (errno ? errno : EIO) : 0;
+  if (e == 0 && S_ISDIR(etat.st_mode)) e = EISDIR;
+  if (e == 0 && !S_ISREG(etat.st_mode)) e = erreur::Pas_Un_Fichier;
+  if (e == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) e = errno ? errno : EIO;
+  if (e != 0) throw Erreur_Fichier(e, "d'ouvrir", chemin);
   {
-    std::unique_ptr<std::FILE, Fermeture> f(std::fopen(chemin.c_str(), "rb"));
-    if (!f) throw Erreur_Fichier(errno, "ouvrir", chemin);
+    const int copie = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<std::FILE, Fermeture> f(copie >= 0 ? ::fdopen(copie, "rb") : nullptr);
+    if (!f) {
+      e = errno ? errno : EIO;
+      if (copie >= 0) ::close(copie);
+      throw Erreur_Fichier(e, "d'ouvrir", chemin);
+    }
     std::array<unsigned char, 8> debut{};
     const std::size_t lu = std::fread(debut.data(), 1, debut.size(), f.get());
     if (lu == debut.size() && debut == Signature_Ole) {
@@ -81,9 +107,11 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
     }
     if (lu < 4 || std::memcmp(debut.data(), "PK\x03\x04", 4) != 0) Refuse_Pas_Classeur(chemin, genre);
   }
+  if (::lseek(fd, 0, SEEK_SET) != 0) throw Erreur_Fichier(errno ? errno : EIO, "de lire", chemin);
 
   int code = 0;
-  zip_.reset(zip_open(chemin.c_str(), ZIP_RDONLY, &code));
+  zip_.reset(zip_fdopen(fd, ZIP_RDONLY, &code));
+  if (zip_ != nullptr) fd = -1;  // the archive's now
   if (zip_ == nullptr)
     Echec(
         "est endommagé ou incomplet (son archive est illisible) : ouvrez-le dans votre tableur, "
@@ -101,8 +129,7 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
           "puis recommencez."_t);
     if (st.valid & ZIP_STAT_SIZE) total += st.size;
   }
-  std::error_code ec;
-  const std::uint64_t taille = std::filesystem::file_size(chemin, ec);
+  const auto taille = static_cast<std::uint64_t>(etat.st_size);
   limite_ = std::min(Taille_Maximale, Rapport_Maximal * std::max<std::uint64_t>(taille, 1));
   if (total > limite_)
     Echec(

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
 #include <charconv>
@@ -744,6 +745,34 @@ TEST(Classeurs, EchappementsXlsx) {
       {"_x0041", "_x0041"},
   };
   for (const auto& c : cas) EXPECT_EQ(classeur::Sans_Echappements(c.texte), c.attendu) << c.texte;
+}
+
+// A workbook that is a pipe, or that is missing, is refused at once, by
+// name and with the cause: nothing waits for a writer.
+TEST(Classeurs, TubeOuAbsent) {
+  test::Dossier_Temporaire d;
+  ASSERT_EQ(::mkfifo((d.chemin() / "tube.xlsx").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((d.chemin() / "tube.ods").c_str(), 0600), 0);
+  std::filesystem::create_directory(d.chemin() / "dossier.ods");
+  const struct {
+    std::filesystem::path chemin;
+    const char* cause;
+  } cas[] = {
+      {d.chemin() / "tube.xlsx", "ce n'est pas un fichier ordinaire (tube, périphérique ou socket)"},
+      {d.chemin() / "tube.ods", "ce n'est pas un fichier ordinaire (tube, périphérique ou socket)"},
+      {d.chemin() / "absent.xlsx", "fichier ou dossier introuvable"},
+      {d.chemin() / "dossier.ods", "c'est un dossier"},
+  };
+  for (const auto& c : cas) {
+    try {
+      Toutes_Les_Lignes(c.chemin);
+      ADD_FAILURE() << c.chemin;
+    } catch (const Erreur& e) {
+      const std::string message = Cp1252_Vers_Utf8(e.description());
+      EXPECT_NE(message.find("Impossible d'ouvrir le fichier « " + c.chemin.string()), std::string::npos) << message;
+      EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    }
+  }
 }
 
 // A workbook's kind comes from its extension, whatever its letter case.
