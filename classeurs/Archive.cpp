@@ -130,10 +130,10 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
     if (st.valid & ZIP_STAT_SIZE) total += st.size;
   }
   const auto taille = static_cast<std::uint64_t>(etat.st_size);
-  limite_ = std::min(Taille_Maximale, Rapport_Maximal * std::max<std::uint64_t>(taille, 1));
+  limite_ = Rapport_Maximal * std::max<std::uint64_t>(taille, 1);
   if (total > limite_)
     Echec(
-        "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille : par prudence il n'est pas lu. "
+        "se décompresse en plus de 100 fois sa taille : par prudence il n'est pas lu. "
         "Enregistrez sa première feuille au format .csv et importez ce fichier."_t);
 }
 
@@ -154,7 +154,13 @@ std::string Archive::Lit_Tout(std::string_view nom) {
   Flux flux(*this, nom);
   std::string texte;
   char tampon[1 << 14];
-  while (const std::size_t n = flux.Lit(tampon, sizeof tampon)) texte.append(tampon, n);
+  while (const std::size_t n = flux.Lit(tampon, sizeof tampon)) {
+    texte.append(tampon, n);
+    if (texte.size() > Partie_Entiere_Max)
+      Echec(std::string("est endommagé ("_t) + Utf8_Vers_Cp1252(nom).texte +
+            std::string(" est démesuré) : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis "
+                        "recommencez."_t));
+  }
   return texte;
 }
 
@@ -176,11 +182,12 @@ std::size_t Archive::Flux::Lit(char* tampon, std::size_t n) {
     archive_.Echec(std::string("est endommagé ("_t) + Utf8_Vers_Cp1252(nom_).texte +
                    std::string(" ne se décompresse pas) : ouvrez-le dans votre tableur, enregistrez-le de nouveau, "
                                "puis recommencez."_t));
-  archive_.lus_ += static_cast<std::uint64_t>(lu);
   // The sizes the archive declares may lie: what is really expanded counts.
-  if (archive_.lus_ > archive_.limite_)
+  if (archive_.lus_.fetch_add(static_cast<std::uint64_t>(lu), std::memory_order_relaxed) +
+          static_cast<std::uint64_t>(lu) >
+      archive_.limite_)
     archive_.Echec(
-        "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille : par prudence il n'est pas "
+        "se décompresse en plus de 100 fois sa taille : par prudence il n'est pas "
         "lu. Enregistrez sa première feuille au format .csv et importez ce fichier."_t);
   return static_cast<std::size_t>(lu);
 }

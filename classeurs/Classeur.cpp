@@ -41,6 +41,23 @@ constexpr std::uint64_t Lignes_Max = std::uint64_t{1} << 24;
 // not exhaust the memory.
 constexpr std::size_t Octets_Max_Rangee = std::size_t{64} << 20;
 
+// A sheet's rows, as they will be read (repeated rows as many times), cost
+// their text and a few bytes for each cell and row; together they may cost
+// at most this many times the bytes expanded from the archive so far, plus
+// a margin. Shared strings used again and again, repeated rows and cells
+// and runs of spaces can make far more text than the archive holds: it is
+// refused before it is built. A real workbook makes less than it expands.
+constexpr std::uint64_t Facteur_Rangees = 4;
+constexpr std::uint64_t Marge_Rangees = std::uint64_t{128} << 20;
+constexpr std::uint64_t Cout_Cellule = 8;
+
+void Refuse_Demesure(const Archive& archive) {
+  archive.Echec(
+      "ferait de sa première feuille bien plus de texte qu'il n'en contient (textes partagés repris sans fin, "
+      "cellules ou lignes répétées) : par prudence il n'est pas lu. Vérifiez cette feuille dans votre tableur, "
+      "ou enregistrez-la au format .csv et importez ce fichier."_t);
+}
+
 // Rows handed over in lots from the thread that parses the sheet to the one
 // that reads its lines: the cells' texts one after the other (UTF-8), where
 // each cell ends, and the rows. A lot's memory serves again once read.
@@ -242,6 +259,10 @@ class Rangees final : public Destination_Rangees {
       vides_ += fois;
       return;
     }
+    // Counted before the reader makes the row `fois` times.
+    produits_ += Cout_Cellule * vides_ +
+                 fois * (lot_.octets.size() - debut_ + Cout_Cellule * (lot_.fins.size() - premiere_ + 1));
+    if (produits_ > Facteur_Rangees * archive_.lus() + Marge_Rangees) Refuse_Demesure(archive_);
     if (vides_ > 0) lot_.rangees.push_back({debut_, premiere_, premiere_, vides_});
     vides_ = 0;
     lot_.rangees.push_back({debut_, premiere_, lot_.fins.size(), fois});
@@ -264,6 +285,7 @@ class Rangees final : public Destination_Rangees {
   std::uint64_t cellules_vides_ = 0;
   std::uint64_t vides_ = 0;                   // empty rows held back
   std::uint64_t vues_ = 0;                    // rows met so far
+  std::uint64_t produits_ = 0;                // what the rows handed over cost
   std::vector<std::uint64_t> sans_resultat_;  // the current row's formulas with no result
 };
 
@@ -727,7 +749,9 @@ class Lecteur_Ods : public Lecteur_Xml {
     } else if (p_ == 0) {
       return;
     } else if (nom == "s") {
-      texte_.append(static_cast<std::size_t>(std::min<std::uint64_t>(Nombre(a("c"), 1), 1024)), ' ');
+      const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(Nombre(a("c"), 1), 1024));
+      Borne_Cellule(n);
+      texte_.append(n, ' ');
     } else if (nom == "tab") {
       texte_ += '\t';
     } else if (nom == "line-break") {
@@ -755,13 +779,25 @@ class Lecteur_Ods : public Lecteur_Xml {
   }
 
   void Texte(std::string_view t) override {
-    if (dans_cellule_ && p_ > 0 && annotation_ == 0 && !date_) texte_.append(t);
+    if (dans_cellule_ && p_ > 0 && annotation_ == 0 && !date_) {
+      Borne_Cellule(t.size());
+      texte_.append(t);
+    }
   }
 
  protected:
   int tables_ = 0;
 
  private:
+  // A cell's text is bounded as it is built: runs of spaces make far more
+  // than their tags.
+  void Borne_Cellule(std::size_t ajout) const {
+    if (texte_.size() + ajout > Octets_Max_Rangee)
+      archive_.Echec(
+          "a dans sa première feuille une cellule de plus de 64 Mo : vérifiez-la dans votre tableur, ou "
+          "enregistrez cette feuille au format .csv et importez ce fichier."_t);
+  }
+
   Destination_Rangees& rangees_;
   const Archive& archive_;
   const bool libreoffice_;
@@ -906,7 +942,7 @@ class Lecteur_Styles final : public Lecteur_Xml {
       ecrits_[Nombre(a("numFmtId"), 0)] = Format_De_Code(a("formatCode").value_or(""));
     } else if (nom == "cellXfs") {
       dans_xfs_ = true;
-    } else if (nom == "xf" && dans_xfs_) {
+    } else if (nom == "xf" && dans_xfs_ && formats.size() < Formats_Max) {
       const std::uint64_t id = Nombre(a("numFmtId"), 0);
       const auto it = ecrits_.find(id);
       formats.push_back(it != ecrits_.end() ? it->second : Format_Integre(id, libreoffice_));
@@ -918,6 +954,9 @@ class Lecteur_Styles final : public Lecteur_Xml {
   void Texte(std::string_view) override {}
 
  private:
+  // A spreadsheet keeps at most some 64,000 cell formats; past them, a
+  // cell shows its number in the General form.
+  static constexpr std::size_t Formats_Max = 65536;
   const bool libreoffice_;
   std::unordered_map<std::uint64_t, Format_Nombre> ecrits_;
   bool dans_xfs_ = false;

@@ -493,6 +493,37 @@ TEST(Classeurs, ClasseursRefuses) {
             "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\">"
             "<text:p>" +
                 std::string(5000, 'x') + "</text:p></table:table-cell></table:table-row>");
+  // Small workbooks that would make gigabytes of text, each with a part of
+  // random bytes that keeps it under the expansion ratio: a shared string
+  // of 1 MB in 3,000 rows, a row with a long cell repeated 100,000 times,
+  // runs of 1,024 spaces 70,000 times in one cell.
+  std::string hasard(1 << 20, ' ');
+  std::uint32_t graine = 7;
+  for (char& c : hasard) {
+    graine = graine * 1103515245u + 12345u;
+    c = static_cast<char>('a' + (graine >> 16) % 26);
+  }
+  const std::pair<std::string, std::string> remplissage = {"Thumbnails/remplissage.bin", hasard};
+  std::string lignes;
+  for (int i = 1; i <= 3000; ++i) lignes += "<row><c t=\"s\"><v>0</v></c></row>";
+  Ecrit_Xlsx(ici / "partagee.xlsx", lignes, "", "<si><t>" + hasard + "</t></si>", {remplissage});
+  const auto ods = [&](const std::filesystem::path& chemin, const std::string& table) {
+    Ecrit_Ods(chemin, table);
+    int erreur = 0;
+    zip_t* z = zip_open(chemin.c_str(), 0, &erreur);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* s = zip_source_buffer(z, hasard.data(), hasard.size(), 0);
+    ASSERT_GE(zip_file_add(z, remplissage.first.c_str(), s, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  };
+  ods(ici / "lignes_repetees.ods",
+      "<table:table-row><table:table-cell><text:p>Nom</text:p></table:table-cell></table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"100000\"><table:table-cell><text:p>" +
+          hasard.substr(0, 100000) + "</text:p></table:table-cell></table:table-row>");
+  std::string espaces;
+  for (int i = 0; i < 70000; ++i) espaces += "<text:s text:c=\"1024\"/>";
+  ods(ici / "espaces.ods",
+      "<table:table-row><table:table-cell><text:p>" + espaces + "</text:p></table:table-cell></table:table-row>");
   Ecrit_Zip(ici / "entites.xlsx",
             {{"xl/workbook.xml", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook><sheets/></workbook>"}});
 
@@ -511,8 +542,11 @@ TEST(Classeurs, ClasseursRefuses) {
        "votre tableur et enregistrez-le au format .xlsx, .ods ou .csv."},
       {f / "vide.ods", "n'a aucune ligne dans sa première feuille"},
       {f / "vide.xlsx", "n'a aucune ligne dans sa première feuille"},
-      {ici / "bombe.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
-      {ici / "geant.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
+      {ici / "bombe.xlsx", "se décompresse en plus de 100 fois sa taille"},
+      {ici / "geant.xlsx", "se décompresse en plus de 100 fois sa taille"},
+      {ici / "partagee.xlsx", "ferait de sa première feuille bien plus de texte qu'il n'en contient"},
+      {ici / "lignes_repetees.ods", "ferait de sa première feuille bien plus de texte qu'il n'en contient"},
+      {ici / "espaces.ods", "a dans sa première feuille une cellule de plus de 64 Mo"},
       {ici / "mal_forme.xlsx", "est endommagé (xl/worksheets/feuille.xml, ligne 1"},
       {ici / "mal_forme.ods", "est endommagé (content.xml, ligne 1"},
       {ici / "entites.xlsx", "déclare un type de document"},
