@@ -501,15 +501,16 @@ class Source_Classeur : public Source_Lignes {
     std::size_t n = 0;
     lot_.Pour_Chaque_Cellule(
         [&](std::string_view cellule) {
-          if (++n > voulus_) return;
+          const bool fait = ++n <= voulus_;
           if (std::all_of(cellule.begin(), cellule.end(),
                           [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-            ligne.Ajoute(cellule);
+            if (fait) ligne.Ajoute(cellule);
             return;
           }
+          // Counted for the trace even when not made, as in a text line.
           const Conversion c = Utf8_Vers_Cp1252(cellule);
           sans_equivalent_ += c.sans_equivalent;
-          ligne.Ajoute(c.texte);
+          if (fait) ligne.Ajoute(c.texte);
         },
         [&](std::size_t vides) {
           for (std::size_t i = 0; i < vides && n + i < voulus_; ++i) ligne.Ajoute({});
