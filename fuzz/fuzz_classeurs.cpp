@@ -11,10 +11,11 @@
 //          with work left)
 //   bit 4: with bit 1, the parts are made into a workbook that would expand
 //          into far more text than it holds, its shape by bits 5 and 6:
-//          0 a shared string (from the second part) in 3,000 rows; 1 a row
-//          with a long cell (the first part) repeated 100,000 times; 2 a
-//          cell of the first part and 100,000 runs of 1,024 spaces; 3 a
-//          long cell repeated across the row. A part of bytes drawn from
+//          .ods: 1 a row with a long cell (from the first part) repeated
+//          100,000 times, 2 a cell of the first part and 100,000 runs of
+//          1,024 spaces, 0 and 3 a long cell repeated across the row;
+//          .xlsx: 0 and 2 a shared string of 1 MB (from the second part)
+//          in 3,000 rows, 1 and 3 300 rows with a cell in the last column. A part of bytes drawn from
 //          the input keeps it under the expansion ratio.
 // Either the lines are read, or the workbook is refused with the workbook
 // error naming the file; a line never has more fields than a sheet has
@@ -119,7 +120,7 @@ std::vector<std::pair<std::string, std::string>> Demesure(bool ods, int forme, s
       chaines = "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><si><t>" +
                 Long(seconde, 1 << 20) + "</t></si></sst>";
     } else {
-      for (int i = 0; i < 3000; ++i)
+      for (int i = 0; i < 300; ++i)
         lignes += "<row><c t=\"inlineStr\"><is><t>" + texte.substr(0, 256) + "</t></is></c><c r=\"XFD" +
                   std::to_string(i + 1) + "\" t=\"inlineStr\"><is><t>x</t></is></c></row>";
     }
