@@ -1,9 +1,13 @@
 #include "classeurs/Archive.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -67,9 +71,31 @@ void Archive::Echec(std::string_view texte) const {
 }
 
 Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : chemin_(chemin) {
+  // Opened once, without waiting, and kept only when it is a plain file: a
+  // pipe would wait for a writer forever. What is checked is what is read.
+  errno = 0;
+  int fd = ::open(chemin.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw Erreur_Fichier(errno ? errno : ENOENT, "d'ouvrir", chemin);
+  struct Descripteur {
+    int& fd;
+    ~Descripteur() {
+      if (fd >= 0) ::close(fd);
+    }
+  } garde{fd};
+  struct stat etat {};
+  int e = ::fstat(fd, &etat) != 0 ? (errno ? errno : EIO) : 0;
+  if (e == 0 && S_ISDIR(etat.st_mode)) e = EISDIR;
+  if (e == 0 && !S_ISREG(etat.st_mode)) e = erreur::Pas_Un_Fichier;
+  if (e == 0 && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) e = errno ? errno : EIO;
+  if (e != 0) throw Erreur_Fichier(e, "d'ouvrir", chemin);
   {
-    std::unique_ptr<std::FILE, Fermeture> f(std::fopen(chemin.c_str(), "rb"));
-    if (!f) throw Erreur_Fichier(errno, "ouvrir", chemin);
+    const int copie = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    std::unique_ptr<std::FILE, Fermeture> f(copie >= 0 ? ::fdopen(copie, "rb") : nullptr);
+    if (!f) {
+      e = errno ? errno : EIO;
+      if (copie >= 0) ::close(copie);
+      throw Erreur_Fichier(e, "d'ouvrir", chemin);
+    }
     std::array<unsigned char, 8> debut{};
     const std::size_t lu = std::fread(debut.data(), 1, debut.size(), f.get());
     if (lu == debut.size() && debut == Signature_Ole) {
@@ -81,9 +107,11 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
     }
     if (lu < 4 || std::memcmp(debut.data(), "PK\x03\x04", 4) != 0) Refuse_Pas_Classeur(chemin, genre);
   }
+  if (::lseek(fd, 0, SEEK_SET) != 0) throw Erreur_Fichier(errno ? errno : EIO, "de lire", chemin);
 
   int code = 0;
-  zip_.reset(zip_open(chemin.c_str(), ZIP_RDONLY, &code));
+  zip_.reset(zip_fdopen(fd, ZIP_RDONLY, &code));
+  if (zip_ != nullptr) fd = -1;  // the archive's now
   if (zip_ == nullptr)
     Echec(
         "est endommagé ou incomplet (son archive est illisible) : ouvrez-le dans votre tableur, "
@@ -101,12 +129,11 @@ Archive::Archive(const std::filesystem::path& chemin, std::string_view genre) : 
           "puis recommencez."sv);
     if (st.valid & ZIP_STAT_SIZE) total += st.size;
   }
-  std::error_code ec;
-  const std::uint64_t taille = std::filesystem::file_size(chemin, ec);
-  limite_ = std::min(Taille_Maximale, Rapport_Maximal * std::max<std::uint64_t>(taille, 1));
+  const auto taille = static_cast<std::uint64_t>(etat.st_size);
+  limite_ = Rapport_Maximal * std::max<std::uint64_t>(taille, 1);
   if (total > limite_)
     Echec(
-        "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille : par prudence il n'est pas lu. "
+        "se décompresse en plus de 100 fois sa taille : par prudence il n'est pas lu. "
         "Enregistrez sa première feuille au format .csv et importez ce fichier."sv);
 }
 
@@ -127,7 +154,13 @@ std::string Archive::Lit_Tout(std::string_view nom) {
   Flux flux(*this, nom);
   std::string texte;
   char tampon[1 << 14];
-  while (const std::size_t n = flux.Lit(tampon, sizeof tampon)) texte.append(tampon, n);
+  while (const std::size_t n = flux.Lit(tampon, sizeof tampon)) {
+    texte.append(tampon, n);
+    if (texte.size() > Partie_Entiere_Max)
+      Echec(std::string("est endommagé ("sv) + Utf8_Valide(nom) +
+            std::string(" est démesuré) : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis "
+                        "recommencez."sv));
+  }
   return texte;
 }
 
@@ -135,7 +168,7 @@ Archive::Flux::Flux(Archive& archive, std::string_view nom) : archive_(archive),
   const zip_int64_t i = zip_name_locate(archive_.zip_.get(), nom_.c_str(), 0);
   if (i >= 0) fichier_ = zip_fopen_index(archive_.zip_.get(), static_cast<zip_uint64_t>(i), 0);
   if (fichier_ == nullptr)
-    archive_.Echec(std::string("est endommagé ou incomplet (il y manque "sv) + Utf8_Vers_Cp1252(nom_).texte +
+    archive_.Echec(std::string("est endommagé ou incomplet (il y manque "sv) + Utf8_Valide(nom_) +
                    std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."));
 }
 
@@ -146,14 +179,15 @@ Archive::Flux::~Flux() {
 std::size_t Archive::Flux::Lit(char* tampon, std::size_t n) {
   const zip_int64_t lu = zip_fread(fichier_, tampon, n);
   if (lu < 0)
-    archive_.Echec(std::string("est endommagé ("sv) + Utf8_Vers_Cp1252(nom_).texte +
+    archive_.Echec(std::string("est endommagé ("sv) + Utf8_Valide(nom_) +
                    std::string(" ne se décompresse pas) : ouvrez-le dans votre tableur, enregistrez-le de nouveau, "
                                "puis recommencez."sv));
-  archive_.lus_ += static_cast<std::uint64_t>(lu);
   // The sizes the archive declares may lie: what is really expanded counts.
-  if (archive_.lus_ > archive_.limite_)
+  if (archive_.lus_.fetch_add(static_cast<std::uint64_t>(lu), std::memory_order_relaxed) +
+          static_cast<std::uint64_t>(lu) >
+      archive_.limite_)
     archive_.Echec(
-        "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille : par prudence il n'est pas "
+        "se décompresse en plus de 100 fois sa taille : par prudence il n'est pas "
         "lu. Enregistrez sa première feuille au format .csv et importez ce fichier."sv);
   return static_cast<std::size_t>(lu);
 }

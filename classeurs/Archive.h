@@ -4,6 +4,7 @@
 // before any of it is read (damaged, protected, not a workbook, too large
 // once expanded), and its parts are read in blocks.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -21,9 +22,13 @@ struct zip_file;
 
 namespace arbrelio::classeur {
 
-// An archive is refused when it would expand past either limit.
-inline constexpr std::uint64_t Taille_Maximale = std::uint64_t{2} << 30;  // 2 Go
+// An archive is refused when it would expand past this many times its size.
+// Its sheet is streamed, and what is built from it bounded apart (see
+// Classeur.cpp), so its total is not bounded: a real workbook of a million
+// rows expands some 25 times, to gigabytes.
 inline constexpr std::uint64_t Rapport_Maximal = 100;
+// A part read whole holds at most this many bytes.
+inline constexpr std::size_t Partie_Entiere_Max = std::size_t{16} << 20;
 
 class Archive {
  public:
@@ -84,6 +89,8 @@ class Archive {
   };
 
   const std::filesystem::path& chemin() const { return chemin_; }
+  // Bytes expanded so far, all parts together; read from any thread.
+  std::uint64_t lus() const { return lus_.load(std::memory_order_relaxed); }
   // "Le classeur « x » " + texte: the failure naming the workbook.
   [[noreturn]] void Echec(std::string_view texte) const;
 
@@ -95,8 +102,8 @@ class Archive {
   };
   std::filesystem::path chemin_;
   std::unique_ptr<zip, Abandon_Zip> zip_;
-  std::uint64_t lus_ = 0;     // bytes expanded so far, all parts together
-  std::uint64_t limite_ = 0;  // what lus_ may reach
+  std::atomic<std::uint64_t> lus_{0};  // bytes expanded so far, all parts together
+  std::uint64_t limite_ = 0;           // what lus_ may reach
 };
 
 // The refusals that name a file, not a readable workbook: an old binary

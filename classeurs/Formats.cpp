@@ -191,6 +191,8 @@ std::string General(double v) {
   return Nombre_General(std::string_view(t, static_cast<std::size_t>(std::to_chars(t, t + sizeof t, v).ptr - t)));
 }
 
+std::string General(double v, bool libreoffice) { return libreoffice ? Nombre_General_LibreOffice(v) : General(v); }
+
 std::string Deux_Chiffres(long long n, int largeur) {
   std::string s = std::to_string(n);
   if (largeur == 2 && s.size() < 2) s.insert(0, "0");
@@ -203,7 +205,9 @@ std::string Temps(double valeur, const std::vector<Piece>& pieces) {
   const auto secondes = std::llround(std::fabs(valeur) * 86400.0);
   const bool matin_soir =
       std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.genre == Piece::Matin; });
-  std::string r;
+  // A negative duration shows its sign.
+  std::string r =
+      valeur < 0 && std::any_of(pieces.begin(), pieces.end(), [](const Piece& p) { return p.ecoule; }) ? "-" : "";
   for (const Piece& p : pieces) {
     switch (p.genre) {
       case Piece::Heure: {
@@ -227,7 +231,7 @@ std::string Temps(double valeur, const std::vector<Piece>& pieces) {
   return r;
 }
 
-std::string Nombre_Section(double valeur, std::vector<Piece> pieces, bool signe) {
+std::string Nombre_Section(double valeur, std::vector<Piece> pieces, bool signe, bool libreoffice) {
   std::string r;
   if (signe && valeur < 0) r = "-";
   const double v = std::fabs(valeur);
@@ -249,7 +253,7 @@ std::string Nombre_Section(double valeur, std::vector<Piece> pieces, bool signe)
       std::string texte;
       for (const Piece& q : pieces) {
         if (q.genre == Piece::Texte) texte += q.texte;
-        if (&q == &p) texte += General(v);
+        if (&q == &p) texte += General(v, libreoffice);
       }
       return r + texte;
     }
@@ -261,7 +265,7 @@ std::string Nombre_Section(double valeur, std::vector<Piece> pieces, bool signe)
   }
   if (std::any_of(pieces.begin(), pieces.end(),
                   [](const Piece& p) { return p.genre == Piece::Texte && p.texte.find('/') != std::string::npos; }))
-    return r + General(v);  // fractions are not drawn
+    return r + General(v, libreoffice);  // fractions are not drawn
 
   // Digits before the point (or the exponent), after it, of the exponent.
   const std::size_t fin_entiers = std::min(point, exposant);
@@ -285,7 +289,7 @@ std::string Nombre_Section(double valeur, std::vector<Piece> pieces, bool signe)
     }
   }
   double x = v * std::pow(100.0, pour_cent) / std::pow(1000.0, echelle);
-  if (!std::isfinite(x)) return r + General(v);
+  if (!std::isfinite(x)) return r + General(v, libreoffice);
   int puissance = 0;
   if (exposant < pieces.size() && x != 0) {
     puissance = static_cast<int>(std::floor(std::log10(x)));
@@ -369,8 +373,49 @@ std::string Nombre_General(std::string_view texte) {
   return s;
 }
 
-Format_Nombre Format_Integre(std::uint64_t id) {
+std::string Nombre_General_LibreOffice(double v) {
+  if (v == 0 || !std::isfinite(v)) return v == 0 ? "0" : General(v);
+  // 15 significant digits, then as few as show the number.
+  char tampon[40];
+  const auto fin = std::to_chars(tampon, tampon + sizeof tampon, std::fabs(v), std::chars_format::scientific, 14).ptr;
+  const std::string_view t(tampon, static_cast<std::size_t>(fin - tampon));
+  const std::size_t e = t.find('e');
+  std::string chiffres;
+  for (const char c : t.substr(0, e))
+    if (c != '.') chiffres += c;
+  chiffres.erase(chiffres.find_last_not_of('0') + 1);
+  int exposant = 0;
+  std::from_chars(t.data() + e + 1 + (t[e + 1] == '+'), t.data() + t.size(), exposant);
+  const auto n = static_cast<int>(chiffres.size());
+  // Written out up to 2^53, and down to 1E-04; below, as long as the
+  // decimals are at most 16 and the number at least 1E-09.
+  const bool fixe = exposant >= 0 ? std::fabs(v) <= 9007199254740992.0
+                                  : exposant >= -4 || (exposant >= -9 && -exposant - 1 + n <= 16);
+  std::string r = v < 0 ? "-" : "";
+  if (fixe) {
+    if (exposant >= 0) {
+      r += chiffres.substr(0, std::min(n, exposant + 1));
+      if (n <= exposant) r.append(static_cast<std::size_t>(exposant + 1 - n), '0');
+      if (n > exposant + 1) r += ',' + chiffres.substr(static_cast<std::size_t>(exposant + 1));
+    } else {
+      r += "0," + std::string(static_cast<std::size_t>(-exposant - 1), '0') + chiffres;
+    }
+    return r;
+  }
+  r += chiffres.substr(0, 1);
+  if (n > 1) r += ',' + chiffres.substr(1);
+  // Its exponents have two digits at least below 1, three above.
+  std::string puissance = std::to_string(std::abs(exposant));
+  const std::size_t largeur = exposant < 0 ? 2 : 3;
+  if (puissance.size() < largeur) puissance.insert(0, largeur - puissance.size(), '0');
+  return r + (exposant < 0 ? "E-" : "E+") + puissance;
+}
+
+Format_Nombre Format_Integre(std::uint64_t id, bool libreoffice) {
   if ((id >= 14 && id <= 17) || id == 22 || (id >= 27 && id <= 36) || (id >= 50 && id <= 58)) return {true, {}};
+  // LibreOffice shows its percentages the French way.
+  if (libreoffice && id == 9) return {false, "0\\ %"};
+  if (libreoffice && id == 10) return {false, "0.00\\ %"};
   switch (id) {
     case 1: return {false, "0"};
     case 2: return {false, "0.00"};
@@ -401,7 +446,8 @@ Format_Nombre Format_Integre(std::uint64_t id) {
 
 Format_Nombre Format_De_Code(std::string_view code) {
   // Days, months or years outside quoted texts and [colours] make a date; a
-  // month alone next to hours or seconds is minutes.
+  // month alone next to hours or seconds is minutes, and so is one next to
+  // a duration's [h] or [s] (an [m] is minutes itself).
   bool jour_annee = false, mois = false, heure = false;
   Pour_Chaque_Code(code, [&](std::size_t i) {
     const char c = Min(code[i]);
@@ -409,6 +455,10 @@ Format_Nombre Format_De_Code(std::string_view code) {
     if (c == 'm') mois = true;
     if (c == 'h' || c == 's') heure = true;
   });
+  for (std::size_t i = code.find('['); i != std::string_view::npos && i + 1 < code.size(); i = code.find('[', i + 1)) {
+    const char c = Min(code[i + 1]);
+    if (c == 'h' || c == 'm' || c == 's') heure = true;
+  }
   if (jour_annee || (mois && !heure)) return {true, {}};
   if ((code.size() == 7 && Commence_Par(code, 0, "general")) || code == "@" || code.empty()) return {};
   // A spreadsheet keeps format codes under 256 characters; a longer one
@@ -417,7 +467,7 @@ Format_Nombre Format_De_Code(std::string_view code) {
   return {false, std::string(code)};
 }
 
-std::string Nombre_Formate(double valeur, std::string_view code) {
+std::string Nombre_Formate(double valeur, std::string_view code, bool libreoffice) {
   const std::vector<std::string_view> sections = Sections(code);
   // Positive, negative, zero: a negative number in its own section shows
   // without its sign, which the section writes if it wants one.
@@ -434,7 +484,7 @@ std::string Nombre_Formate(double valeur, std::string_view code) {
         return p.genre == Piece::Heure || p.genre == Piece::Minute || p.genre == Piece::Seconde;
       }))
     return Temps(valeur, pieces);
-  return Nombre_Section(valeur, std::move(pieces), signe);
+  return Nombre_Section(valeur, std::move(pieces), signe, libreoffice);
 }
 
 }  // namespace arbrelio::classeur

@@ -3,6 +3,7 @@
 #include <libxml/parser.h>
 #include <libxml/xmlerror.h>
 
+#include <charconv>
 #include <new>
 #include <string>
 
@@ -132,7 +133,7 @@ void Lecteur_Xml::Analyse(const Lecture& lit, const Archive& archive, std::strin
   if (!arrete_) xmlParseDocument(analyseur_);
   if (echec_) std::rethrow_exception(echec_);
   if (doctype_)
-    archive.Echec(std::string("n'est pas lu : ") + Utf8_Vers_Cp1252(partie).texte +
+    archive.Echec(std::string("n'est pas lu : ") + Utf8_Valide(partie) +
                   std::string(" déclare un type de document, ce qu'un classeur ne fait pas."sv));
   if (arrete_ || analyseur_->wellFormed != 0) return;
   // Namespace faults (an undeclared prefix) are not fatal: names are
@@ -141,14 +142,72 @@ void Lecteur_Xml::Analyse(const Lecture& lit, const Archive& archive, std::strin
   std::string detail = e != nullptr && e->message != nullptr ? e->message : "XML mal formé";
   while (!detail.empty() && (detail.back() == '\n' || detail.back() == ' ')) detail.pop_back();
   if (detail.size() > 120) detail = detail.substr(0, 120) + "...";
-  archive.Echec(std::string("est endommagé ("sv) + Utf8_Vers_Cp1252(partie).texte + ", ligne " +
-                std::to_string(e != nullptr ? e->line : 0) + " : " + Utf8_Vers_Cp1252(detail).texte +
+  archive.Echec(std::string("est endommagé ("sv) + Utf8_Valide(partie) + ", ligne " +
+                std::to_string(e != nullptr ? e->line : 0) + " : " + Utf8_Valide(detail) +
                 std::string(") : ouvrez-le dans votre tableur, enregistrez-le de nouveau, puis recommencez."sv));
 }
 
 void Analyse_Partie(Archive& archive, std::string_view partie, Lecteur_Xml& lecteur) {
   Archive::Flux flux(archive, partie);
   lecteur.Analyse([&](char* tampon, std::size_t n) { return flux.Lit(tampon, n); }, archive, partie);
+}
+
+namespace {
+
+// The code of an escape _xHHHH_ at `i`, or nothing.
+std::optional<unsigned> Echappement(std::string_view texte, std::size_t i) {
+  unsigned code = 0;
+  if (texte.compare(i, 2, "_x") != 0 || i + 7 > texte.size() || texte[i + 6] != '_') return std::nullopt;
+  const char* fin = texte.data() + i + 6;
+  if (std::from_chars(texte.data() + i + 2, fin, code, 16).ptr != fin) return std::nullopt;
+  return code;
+}
+
+void Ajoute_Utf8(std::string& r, unsigned code) {
+  if (code < 0x80) {
+    r += static_cast<char>(code);
+  } else if (code < 0x800) {
+    r += static_cast<char>(0xC0 | (code >> 6));
+    r += static_cast<char>(0x80 | (code & 0x3F));
+  } else if (code < 0x10000) {
+    r += static_cast<char>(0xE0 | (code >> 12));
+    r += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (code & 0x3F));
+  } else {
+    r += static_cast<char>(0xF0 | (code >> 18));
+    r += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+    r += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+    r += static_cast<char>(0x80 | (code & 0x3F));
+  }
+}
+
+}  // namespace
+
+std::string Sans_Echappements(std::string texte) {
+  if (texte.find("_x") == std::string::npos) return texte;
+  std::string r;
+  for (std::size_t i = 0; i < texte.size();) {
+    const auto code = Echappement(texte, i);
+    if (!code) {
+      r += texte[i++];
+      continue;
+    }
+    i += 7;
+    unsigned c = *code;
+    if (c >= 0xD800 && c < 0xDC00) {
+      const auto bas = Echappement(texte, i);
+      if (bas && *bas >= 0xDC00 && *bas < 0xE000) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (*bas - 0xDC00);
+        i += 7;
+      } else {
+        c = 0xFFFD;
+      }
+    } else if (c >= 0xDC00 && c < 0xE000) {
+      c = 0xFFFD;
+    }
+    Ajoute_Utf8(r, c);
+  }
+  return r;
 }
 
 }  // namespace arbrelio::classeur

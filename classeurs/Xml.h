@@ -13,6 +13,7 @@
 #include <exception>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 struct _xmlParserCtxt;
@@ -143,6 +144,11 @@ inline std::size_t Donne(std::string_view& reste, char* tampon, std::size_t n) {
   reste.remove_prefix(n);
   return n;
 }
+
+// OOXML writes the characters XML cannot hold as _xHHHH_, and those past
+// the first 65,536 as two such escapes (a surrogate pair): the text they
+// stand for, in UTF-8. A lone half of a pair becomes U+FFFD.
+std::string Sans_Echappements(std::string texte);
 
 // A whole part read through a reader.
 void Analyse_Partie(Archive& archive, std::string_view partie, Lecteur_Xml& lecteur);

@@ -8,7 +8,9 @@
 #include <cstring>
 #include <exception>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #if defined(__SSE2__)
@@ -287,6 +289,7 @@ class Lecture_En_Avance {
     std::vector<std::size_t> lignes_brutes;    // a text line: its start and end in octets
     std::vector<std::uint32_t> bornes;         // start and end of each form in octets, mappes.size() a line
     std::vector<std::size_t> illisibles;  // per line
+    std::vector<std::pair<std::size_t, std::string>> remarques;  // a line's index in the lot, a trace line
     std::size_t lignes = 0;
     bool dernier = false;       // no line after this lot
     std::exception_ptr erreur;  // met after its lines
@@ -305,6 +308,7 @@ class Lecture_En_Avance {
       nb_partages_ += partage;
       voulus_ = std::max<std::size_t>(voulus_, static_cast<std::size_t>(std::max(rang, 0)) + 1);
     }
+    source_.Champs_Voulus(static_cast<std::int32_t>(voulus_ - 1));
     lecture_.Separateur = regles_.separateur;
     lecture_.Ligne_Source = std::move(tampon_);
     try {
@@ -433,6 +437,7 @@ class Lecture_En_Avance {
   // has its forms made at once. True when the source has no more lines.
   bool Lit_Lot(Lot& lot, bool brutes) {
     lot.illisibles.clear();
+    lot.remarques.clear();
     lot.lignes_brutes.clear();
     lot.lignes = 0;
     lot.erreur = nullptr;
@@ -476,6 +481,8 @@ class Lecture_En_Avance {
           }
         }
         lot.illisibles.push_back(source_.illisibles());
+        if (!brutes)
+          for (const std::string& remarque : source_.Remarques()) lot.remarques.emplace_back(lot.lignes, remarque);
         ++lot.lignes;
       }
     } catch (...) {
@@ -564,6 +571,10 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
   plateforme.Sablier_Action("Importation des individus...");
 
   if (!source.Fin()) source.Lit_Ligne(etat);  // titles: not stored
+  if (etat.Trace.ouvert()) {
+    if (const std::string lu = source.Lu(); !lu.empty()) etat.Trace.Ecrit_Ligne(lu);
+    for (const std::string& remarque : source.Remarques()) etat.Trace.Ecrit_Ligne(remarque);
+  }
   etat.NbIndividus = 0;
 
   Regles_Lecture regles{etat.Separateur, etat.Nom_Majuscules, etat.Ville_Majuscules, {}, {}};
@@ -594,8 +605,11 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
     if (prochain == nullptr) return abandon();
     const auto& lot = *prochain;
     const std::uint32_t* borne = lot.bornes.data();
+    auto remarque = lot.remarques.begin();
     for (std::size_t i = 0; i < lot.lignes; ++i) {
       ++numero_ligne;
+      for (; remarque != lot.remarques.end() && remarque->first == i; ++remarque)
+        if (etat.Trace.ouvert()) etat.Trace.Ecrit_Ligne(remarque->second);
       if (lot.illisibles[i] > 0 && etat.Trace.ouvert())
         etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " +
                                std::to_string(lot.illisibles[i]) +

@@ -9,6 +9,11 @@
 
 namespace arbrelio {
 
+const std::vector<std::string>& Source_Lignes::Remarques() const {
+  static const std::vector<std::string> aucune;
+  return aucune;
+}
+
 Source_Texte::Source_Texte(const std::filesystem::path& chemin) : lecteur_(chemin) {}
 
 void Source_Texte::Lit_Ligne(Etat& etat) {

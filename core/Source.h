@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Fichiers.h"
 
@@ -32,6 +34,15 @@ class Source_Lignes {
   virtual std::uint64_t taille() const = 0;
   // Characters of the last line that could not be read (each became '?').
   virtual std::size_t illisibles() const = 0;
+  // Trace lines about the last line read (a workbook's cells it could not
+  // show), until the next read.
+  virtual const std::vector<std::string>& Remarques() const;
+  // Only the first `n` fields of the lines read from now on are wanted: a
+  // reader may leave the others empty (Nb_Champs_Ligne still counts them).
+  virtual void Champs_Voulus(std::int32_t /*n*/) {}
+  // A trace line saying what was read, before the lines (a workbook: which
+  // sheet); empty when there is nothing to say. Once the first line is read.
+  virtual std::string Lu() const { return {}; }
   // Lines with non-ASCII characters read as UTF-8, and as Windows-1252
   // (a text file may mix them; a workbook's cells are Unicode).
   virtual std::size_t lignes_utf8() const { return 0; }

@@ -218,3 +218,13 @@ ecrit("fuzz_classeurs", "parties_ods_comprimees", bytes([ODS | PARTIES | COMPRIM
 ecrit("fuzz_classeurs", "parties_doctype", bytes([PARTIES]) +
       f'<!DOCTYPE w [<!ENTITY a "aaaa">]><worksheet {XLSX}><sheetData><row><c t="inlineStr"><is><t>&a;</t></is>'
       '</c></row></sheetData></worksheet>'.encode("utf-8"))
+# Workbooks that would expand into far more text than they hold, each shape.
+DEMESURE = 16
+for forme in range(4):
+    for ods in (0, ODS):
+        ecrit("fuzz_classeurs", f"demesure_{'ods' if ods else 'xlsx'}_{forme}",
+              bytes([ods | PARTIES | COMPRIME | DEMESURE | (forme << 5)]) + "Durand\n--\nMartin".encode("utf-8"))
+# Workbooks saved by LibreOffice: dates before 1582, a hidden sheet, a merged cell.
+for nom, options in [("libreoffice.xlsx", 0), ("libreoffice.ods", ODS)]:
+    ecrit("fuzz_classeurs", "lu_" + nom.replace(".", "_"),
+          bytes([options]) + (RACINE / "tests" / "data" / "classeurs" / nom).read_bytes())

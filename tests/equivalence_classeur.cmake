@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # A workbook imported by the converter gives, byte for byte, the GEDCOM of the
 # text source it was saved from; its trace names the workbook, and the
-# derived files take its name without the extension.
+# derived files take its name without the extension; the trace says which
+# sheet was read.
 #   CONVERT, CLASSEUR (the workbook), TEXTE (its text source), TRAVAIL,
 #   ARGUMENTS (extra converter arguments, ';'-separated)
 file(REMOVE_RECURSE ${TRAVAIL})
@@ -40,4 +41,8 @@ endif()
 file(STRINGS ${TRAVAIL}/classeur/famille_Trace_AR.txt source_tracee REGEX "^- Source :")
 if(NOT source_tracee STREQUAL "- Source :  ${TRAVAIL}/classeur/famille${ext_classeur}")
   message(FATAL_ERROR "la trace ne nomme pas le classeur : ${source_tracee}")
+endif()
+file(STRINGS ${TRAVAIL}/classeur/famille_Trace_AR.txt feuille_tracee REGEX "^- Feuille lue : ")
+if(feuille_tracee STREQUAL "")
+  message(FATAL_ERROR "la trace ne dit pas quelle feuille du classeur a été lue")
 endif()

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <zip.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -9,6 +11,7 @@
 #include "classeurs/Classeurs.h"
 #include "classeurs/Feuille_A_Deux.h"
 #include "classeurs/Formats.h"
+#include "classeurs/Xml.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Texte.h"
@@ -63,8 +66,9 @@ void Ecrit_Zip(const std::filesystem::path& chemin, const std::vector<std::pair<
 
 constexpr const char* Espace_Xlsx = "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"";
 
+// `autres`: more parts, or parts in place of those written here.
 void Ecrit_Xlsx(const std::filesystem::path& chemin, const std::string& lignes, const std::string& styles = "",
-                const std::string& chaines = "") {
+                const std::string& chaines = "", const std::vector<std::pair<std::string, std::string>>& autres = {}) {
   std::vector<std::pair<std::string, std::string>> parties = {
       {"xl/workbook.xml", std::string("<workbook ") + Espace_Xlsx +
                               " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
@@ -78,22 +82,53 @@ void Ecrit_Xlsx(const std::filesystem::path& chemin, const std::string& lignes, 
     parties.push_back({"xl/styles.xml", std::string("<styleSheet ") + Espace_Xlsx + ">" + styles + "</styleSheet>"});
   if (!chaines.empty())
     parties.push_back({"xl/sharedStrings.xml", std::string("<sst ") + Espace_Xlsx + ">" + chaines + "</sst>"});
+  parties.insert(parties.end(), autres.begin(), autres.end());
   Ecrit_Zip(chemin, parties);
 }
 
-void Ecrit_Ods(const std::filesystem::path& chemin, const std::string& table) {
-  Ecrit_Zip(
-      chemin,
-      {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
-       {"content.xml",
-        "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
-        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
-        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
-        "<table:table table:name=\"A\">" +
-            table +
-            "</table:table><table:table table:name=\"B\"><table:table-row>"
-            "<table:table-cell><text:p>seconde feuille</text:p></table:table-cell></table:table-row></table:table>"
-            "</office:spreadsheet></office:body></office:document-content>"}});
+// The program that saved an .xlsx, as it names itself.
+std::pair<std::string, std::string> Programme_Xlsx(const std::string& nom) {
+  return {"docProps/app.xml",
+          "<Properties xmlns=\"http://schemas.openxmlformats.org/officeDocument/2006/extended-properties\">"
+          "<Application>" +
+              nom + "</Application></Properties>"};
+}
+
+// What a workbook says besides its lines: the trace line on the sheet read,
+// then the remarks on each line, "ligne: remarque".
+std::vector<std::string> Remarques(const std::filesystem::path& chemin) {
+  Installe_Lecteur_Classeurs();
+  Etat etat;
+  etat.Chemin_Source = chemin;
+  const auto source = Ouvre_Source(etat);
+  std::vector<std::string> r;
+  for (int ligne = 1; !source->Fin(); ++ligne) {
+    source->Lit_Ligne(etat);
+    if (ligne == 1) r.push_back(std::string(source->Lu()));
+    for (const std::string& remarque : source->Remarques())
+      r.push_back(std::to_string(ligne) + ": " + std::string(remarque));
+  }
+  return r;
+}
+
+void Ecrit_Ods(const std::filesystem::path& chemin, const std::string& table, const std::string& programme = "") {
+  std::vector<std::pair<std::string, std::string>> parties = {
+      {"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+      {"content.xml",
+       "<office:document-content xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+       "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\" "
+       "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\"><office:body><office:spreadsheet>"
+       "<table:table table:name=\"A\">" +
+           table +
+           "</table:table><table:table table:name=\"B\"><table:table-row>"
+           "<table:table-cell><text:p>seconde feuille</text:p></table:table-cell></table:table-row></table:table>"
+           "</office:spreadsheet></office:body></office:document-content>"}};
+  if (!programme.empty())
+    parties.push_back({"meta.xml",
+                       "<office:document-meta xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+                       "xmlns:meta=\"urn:oasis:names:tc:opendocument:xmlns:meta:1.0\"><office:meta><meta:generator>" +
+                           programme + "</meta:generator></office:meta></office:document-meta>"});
+  Ecrit_Zip(chemin, parties);
 }
 
 // Workbooks saved by LibreOffice Calc 7.4 from the text sources beside
@@ -110,6 +145,11 @@ TEST(Classeurs, MemesLignesQueLeTexteEnregistre) {
       {"naissances.xlsx", Donnees / "classeurs/naissances.csv", ';'},
       {"ansel.ods", Donnees / "cas/ansel/source.txt", '\t'},
       {"ansel.xlsx", Donnees / "cas/ansel/source.txt", '\t'},
+      // Dates before 1582 and around 1900, durations, numbers in the General
+      // form and percentages as LibreOffice shows them; in the .ods a hidden
+      // first sheet and a merged cell over a hidden text.
+      {"libreoffice.ods", Donnees / "classeurs/libreoffice.csv", ';'},
+      {"libreoffice.xlsx", Donnees / "classeurs/libreoffice.csv", ';'},
   };
   for (const auto& c : cas) {
     const Lignes attendues = Toutes_Les_Lignes(c.texte, c.separateur);
@@ -204,6 +244,14 @@ TEST(Classeurs, FormatsDeNombre) {
       {"hh:mm", 0.5, "12:00"},
       {"h:mm AM/PM", 0.75, "6:00 PM"},
       {"[h]:mm:ss", 1.5, "36:00:00"},
+      // Durations, as LibreOffice writes them too; a negative one keeps its sign.
+      {"[h]:mm", 1.5, "36:00"},
+      {"[hh]:mm", 1.5208333333333333, "36:30"},
+      {"[$-40C][hh]:mm", 1.5, "36:00"},
+      {"[HH]:MM", 25, "600:00"},
+      {"[mm]:ss", 0.5, "720:00"},
+      {"[ss]", 0.01, "864"},
+      {"[h]:mm:ss", -0.5, "-12:00:00"},
   };
   for (const auto& c : cas) {
     EXPECT_FALSE(classeur::Format_De_Code(c.code).date) << c.code;
@@ -219,6 +267,39 @@ TEST(Classeurs, FormatsDeNombre) {
   EXPECT_EQ(classeur::Nombre_General("1.5"), "1,5");
   EXPECT_EQ(classeur::Nombre_General("45123.0"), "45123");
   EXPECT_EQ(classeur::Nombre_General("0.1000000000000000055"), "0,1");
+  // Excel's General, and LibreOffice's, as LibreOffice saves them in a CSV.
+  const struct {
+    double valeur;
+    const char* excel;
+    const char* libreoffice;
+  } generaux[] = {
+      {1e-6, "1E-06", "0,000001"},
+      {-2.5e-9, "-2,5E-09", "-0,0000000025"},
+      {1.2345678e-9, "1,2345678E-09", "0,0000000012345678"},
+      {1.23456789e-9, "1,23456789E-09", "1,23456789E-09"},
+      {1.23456789012e-5, "1,23456789012E-05", "0,0000123456789012"},
+      {1.234567890123e-5, "1,234567890123E-05", "1,234567890123E-05"},
+      {1.23456789012345e-4, "0,000123456789012345", "0,000123456789012345"},
+      {1e-10, "1E-10", "1E-10"},
+      {0.30000000000000004, "0,3", "0,3"},
+      {1234.5678, "1234,5678", "1234,5678"},
+      {1e15, "1E+15", "1000000000000000"},
+      {1.2345678901234567e15, "1,23456789012346E+15", "1234567890123460"},
+      {9007199254740992.0, "9,00719925474099E+15", "9007199254740990"},
+      {9.0072e15, "9,0072E+15", "9,0072E+015"},
+      {1e18, "1E+18", "1E+018"},
+      {-1.5e100, "-1,5E+100", "-1,5E+100"},
+  };
+  for (const auto& g : generaux) {
+    char t[32];
+    const auto fin = std::to_chars(t, t + sizeof t, g.valeur).ptr;
+    EXPECT_EQ(classeur::Nombre_General(std::string_view(t, static_cast<std::size_t>(fin - t))), g.excel) << g.valeur;
+    EXPECT_EQ(classeur::Nombre_General_LibreOffice(g.valeur), g.libreoffice) << g.valeur;
+  }
+  // Its percentages are French.
+  EXPECT_EQ(classeur::Nombre_Formate(0.5, classeur::Format_Integre(9, true).code), "50 %");
+  EXPECT_EQ(classeur::Nombre_Formate(0.125, classeur::Format_Integre(10, true).code), "12,50 %");
+  EXPECT_EQ(classeur::Nombre_Formate(0.5, classeur::Format_Integre(9).code), "50%");
 }
 
 TEST(Classeurs, CellulesOds) {
@@ -412,6 +493,37 @@ TEST(Classeurs, ClasseursRefuses) {
             "<table:table-row><table:table-cell table:number-columns-repeated=\"16384\">"
             "<text:p>" +
                 std::string(5000, 'x') + "</text:p></table:table-cell></table:table-row>");
+  // Small workbooks that would make gigabytes of text, each with a part of
+  // random bytes that keeps it under the expansion ratio: a shared string
+  // of 1 MB in 3,000 rows, a row with a long cell repeated 100,000 times,
+  // runs of 1,024 spaces 70,000 times in one cell.
+  std::string hasard(1 << 20, ' ');
+  std::uint32_t graine = 7;
+  for (char& c : hasard) {
+    graine = graine * 1103515245u + 12345u;
+    c = static_cast<char>('a' + (graine >> 16) % 26);
+  }
+  const std::pair<std::string, std::string> remplissage = {"Thumbnails/remplissage.bin", hasard};
+  std::string lignes;
+  for (int i = 1; i <= 3000; ++i) lignes += "<row><c t=\"s\"><v>0</v></c></row>";
+  Ecrit_Xlsx(ici / "partagee.xlsx", lignes, "", "<si><t>" + hasard + "</t></si>", {remplissage});
+  const auto ods = [&](const std::filesystem::path& chemin, const std::string& table) {
+    Ecrit_Ods(chemin, table);
+    int erreur = 0;
+    zip_t* z = zip_open(chemin.c_str(), 0, &erreur);
+    ASSERT_NE(z, nullptr);
+    zip_source_t* s = zip_source_buffer(z, hasard.data(), hasard.size(), 0);
+    ASSERT_GE(zip_file_add(z, remplissage.first.c_str(), s, 0), 0);
+    ASSERT_EQ(zip_close(z), 0);
+  };
+  ods(ici / "lignes_repetees.ods",
+      "<table:table-row><table:table-cell><text:p>Nom</text:p></table:table-cell></table:table-row>"
+      "<table:table-row table:number-rows-repeated=\"100000\"><table:table-cell><text:p>" +
+          hasard.substr(0, 100000) + "</text:p></table:table-cell></table:table-row>");
+  std::string espaces;
+  for (int i = 0; i < 70000; ++i) espaces += "<text:s text:c=\"1024\"/>";
+  ods(ici / "espaces.ods",
+      "<table:table-row><table:table-cell><text:p>" + espaces + "</text:p></table:table-cell></table:table-row>");
   Ecrit_Zip(ici / "entites.xlsx",
             {{"xl/workbook.xml", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><workbook><sheets/></workbook>"}});
 
@@ -430,8 +542,11 @@ TEST(Classeurs, ClasseursRefuses) {
        "votre tableur et enregistrez-le au format .xlsx, .ods ou .csv."},
       {f / "vide.ods", "n'a aucune ligne dans sa première feuille"},
       {f / "vide.xlsx", "n'a aucune ligne dans sa première feuille"},
-      {ici / "bombe.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
-      {ici / "geant.xlsx", "se décompresse en plus de 2 Go ou en plus de 100 fois sa taille"},
+      {ici / "bombe.xlsx", "se décompresse en plus de 100 fois sa taille"},
+      {ici / "geant.xlsx", "se décompresse en plus de 100 fois sa taille"},
+      {ici / "partagee.xlsx", "ferait de sa première feuille bien plus de texte qu'il n'en contient"},
+      {ici / "lignes_repetees.ods", "ferait de sa première feuille bien plus de texte qu'il n'en contient"},
+      {ici / "espaces.ods", "a dans sa première feuille une cellule de plus de 64 Mo"},
       {ici / "mal_forme.xlsx", "est endommagé (xl/worksheets/feuille.xml, ligne 1"},
       {ici / "mal_forme.ods", "est endommagé (content.xml, ligne 1"},
       {ici / "entites.xlsx", "déclare un type de document"},
@@ -442,6 +557,259 @@ TEST(Classeurs, ClasseursRefuses) {
     const std::string message = Refus(c.chemin);
     EXPECT_NE(message.find(c.attendu), std::string::npos) << c.chemin << " : " << message;
     EXPECT_NE(message.find("\xC2\xAB " + c.chemin.string() + " \xC2\xBB"), std::string::npos) << message;
+  }
+}
+
+// A date cell shows the date the program that saved the workbook shows:
+// Excel counts a 29/02/1900 and may count from 1904; LibreOffice counts
+// from 30/12/1899 throughout and shows the days before 15/10/1582 in the
+// Julian calendar. Its .ods dates are proleptic Gregorian too.
+TEST(Classeurs, DatesSelonLeProgramme) {
+  test::Dossier_Temporaire d;
+  const std::string jours[] = {"1", "59", "60", "61", "0", "-115859", "-115858", "-146015", "-693594"};
+  const struct {
+    const char* nom;
+    const char* programme;
+    bool depuis_1904;
+    std::vector<std::string> attendu;
+  } cas[] = {
+      {"excel",
+       "Microsoft Excel",
+       false,
+       {"01/01/1900", "28/02/1900", "29/02/1900", "01/03/1900", "30/12/1899", "14/10/1582", "15/10/1582", "22/03/1500",
+        "31/12/0000"}},
+      {"excel_1904",
+       "Microsoft Excel",
+       true,
+       {"02/01/1904", "29/02/1904", "01/03/1904", "02/03/1904", "01/01/1904", "15/10/1586", "16/10/1586", "23/03/1504",
+        "01/01/0005"}},
+      {"libreoffice",
+       "LibreOffice/7.4.7.2$Linux_X86_64 LibreOffice_project/40$Build-2",
+       false,
+       {"31/12/1899", "27/02/1900", "28/02/1900", "01/03/1900", "30/12/1899", "04/10/1582", "15/10/1582", "12/03/1500",
+        "02/01/0001"}},
+      {"libreoffice_1904",
+       "LibreOffice/7.4",
+       true,
+       {"02/01/1904", "29/02/1904", "01/03/1904", "02/03/1904", "01/01/1904", "15/10/1586", "16/10/1586", "13/03/1504",
+        "03/01/0005"}},
+  };
+  for (const auto& c : cas) {
+    std::string ligne = "<row r=\"2\">";
+    for (const std::string& j : jours) ligne += "<c s=\"1\"><v>" + j + "</v></c>";
+    const auto chemin = d.chemin() / (std::string(c.nom) + ".xlsx");
+    Ecrit_Xlsx(
+        chemin, "<row r=\"1\"><c t=\"inlineStr\"><is><t>Date</t></is></c></row>" + ligne + "</row>",
+        "<cellXfs><xf numFmtId=\"0\"/><xf numFmtId=\"14\"/></cellXfs>", "",
+        {Programme_Xlsx(c.programme),
+         {"xl/workbook.xml", std::string("<workbook ") + Espace_Xlsx +
+                                 " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/"
+                                 "relationships\"><workbookPr date1904=\"" +
+                                 (c.depuis_1904 ? "true" : "false") +
+                                 "\"/><sheets><sheet name=\"A\" sheetId=\"1\" r:id=\"rId7\"/></sheets></workbook>"}});
+    const Lignes lues = Toutes_Les_Lignes(chemin);
+    ASSERT_EQ(lues.size(), 2u) << c.nom;
+    EXPECT_EQ(lues[1], c.attendu) << c.nom;
+  }
+  const std::string table =
+      "<table:table-row><table:table-cell><text:p>Date</text:p></table:table-cell></table:table-row>"
+      "<table:table-row><table:table-cell office:value-type=\"date\" office:date-value=\"1500-03-22\"/>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"1582-10-14T12:00:00\"/>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"1582-10-15\"/>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"0100-03-01\"/>"
+      "<table:table-cell office:value-type=\"date\" office:date-value=\"-0044-03-13\"/></table:table-row>";
+  Ecrit_Ods(d.chemin() / "libreoffice.ods", table, "LibreOffice/7.4.7.2$Linux_X86_64");
+  Ecrit_Ods(d.chemin() / "autre.ods", table, "gnumeric/1.12.55");
+  EXPECT_EQ(Toutes_Les_Lignes(d.chemin() / "libreoffice.ods")[1],
+            (std::vector<std::string>{"12/03/1500", "04/10/1582", "15/10/1582", "02/03/0100", "15/03/-0044"}));
+  EXPECT_EQ(Toutes_Les_Lignes(d.chemin() / "autre.ods")[1],
+            (std::vector<std::string>{"22/03/1500", "14/10/1582", "15/10/1582", "01/03/0100", "13/03/-0044"}));
+}
+
+// The sheet the user sees: the first that is not hidden, named in the trace.
+TEST(Classeurs, PremiereFeuilleVisible) {
+  test::Dossier_Temporaire d;
+  const auto classeur = [](const std::string& feuilles) {
+    return std::pair<std::string, std::string>{
+        "xl/workbook.xml",
+        std::string("<workbook ") + Espace_Xlsx +
+            " xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>" + feuilles +
+            "</sheets></workbook>"};
+  };
+  const std::pair<std::string, std::string> relations = {
+      "xl/_rels/workbook.xml.rels",
+      "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+      "<Relationship Id=\"rId1\" Target=\"worksheets/cachee.xml\"/>"
+      "<Relationship Id=\"rId7\" Target=\"worksheets/feuille.xml\"/></Relationships>"};
+  const std::pair<std::string, std::string> cachee = {
+      "xl/worksheets/cachee.xml", std::string("<worksheet ") + Espace_Xlsx +
+                                      "><sheetData><row><c t=\"inlineStr\"><is><t>cachée</t></is></c></row>"
+                                      "</sheetData></worksheet>"};
+  const std::string lignes = "<row><c t=\"inlineStr\"><is><t>Nom</t></is></c></row>";
+  const struct {
+    const char* nom;
+    std::string feuilles;
+    const char* premiere;  // the first cell read
+    const char* trace;
+  } cas[] = {
+      {"masquee",
+       "<sheet name=\"Brouillon\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>"
+       "<sheet name=\"Arbre\" sheetId=\"2\" state=\"visible\" r:id=\"rId7\"/>",
+       "Nom", "- Feuille lue : « Arbre », la 2e du classeur, la première qui n'est pas masquée."},
+      {"tres_masquee",
+       "<sheet name=\"Brouillon\" sheetId=\"1\" state=\"veryHidden\" r:id=\"rId1\"/>"
+       "<sheet name=\"Données\" sheetId=\"3\" r:id=\"rId7\"/>",
+       "Nom", "- Feuille lue : « Données », la 2e du classeur, la première qui n'est pas masquée."},
+      {"visible",
+       "<sheet name=\"Brouillon\" sheetId=\"1\" r:id=\"rId1\"/><sheet name=\"Arbre\" sheetId=\"2\" r:id=\"rId7\"/>",
+       "cachée", "- Feuille lue : « Brouillon », la première du classeur."},
+      // A spreadsheet always shows one sheet; if none is, the first is read.
+      {"toutes_masquees",
+       "<sheet name=\"Brouillon\" sheetId=\"1\" state=\"hidden\" r:id=\"rId1\"/>"
+       "<sheet name=\"Arbre\" sheetId=\"2\" state=\"hidden\" r:id=\"rId7\"/>",
+       "cachée", "- Feuille lue : « Brouillon », la première du classeur."},
+  };
+  for (const auto& c : cas) {
+    const auto chemin = d.chemin() / (std::string(c.nom) + ".xlsx");
+    Ecrit_Xlsx(chemin, lignes, "", "", {classeur(c.feuilles), relations, cachee});
+    const Lignes lues = Toutes_Les_Lignes(chemin);
+    ASSERT_FALSE(lues.empty()) << c.nom;
+    EXPECT_EQ(std::string(lues[0][0]), c.premiere) << c.nom;
+    EXPECT_EQ(Remarques(chemin), std::vector<std::string>{c.trace}) << c.nom;
+  }
+}
+
+// A formula with no stored result (a workbook written by a program that
+// computes none) is an empty field and a trace line naming its cell; a row
+// with only such a formula is a line.
+TEST(Classeurs, FormuleSansResultat) {
+  test::Dossier_Temporaire d;
+  const auto chemin = d.chemin() / "formules.xlsx";
+  Ecrit_Xlsx(chemin,
+             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c><c r=\"B1\"><f>1+1</f></c></row>"
+             "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>x</t></is></c><c r=\"C2\"><f>A2*2</f></c>"
+             "<c r=\"D2\" t=\"str\"><f>A2</f><v></v></c><c r=\"E2\"><f>1</f><v>1</v></c></row>"
+             "<row r=\"3\"><c r=\"AB3\"><f t=\"shared\" si=\"0\"/></c></row>"
+             "<row r=\"4\"><c><f>1</f></c><c t=\"str\"><f>2</f></c></row>");
+  EXPECT_EQ(Toutes_Les_Lignes(chemin), (Lignes{{"Nom"}, {"x", "", "", "", "1"}, {""}, {""}}));
+  const std::string suite =
+      " : formule sans résultat enregistré, lue comme une cellule vide. Ouvrez le classeur dans votre tableur et "
+      "enregistrez-le : le tableur calcule ses formules et en enregistre les résultats.";
+  EXPECT_EQ(Remarques(chemin), (std::vector<std::string>{
+                                   "- Feuille lue : « A », la première du classeur.",
+                                   "1: - Ligne 1, colonne B" + suite,
+                                   "2: - Ligne 2, colonne C" + suite,
+                                   "3: - Ligne 3, colonne AB" + suite,
+                                   "4: - Ligne 4, colonne A" + suite,
+                                   "4: - Ligne 4, colonne B" + suite,
+                               }));
+}
+
+// The first row holds the titles: empty, it is said so, by name.
+TEST(Classeurs, PremiereLigneVide) {
+  test::Dossier_Temporaire d;
+  Ecrit_Xlsx(d.chemin() / "vide.xlsx", "<row r=\"2\"><c t=\"inlineStr\"><is><t>Nom</t></is></c></row>");
+  Ecrit_Ods(d.chemin() / "vide.ods",
+            "<table:table-row><table:table-cell table:number-columns-repeated=\"3\"/></table:table-row>"
+            "<table:table-row><table:table-cell><text:p>Nom</text:p></table:table-cell></table:table-row>");
+  for (const char* nom : {"vide.xlsx", "vide.ods"}) {
+    const std::string message = Refus(d.chemin() / nom);
+    EXPECT_NE(message.find("» a une première ligne vide dans sa feuille « A » : c'est la ligne qui doit porter les "
+                           "titres des colonnes."),
+              std::string::npos)
+        << message;
+  }
+}
+
+// A cell in the last column: every line has as many fields, each read where
+// it is, and a reader that wants only the first fields gets them alone.
+TEST(Classeurs, DerniereColonne) {
+  test::Dossier_Temporaire d;
+  const auto chemin = d.chemin() / "xfd.xlsx";
+  Ecrit_Xlsx(chemin,
+             "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>Nom</t></is></c>"
+             "<c r=\"XFD1\" t=\"inlineStr\"><is><t>x</t></is></c></row>"
+             "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>a</t></is></c><c r=\"C2\"><v>3</v></c>"
+             "<c r=\"XFD2\" t=\"inlineStr\"><is><t>b</t></is></c></row>"
+             "<row r=\"1048576\"><c r=\"B1048576\"><v>4</v></c></row>");
+  Installe_Lecteur_Classeurs();
+  for (const std::int32_t voulus : {-1, 3, 0}) {
+    Etat etat;
+    etat.Chemin_Source = chemin;
+    const auto source = Ouvre_Source(etat);
+    source->Lit_Ligne(etat);
+    EXPECT_EQ(etat.Nb_Champs_Ligne, 16384);
+    EXPECT_EQ(etat.Ligne_Source[16384], "x");
+    if (voulus >= 0) source->Champs_Voulus(voulus);
+    source->Lit_Ligne(etat);
+    EXPECT_EQ(etat.Nb_Champs_Ligne, 16384) << voulus;
+    EXPECT_EQ(etat.Ligne_Source[1], voulus == 0 ? "" : "a") << voulus;
+    EXPECT_EQ(etat.Ligne_Source[3], voulus == 0 ? "" : "3") << voulus;
+    if (voulus < 0) {
+      EXPECT_EQ(etat.Ligne_Source[16384], "b");
+    }
+    std::int32_t lignes = 2;
+    for (; !source->Fin(); ++lignes) {
+      source->Lit_Ligne(etat);
+      ASSERT_EQ(etat.Nb_Champs_Ligne, 16384) << lignes;
+    }
+    EXPECT_EQ(lignes, 1048576);
+    EXPECT_EQ(etat.Ligne_Source[2], voulus == 0 ? "" : "4");
+    if (voulus < 0) {
+      EXPECT_EQ(etat.Ligne_Source[16384], "");
+    }
+  }
+}
+
+// OOXML escapes: a character past the first 65,536 is a pair of them.
+TEST(Classeurs, EchappementsXlsx) {
+  const struct {
+    const char* texte;
+    const char* attendu;
+  } cas[] = {
+      {"_xD83D__xDE00_", "\xF0\x9F\x98\x80"},  // U+1F600
+      {"a_xD83C__xDF33_b",
+       "a\xF0\x9F\x8C\xB3"
+       "b"},  // U+1F333
+      {"_x000D__x0009_", "\r\t"},
+      {"_x00E9_", "\xC3\xA9"},
+      {"_x005F_x0041_", "_x0041_"},                      // an escaped underscore
+      {"_xD83D_", "\xEF\xBF\xBD"},                       // half a pair alone
+      {"_xDE00__xD83D_x", "\xEF\xBF\xBD\xEF\xBF\xBDx"},  // in the wrong order
+      {"_xD83D__x0041_",
+       "\xEF\xBF\xBD"
+       "A"},
+      {"_x12G4_", "_x12G4_"},
+      {"_x0041", "_x0041"},
+  };
+  for (const auto& c : cas) EXPECT_EQ(classeur::Sans_Echappements(c.texte), c.attendu) << c.texte;
+}
+
+// A workbook that is a pipe, or that is missing, is refused at once, by
+// name and with the cause: nothing waits for a writer.
+TEST(Classeurs, TubeOuAbsent) {
+  test::Dossier_Temporaire d;
+  ASSERT_EQ(::mkfifo((d.chemin() / "tube.xlsx").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((d.chemin() / "tube.ods").c_str(), 0600), 0);
+  std::filesystem::create_directory(d.chemin() / "dossier.ods");
+  const struct {
+    std::filesystem::path chemin;
+    const char* cause;
+  } cas[] = {
+      {d.chemin() / "tube.xlsx", "ce n'est pas un fichier ordinaire (tube, périphérique ou socket)"},
+      {d.chemin() / "tube.ods", "ce n'est pas un fichier ordinaire (tube, périphérique ou socket)"},
+      {d.chemin() / "absent.xlsx", "fichier ou dossier introuvable"},
+      {d.chemin() / "dossier.ods", "c'est un dossier"},
+  };
+  for (const auto& c : cas) {
+    try {
+      Toutes_Les_Lignes(c.chemin);
+      ADD_FAILURE() << c.chemin;
+    } catch (const Erreur& e) {
+      const std::string message = std::string(e.description());
+      EXPECT_NE(message.find("Impossible d'ouvrir le fichier « " + c.chemin.string()), std::string::npos) << message;
+      EXPECT_NE(message.find(c.cause), std::string::npos) << message;
+    }
   }
 }
 

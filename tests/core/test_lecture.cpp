@@ -367,6 +367,48 @@ TEST_F(Lecture, LectureEnAvanceAbandonneeALaBonneLigne) {
   EXPECT_EQ(Fils_De_Lecture(), 0u);
 }
 
+// A source that has something to say: what it read, and remarks on some of
+// its lines (as a workbook on its cells), each at its line in the trace,
+// across the lots of the reading ahead.
+class Source_Bavarde : public Source_Lignes {
+ public:
+  bool Fin() override { return lues_ > 3000; }
+  void Lit_Ligne(Etat& etat) override {
+    remarques_.clear();
+    ++lues_;
+    for (const std::size_t l : {1, 2, 1025, 1026, 3001})
+      if (l == lues_) remarques_.push_back("- ligne " + std::to_string(l));
+    if (lues_ == 1026) remarques_.push_back("- encore");
+    Ligne_De_Champs ligne(etat);
+    ligne.Ajoute("N" + std::to_string(lues_));
+    ligne.Termine();
+  }
+  std::uint64_t taille() const override { return 30000; }
+  std::size_t illisibles() const override { return 0; }
+  const std::vector<std::string>& Remarques() const override { return remarques_; }
+  std::string Lu() const override { return "- Feuille lue : X"; }
+
+ private:
+  std::size_t lues_ = 0;
+  std::vector<std::string> remarques_;
+};
+
+TEST_F(Lecture, RemarquesDeLaSourceDansLaTrace) {
+  const Ouvreur_Classeur precedent = Lecteur_Classeurs;
+  Lecteur_Classeurs = [](const std::filesystem::path&, Genre_Source) -> std::unique_ptr<Source_Lignes> {
+    return std::make_unique<Source_Bavarde>();
+  };
+  etat.Chemin_Source = dossier.chemin() / "bavarde.xlsx";
+  Mappe(champ::Nom, 1);
+  etat.Trace.Ouvre_Memoire();
+  Lecture_Source(etat, plateforme);
+  Lecteur_Classeurs = precedent;
+  EXPECT_EQ(etat.NbIndividus, 3000);
+  EXPECT_EQ(etat.Trace.lignes(),
+            (std::vector<std::string>{"- Feuille lue : X", "- ligne 1", "- ligne 2", "- ligne 1025", "- ligne 1026",
+                                      "- encore", "- ligne 3001"}));
+}
+
 // A source that stalls (a slow disk, a network share) after its first lot
 // of lines, until released: the reading waits for it with the window's
 // turns, and Annuler pressed meanwhile stops the import there.
