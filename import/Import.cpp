@@ -186,6 +186,18 @@ void Rapport_Erreur(Plateforme& plateforme, int numero, std::string_view descrip
   plateforme.Pointeur_Normal();
 }
 
+// The previous import stays on screen, browser and chart included, until
+// this one starts reading its source: a cancelled chooser or a source that
+// cannot be opened leaves it there.
+void Libere_Tables(Etat& etat, Plateforme& plateforme) {
+  plateforme.Navigateur_Visible(false);
+  for (const char* cle : {"Numero", "Nom", "nbIndividu", "nbUnion"}) plateforme.Panneau(cle, "");
+  plateforme.Sablier_Action("Initialisations");
+  plateforme.Sablier_Rafraichit();
+  etat.Vide_Individus();
+  etat.Vide_Unions();
+}
+
 Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture) {
   etat.Chemin_Source.clear();
   plateforme.Choix_Source(etat);
@@ -205,6 +217,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
 
   Verifie_Interruption();
   fermeture.Montre_Sablier();
+  Libere_Tables(etat, plateforme);
   etat.Trace.Ouvre(etat.Chemin_Trace);
   Ecrit_Entete_Trace(etat, etat.Trace, plateforme);
 
@@ -269,14 +282,6 @@ Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme) {
   // progress window still up, as every failure is, and closed after it.
   Fermeture_Import fermeture(etat, plateforme);
   try {
-    plateforme.Sablier_Affiche();
-    plateforme.Sablier_Action("Initialisations");
-    plateforme.Sablier_Rafraichit();
-    etat.Vide_Individus();
-    etat.Vide_Unions();
-    plateforme.Sablier_Ferme();
-    plateforme.Navigateur_Visible(false);
-    for (const char* cle : {"Numero", "Nom", "nbIndividu", "nbUnion"}) plateforme.Panneau(cle, "");
     return Deroule(etat, plateforme, fermeture);
   } catch (const Interruption& i) {
     // The temporaries went with the writers that held them; the trace says

@@ -89,6 +89,7 @@ class Pannes : public ::testing::Test {
   fs::path source, ged, liens, trace;
   std::string ancien_ged, anciens_liens;
   std::size_t descripteurs = 0;
+  std::int32_t individus_avant = 0;
 
   void SetUp() override {
     etat.Dossier_Gedcom = dossier.chemin() / "ged";
@@ -108,6 +109,7 @@ class Pannes : public ::testing::Test {
     ancien_ged = Lit_Fichier(ged);
     anciens_liens = Lit_Fichier(liens);
     ASSERT_FALSE(anciens_liens.empty());
+    individus_avant = etat.NbIndividus;
     plateforme.messages.clear();
     descripteurs = Descripteurs_Ouverts();
   }
@@ -143,7 +145,12 @@ class Pannes : public ::testing::Test {
     EXPECT_TRUE(texte.ends_with("\nAttention, ce traitement va être abandonné !")) << texte;
     EXPECT_FALSE(plateforme.sablier_ouvert);
     EXPECT_FALSE(plateforme.annuler_visible);
-    EXPECT_FALSE(plateforme.navigateur_visible);
+    // A failure before the source is read leaves the previous import on
+    // screen, whole; after, the browser is gone with the tables.
+    if (plateforme.navigateur_visible) {
+      EXPECT_EQ(etat.NbIndividus, individus_avant);
+      EXPECT_GT(etat.Individus.capacite(), 0);
+    }
     EXPECT_FALSE(etat.Trace.ouvert());
   }
 
@@ -554,6 +561,7 @@ TEST_F(Pannes, NomDeFichierTropLong) {
   plateforme.choix_source = [longue](Etat& e) { e.Chemin_Source = longue; };
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
   Verifie_Rapport(dossier.chemin() / (std::string(250, 'n') + "_Liens_AR.txt"), "le nom est trop long");
+  EXPECT_TRUE(plateforme.navigateur_visible);  // stopped before reading
   Verifie_Rien_Ne_Traine();
   Verifie_Anciens_Intacts();
   plateforme.choix_source = [this](Etat& e) { e.Chemin_Source = source; };
