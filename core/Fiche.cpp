@@ -216,7 +216,8 @@ Cadre Place_A_Cote(const Cadre& ecran, const Cadre& principale, int largeur, int
   const int droite = ecran.x + ecran.largeur - (principale.x + principale.largeur);
   const int place = std::max(gauche, droite);
   if (place < c.largeur && place >= std::min(largeur_min, c.largeur)) c.largeur = place;
-  if (droite >= gauche) c.x = std::max(ecran.x, std::min(principale.x + principale.largeur, ecran.x + ecran.largeur - c.largeur));
+  if (droite >= gauche)
+    c.x = std::max(ecran.x, std::min(principale.x + principale.largeur, ecran.x + ecran.largeur - c.largeur));
   else c.x = std::min(ecran.x + ecran.largeur - c.largeur, std::max(ecran.x, principale.x - c.largeur));
   c.y = std::clamp(principale.y, ecran.y, ecran.y + ecran.hauteur - c.hauteur);
   return c;

@@ -50,9 +50,8 @@ class Complement_Qt : public QTranslator {
       const char* anglais;
       const char* francais;
     } textes[] = {
-        {"Folder", "Dossier"},    {"File Folder", "Dossier"}, {"Drive", "Lecteur"},
-        {"Shortcut", "Raccourci"}, {"Alias", "Alias"},         {"File", "Fichier"},
-        {"%1 File", "Fichier %1"},
+        {"Folder", "Dossier"}, {"File Folder", "Dossier"}, {"Drive", "Lecteur"},      {"Shortcut", "Raccourci"},
+        {"Alias", "Alias"},    {"File", "Fichier"},        {"%1 File", "Fichier %1"},
     };
     for (const auto& t : textes)
       if (qstrcmp(source, t.anglais) == 0) return QString::fromUtf8(t.francais);

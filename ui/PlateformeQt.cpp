@@ -241,12 +241,13 @@ std::string PlateformeQt::Saisie(std::string_view invite, std::string_view titre
   const QString question = Vers_Qt(titre) + QLatin1Char('\n') + Vers_Qt(invite);
   if (zero_pour_la_suite_ && question != question_cochee_) return "0";
   fSaisie* boite_ouverte = nullptr;
-  fSaisie boite(Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), zero_pour_la_suite_,
-                [this, &boite_ouverte] {
-                  return Message_Sur(boite_ouverte, Depuis_Qt(Question_Abandon()), Icone::Question,
-                                     Boutons::Oui_Non, {}) == Reponse::Oui;
-                },
-                Parent_Boite());
+  fSaisie boite(
+      Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), zero_pour_la_suite_,
+      [this, &boite_ouverte] {
+        return Message_Sur(boite_ouverte, Depuis_Qt(Question_Abandon()), Icone::Question, Boutons::Oui_Non, {}) ==
+               Reponse::Oui;
+      },
+      Parent_Boite());
   boite_ouverte = &boite;
   if (boite.exec() != QDialog::Accepted) return {};
   if (boite.zero_pour_la_suite()) {

@@ -285,6 +285,9 @@ class Planche_Fiche : public QWidget {
     const QSize l = Taille_Logique();
     echelle_ = Echelle_Fiche(l.width(), l.height(), place.width(), place.height(), barre, zoom);
     const QSize voulu(static_cast<int>(l.width() * echelle_), static_cast<int>(l.height() * echelle_));
+    // The room a scroll bar leaves, so that the other one does not show.
+    if (voulu.height() > place.height()) place.rwidth() -= barre;
+    if (voulu.width() > place.width()) place.rheight() -= barre;
     resize(voulu.expandedTo(place));
     Dispose();
   }
@@ -419,7 +422,8 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& pl
   lRecherche->setObjectName(QStringLiteral("lRecherche"));
   tRecherche_ = new QLineEdit(this);
   tRecherche_->setObjectName(QStringLiteral("tRecherche"));
-  tRecherche_->setPlaceholderText(QStringLiteral("Début du nom puis des prénoms, ou un seul mot du nom ou des prénoms"));
+  tRecherche_->setPlaceholderText(
+      QStringLiteral("Début du nom puis des prénoms, ou un seul mot du nom ou des prénoms"));
   tRecherche_->setToolTip(
       QStringLiteral("Tapez le début d'un nom, puis le début des prénoms (« emer jean », « de la tour c »), "
                      "ou un seul mot, pris dans les noms comme dans les prénoms (« marie », « Jean-Baptiste ») : "
@@ -494,8 +498,7 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& pl
     connect(new QShortcut(touches, this), &QShortcut::activated, this, [this] { Zoom(Pas_Zoom); });
   connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), this), &QShortcut::activated, this,
           [this] { Zoom(1 / Pas_Zoom); });
-  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this,
-          &fFiche::Zoom_Initial);
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this, &fFiche::Zoom_Initial);
 
   planche_->active = [this](std::size_t i) {
     if (i < fiche_.cases.size() && fiche_.cases[i].ligne != 0) Montre(fiche_.cases[i].ligne);
@@ -555,7 +558,7 @@ void fFiche::Affiche(std::int32_t r, bool suivre) {
   QWidget* individu = Case(Case_Individu);
   if (individu != nullptr && !tRecherche_->hasFocus()) {
     // The same box may already hold the focus: it names someone else now.
-    if (individu->hasFocus() && QAccessible::isActive()) {
+    if (individu->hasFocus()) {
       QAccessibleEvent nom(individu, QAccessible::NameChanged);
       QAccessible::updateAccessibility(&nom);
       QAccessibleEvent focus(individu, QAccessible::Focus);

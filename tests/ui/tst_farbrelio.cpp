@@ -89,7 +89,7 @@ class Tst_fArbrelio : public QObject {
           {"mFichierTiret0", QString()},
           {"mFichierQuitter", QStringLiteral("&Quitter")}}},
         {"mOutils",
-         QStringLiteral("Outils"),
+         QStringLiteral("&Outils"),
          {{"mOutilsPreferences", QStringLiteral("Préférences...")},
           {"mOutilsOptions", QStringLiteral("Options...")},
           {"mOutilsTiret0", QString()},
