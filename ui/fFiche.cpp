@@ -304,6 +304,7 @@ class Planche_Fiche : public QWidget {
     QFont police = font();
     police.setPixelSize(QFontInfo(font()).pixelSize());
     if (!famille.isEmpty()) police.setFamilies({famille});
+    p.setFont(police);
     Dessine_Liens(p);
     for (std::size_t i = 0; i < fiche_->cases.size(); ++i) {
       const QRectF r = Rectangle(fiche_->cases[i]);

@@ -444,6 +444,12 @@ class Tst_fFiche : public QObject {
     QVERIFY(texte.contains(QStringLiteral("<svg")));
     QVERIFY(texte.contains(QStringLiteral("DUPONT")));
     QVERIFY(messages.isEmpty());
+    // A CSS family, and the text as large as on screen next to the boxes.
+    QVERIFY(texte.contains(QStringLiteral("font-family=\"sans-serif\"")));
+    QVERIFY2(!texte.contains(QStringLiteral("Sans Serif")),
+             qPrintable(texte.mid(texte.indexOf(QStringLiteral("Sans Serif")) - 300, 600)));
+    const int pixels = QFontInfo(fiche().Case(Case_Individu)->font()).pixelSize();
+    QVERIFY2(texte.contains(QStringLiteral("font-size=\"%1\"").arg(pixels)), qPrintable(texte.left(3000)));
 
     // A folder that does not exist: the user is told, nothing is written.
     const QString ailleurs = dossier_.filePath(QStringLiteral("absent/fiche.png"));
