@@ -4,6 +4,7 @@
 #include <limits>
 #include <span>
 #include <tuple>
+#include <unordered_map>
 
 #include "core/Etat.h"
 #include "core/Navigation.h"
@@ -224,6 +225,8 @@ Cadre Place_A_Cote(const Cadre& ecran, const Cadre& principale, int largeur, int
 }
 
 void Recherche_Noms::Construit(const Index_Navigation& index) {
+  prenoms_.clear();
+  prenoms_indexes_ = false;
   noms_.clear();
   noms_.reserve(index.Nb_Noms());
   index.Pour_Chaque_Nom([this](std::string_view nom, const std::vector<std::int32_t>& lignes) {
@@ -279,7 +282,23 @@ std::string Cle_Prenoms(const Etat& etat, std::int32_t ligne) {
 
 }  // namespace
 
-Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_view texte, std::size_t maximum) const {
+void Recherche_Noms::Indexe_Prenoms(const Etat& etat) {
+  // Rows that share their first names share one entry, folded once.
+  std::unordered_map<std::string, std::vector<std::int32_t>> par_texte;
+  for (std::int32_t ligne = 1; ligne <= etat.NbIndividus; ++ligne) {
+    if (Est_SP(etat.Individus.texte(ligne, champ::Nom))) continue;
+    std::string texte(etat.Individus.texte(ligne, champ::Prenom));
+    texte += ' ';
+    texte += etat.Individus.texte(ligne, champ::Autres_Prenoms);
+    par_texte[std::move(texte)].push_back(ligne);
+  }
+  prenoms_.clear();
+  prenoms_.reserve(par_texte.size());
+  for (auto& [texte, lignes] : par_texte) prenoms_.emplace_back(Normalise(texte), std::move(lignes));
+  prenoms_indexes_ = true;
+}
+
+Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_view texte, std::size_t maximum) {
   Resultat r;
   std::vector<std::string> mots;
   {
@@ -297,22 +316,41 @@ Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_v
   // of the first names; every split of the text between the two is tried.
   // A surname found from its first word comes before one found by a word
   // inside it ("TOUR" in "DE LA TOUR"), which comes before a first name.
-  struct Trouve {
+  // Only the people listed have their first names read, save where typed
+  // first names must be checked one by one.
+  struct Personne {
     int rang;
     std::string nom;
     std::string prenoms;
     std::int32_t ligne;
   };
-  std::vector<Trouve> trouves;
+  struct Groupe {
+    int rang;
+    std::size_t nom;  // in noms_: all its people match
+  };
+  std::vector<Personne> candidats;
+  std::vector<Groupe> groupes;
+  std::vector<bool> trouve;  // a single word: the rows found by their surname
+  if (n == 1) trouve.resize(static_cast<std::size_t>(etat.NbIndividus) + 1);
   std::vector<int> rang_nom(n + 1);  // for k words in the surname: its rank, -1 when they do not match
-  for (const auto& [cle, lignes] : noms_) {
-    bool un = false;
+  for (std::size_t i = 0; i < noms_.size(); ++i) {
+    const auto& [cle, lignes] = noms_[i];
     for (std::size_t k = 1; k <= n; ++k) {
       const std::size_t place = Place_Des_Mots(cle, std::span(mots).first(k));
       rang_nom[k] = place == std::string_view::npos ? -1 : place == 0 ? 0 : 1;
-      un = un || rang_nom[k] >= 0;
     }
-    if (!un) continue;
+    // Typed first names to check, when they may give a better rank.
+    bool un_par_un = false;
+    for (std::size_t k = 1; k < n; ++k)
+      if (rang_nom[k] >= 0 && (rang_nom[n] < 0 || rang_nom[k] < rang_nom[n])) un_par_un = true;
+    if (!un_par_un) {
+      if (rang_nom[n] < 0) continue;
+      groupes.push_back({rang_nom[n], i});
+      r.total += lignes->size();
+      for (const std::int32_t ligne : *lignes)
+        if (ligne <= etat.NbIndividus && n == 1) trouve[static_cast<std::size_t>(ligne)] = true;
+      continue;
+    }
     for (const std::int32_t ligne : *lignes) {
       if (ligne > etat.NbIndividus) continue;
       std::string prenoms = Cle_Prenoms(etat, ligne);
@@ -321,30 +359,47 @@ Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_v
         if (rang_nom[k] >= 0 && (rang < 0 || rang_nom[k] < rang) &&
             Place_Des_Mots(prenoms, std::span(mots).subspan(k)) != std::string_view::npos)
           rang = rang_nom[k];
-      if (rang >= 0) trouves.push_back({rang, cle, std::move(prenoms), ligne});
+      if (rang >= 0) candidats.push_back({rang, cle, std::move(prenoms), ligne});
     }
   }
-  // A single word is also a first name, wherever it stands among them.
+  r.total += candidats.size();
+
+  // The surnames whose people all match are read in order only as far as
+  // the list goes: the others are after them all.
+  std::sort(groupes.begin(), groupes.end(), [this](const Groupe& a, const Groupe& b) {
+    return std::tie(a.rang, noms_[a.nom].first, noms_[a.nom].second->front()) <
+           std::tie(b.rang, noms_[b.nom].first, noms_[b.nom].second->front());
+  });
+  std::size_t lus = 0;
+  for (std::size_t g = 0; g < groupes.size(); ++g) {
+    const auto& [cle, lignes] = noms_[groupes[g].nom];
+    if (lus >= maximum && (groupes[g].rang != groupes[g - 1].rang || cle != noms_[groupes[g - 1].nom].first)) break;
+    for (const std::int32_t ligne : *lignes)
+      if (ligne <= etat.NbIndividus) candidats.push_back({groupes[g].rang, cle, Cle_Prenoms(etat, ligne), ligne});
+    lus += lignes->size();
+  }
+
+  // A single word is also a first name, wherever it stands among them;
+  // those people come after every surname found.
   if (n == 1) {
-    std::vector<bool> deja(static_cast<std::size_t>(etat.NbIndividus) + 1);
-    for (const Trouve& t : trouves) deja[static_cast<std::size_t>(t.ligne)] = true;
-    for (std::int32_t ligne = 1; ligne <= etat.NbIndividus; ++ligne) {
-      if (deja[static_cast<std::size_t>(ligne)]) continue;
-      const std::string_view nom = etat.Individus.texte(ligne, champ::Nom);
-      if (Est_SP(nom)) continue;
-      std::string prenoms = Cle_Prenoms(etat, ligne);
+    if (!prenoms_indexes_) Indexe_Prenoms(etat);
+    const bool liste = r.total < maximum;
+    for (const auto& [prenoms, lignes] : prenoms_) {
       if (Place_Des_Mots(prenoms, mots) == std::string_view::npos) continue;
-      trouves.push_back({2, Cle_Recherche(nom), std::move(prenoms), ligne});
+      for (const std::int32_t ligne : lignes) {
+        if (ligne > etat.NbIndividus || trouve[static_cast<std::size_t>(ligne)]) continue;
+        ++r.total;
+        if (liste) candidats.push_back({2, Cle_Recherche(etat.Individus.texte(ligne, champ::Nom)), prenoms, ligne});
+      }
     }
   }
 
-  r.total = trouves.size();
-  const auto avant = [](const Trouve& a, const Trouve& b) {
+  const auto avant = [](const Personne& a, const Personne& b) {
     return std::tie(a.rang, a.nom, a.prenoms, a.ligne) < std::tie(b.rang, b.nom, b.prenoms, b.ligne);
   };
-  const auto fin = trouves.begin() + static_cast<std::ptrdiff_t>(std::min(maximum, trouves.size()));
-  std::partial_sort(trouves.begin(), fin, trouves.end(), avant);
-  for (auto i = trouves.begin(); i != fin; ++i) r.lignes.push_back(i->ligne);
+  const auto fin = candidats.begin() + static_cast<std::ptrdiff_t>(std::min(maximum, candidats.size()));
+  std::partial_sort(candidats.begin(), fin, candidats.end(), avant);
+  for (auto i = candidats.begin(); i != fin; ++i) r.lignes.push_back(i->ligne);
   return r;
 }
 

@@ -110,8 +110,10 @@ struct Cadre {
 // window as can be. Its top is the main window's, within the area.
 Cadre Place_A_Cote(const Cadre& ecran, const Cadre& principale, int largeur, int hauteur, int largeur_min);
 
-// Finding individuals by a typed text: a surname, or its beginning, then
-// optionally first names, or their beginning, letter case and accents ignored.
+// Finding individuals by a typed text: the beginnings of a surname's words,
+// then optionally of first names; or a single word, which may also begin a
+// word inside a compound surname or any first name. Letter case and accents
+// are ignored.
 // Built on the browser's index of the same import, which must outlive it.
 class Recherche_Noms {
  public:
@@ -121,11 +123,17 @@ class Recherche_Noms {
     std::vector<std::int32_t> lignes;  // by surname, then first names, at most `maximum`
     std::size_t total = 0;             // every individual that matches
   };
-  Resultat Cherche(const Etat& etat, std::string_view texte, std::size_t maximum) const;
+  Resultat Cherche(const Etat& etat, std::string_view texte, std::size_t maximum);
 
  private:
+  void Indexe_Prenoms(const Etat& etat);
+
   // Surnames under their search key, sorted by key.
   std::vector<std::pair<std::string, const std::vector<std::int32_t>*>> noms_;
+  // Each distinct text of first names under its search key, with its rows:
+  // made at the first search of a single word.
+  std::vector<std::pair<std::string, std::vector<std::int32_t>>> prenoms_;
+  bool prenoms_indexes_ = false;
 };
 
 }  // namespace arbrelio
