@@ -1,11 +1,11 @@
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "core/Fichiers.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/fArbrelio.h"
 
 namespace {
@@ -29,13 +29,21 @@ bool Ecran_Annonce() {
 
 // A display named but out of reach: Qt would abort with an English advice
 // to reinstall; the user is told in French instead, with status 1.
+// Qt's own lines while it looks for the display are kept back: shown once
+// the display answers, dropped when the French message takes their place.
 QtMessageHandler message_qt = nullptr;
+struct Message_Retenu {
+  QtMsgType type;
+  QByteArray categorie;
+  QString texte;
+};
+std::vector<Message_Retenu> retenus;
 void Message_Demarrage(QtMsgType type, const QMessageLogContext& contexte, const QString& texte) {
   if (type == QtFatalMsg) {
     std::fputs(Sans_Ecran, stderr);
     std::_Exit(1);
   }
-  if (message_qt != nullptr) message_qt(type, contexte, texte);
+  retenus.push_back({type, contexte.category, texte});
 }
 
 }  // namespace
@@ -49,14 +57,16 @@ int main(int argc, char** argv) {
   message_qt = qInstallMessageHandler(Message_Demarrage);
   QApplication application(argc, argv);
   qInstallMessageHandler(message_qt);
+  for (const auto& m : retenus)
+    if (message_qt != nullptr)
+      message_qt(m.type, QMessageLogContext(nullptr, 0, nullptr, m.categorie.constData()), m.texte);
+  retenus.clear();
   QApplication::setOrganizationName(QStringLiteral("Arbrelio"));
   QApplication::setApplicationName(QStringLiteral("Arbrelio"));
 
   // The program speaks French whatever the machine's language: Qt's own
   // texts (standard buttons, context menus of text boxes) too.
-  QTranslator traduction_qt;
-  if (traduction_qt.load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-    QApplication::installTranslator(&traduction_qt);
+  arbrelio::Installe_Traductions_Qt();
 
   arbrelio::fArbrelio fenetre;
   if (!fenetre.Charge()) return 0;

@@ -34,14 +34,15 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
              std::to_string(revision));
   a.Titre("INTRODUCTION"sv);
   a.Ligne(
-      "Ce logiciel permet de créer à partir d'un fichier texte décrivant votre généalogie un fichier au format \"GedCom\"."sv);
+      "Ce logiciel permet de créer à partir d'un fichier texte ou d'un classeur décrivant votre généalogie un fichier au format \"GedCom\"."sv);
   a.Ligne(
       "Arbrelio permet d'associer chacun des champs présents en entrée dans le fichier Source, avec les données de référence qu'il connaît et de mémoriser cette relation. Le fichier GedCom en sortie inclut en tant qu'individus tous ceux présents dans le fichier Source ainsi que leurs parents. Les unions sont définies à partir de la description des parents présents."sv);
   a.Ligne("Le fichier GedCom obtenu peut être immédiatement visualisé avec Oculane."sv);
   a.Titre("FICHIER SOURCE"sv);
   a.Ligne("En entrée, le fichier \"Source\" peut être :"sv);
   a.Ligne(" - un fichier .txt avec une tabulation comme séparateur des champs,"sv);
-  a.Ligne(" - un fichier .csv avec le point-virgule comme séparateur."sv);
+  a.Ligne(" - un fichier .csv avec le point-virgule comme séparateur,"sv);
+  a.Ligne(" - un classeur OpenDocument .ods ou Excel .xlsx : sa première feuille est lue."sv);
   a.Ligne(
       "La première ligne doit mentionner le nom de chaque champ pour réaliser la correspondance avec les champs de référence."sv);
   a.Vide();
@@ -92,8 +93,10 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
   a.Ligne("  - Date du divorce des parents (voir définition au-dessus),"sv);
   a.Titre("FICHIER GEDCOM"sv);
   a.Ligne("En sortie, le fichier \"GedCom\" est un fichier texte .ged à la norme 5.5."sv);
+  a.Ligne(
+      "Son jeu de caractères se choisit avec le menu Outils - Préférences : ANSI, ANSEL, IBMPC, MACINTOSH ou UTF-8, ce dernier gardant toutes les lettres de toutes les langues."sv);
   a.Titre("PROCEDURE"sv);
-  a.Ligne("Pour importer, le fichier \"Source\" : .txt ou .csv, la procédure est la suivante: "sv);
+  a.Ligne("Pour importer, le fichier \"Source\" : .txt, .csv, .ods ou .xlsx, la procédure est la suivante: "sv);
   a.Ligne("  - lancement,"sv);
   a.Ligne("  - affectation des champs,"sv);
   a.Ligne("  - importation."sv);
@@ -113,12 +116,21 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
   a.Ligne(
       "Arbrelio va chercher à retrouver les parents présents de chaque individu dans la liste des individus eux-mêmes. Les critères d'association sont dans l'ordre : le numéro d'individu (à l'exclusion des autres critères), le numéro Sosa (à l'exclusion des autres critères), le nom, le prénom, la date de naissance (si présente) et la date de décès (si présente). La présence des numéros d'individu voire des numéros Sosa va permettre d'assurer la correspondance directement. Ce numéro permet de différencier les individus ayant le même nom patronymique et le même prénom quand les dates sont absentes. Enfin, s'il y a ambiguïté, il vous sera demandé de préciser les liens."sv);
   a.Ligne(
+      "A chaque question, répondez par le numéro de l'individu proposé, ou 0 s'il est inconnu. La case \"Répondre 0 (inconnu) aux questions suivantes de cet import\" donne la réponse tapée à la question posée et 0 à toutes les suivantes de cet import. Laisser la réponse vide, Echap ou la fermeture de la question proposent d'abandonner l'import."sv);
+  a.Ligne(
       "A chaque importation, un fichier \"xxx_Liens_AR.txt\" est créé pour mémoriser les affectations que vous avez réalisées. Il sera utilisé lors d'une nouvelle importation du même fichier \"Source\" et cela vous évitera de refaire la correspondance entre les champs."sv);
   a.Ligne(
       "De même, un fichier \"xxx_Trace_AR.txt\" est créé qui reprend l'ensemble des options retenues et des choix réalisés en dehors des liens réalisés automatiquement."sv);
   a.Titre("VISUALISATION"sv);
   a.Ligne(
       "Après l'importation, il est possible de visualiser le contenu du fichier GedCom. La fenêtre principale affiche l'ensemble des noms patronymiques dans la colonne de gauche. La colonne centrale affiche les individus portant le même nom et la colonne de droite affiche les informations connues pour l'individu sélectionné."sv);
+  a.Vide();
+  a.Ligne(
+      "Le menu Outils - Fiche familiale, ou un double clic sur un individu, ouvre sa fiche familiale : l'individu, ses parents et grands-parents au-dessus, chaque union avec le conjoint et les enfants au-dessous. Un clic ou la touche Entrée sur une case centre la fiche sur cette personne, les flèches vont de case en case, Origine revient à l'individu. La liste de la fenêtre principale suit la fiche."sv);
+  a.Ligne(
+      "La zone \"Rechercher\" trouve un individu par le début de son nom suivi du début de ses prénoms (\"emer jean\", \"de la tour c\"), ou par un seul mot pris dans les noms comme dans les prénoms (\"marie\")."sv);
+  a.Ligne(
+      "Les boutons \"Précédent\" et \"Suivant\" (Alt+Gauche, Alt+Droite) reparcourent les individus montrés. Ctrl+plus, Ctrl+moins et Ctrl+0 agrandissent, réduisent et remettent la taille de la fiche. Le bouton \"Enregistrer l'image...\" l'enregistre en image PNG ou SVG."sv);
   a.Titre("CONSEILS"sv);
   a.Ligne("1. Description des parents"sv);
   a.Ligne(

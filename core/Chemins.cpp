@@ -49,7 +49,7 @@ void Visualise_Fichier(Plateforme& plateforme, const std::filesystem::path& fich
     if (plateforme.Message(question, Icone::Question, Boutons::Oui_Non) != Reponse::Oui) return;
     const auto programme = plateforme.Programme_Associe(fichier);
     if (!programme) {
-      plateforme.Message("Aucun programme ne permet  d'ouvrir le fichier : \n" + chemin, Icone::Avertissement);
+      plateforme.Message("Aucun programme ne permet d'ouvrir le fichier : \n" + chemin, Icone::Avertissement);
       return;
     }
     // The program gets the path as one argument: no command line is built,

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <span>
+#include <tuple>
+#include <unordered_map>
 
 #include "core/Etat.h"
 #include "core/Navigation.h"
@@ -135,9 +138,41 @@ std::string Libelle_Case_Vide(const Case_Fiche& c) {
   }
 }
 
+std::string Nom_Accessible(const Etat& etat, const Case_Fiche& c) {
+  if (c.ligne == 0) return Libelle_Case_Vide(c);
+  const auto& t = etat.Individus;
+  const Texte_Case texte = Texte_De_Case(etat, c.ligne);
+  std::string s = texte.nom;
+  if (!texte.prenoms.empty()) s += ' ' + texte.prenoms;
+  const std::string_view sexe = t.texte(c.ligne, champ::Sexe);
+  const bool homme = sexe == "M", femme = sexe == "F";
+  const auto annee = [&s](std::string_view date, std::string_view mot) {
+    if (date.empty()) return;
+    std::string a = Annee_Texte(date);
+    a.erase(0, a.find_first_not_of(' '));
+    s += ", ";
+    s += mot;
+    s += " en " + a;
+  };
+  annee(t.texte(c.ligne, champ::Date_Naissance), homme ? "né"sv : femme ? "née"sv : "naissance"sv);
+  annee(t.texte(c.ligne, champ::Date_Deces), homme ? "mort"sv : femme ? "morte"sv : "décès"sv);
+  if (const auto sosa = t.texte(c.ligne, champ::No_Sosa); !sosa.empty()) s += ", Sosa " + std::string(sosa);
+  if (texte.ajoute) s += std::string(", parent ajouté"sv);
+  return s;
+}
+
+std::string Description_Case(const Etat& etat, const Case_Fiche& c) {
+  std::string s = Libelle_Place(c);
+  if (c.ligne == 0) return s;
+  const char sexe = Texte_De_Case(etat, c.ligne).sexe;
+  return s + (sexe == 'M' ? ", homme" : sexe == 'F' ? ", femme" : ", sexe inconnu");
+}
+
 std::size_t Case_Voisine(const Fiche& fiche, std::size_t i, Direction d) {
   if (i >= fiche.cases.size()) return i;
   const Case_Fiche& a = fiche.cases[i];
+  if (i >= Case_Individu && d == Direction::Bas) return i + 1 < fiche.cases.size() ? i + 1 : i;
+  if (i > Case_Individu && d == Direction::Haut) return a.place == Place::Conjoint ? Case_Individu : i - 1;
   std::size_t choisie = i;
   int meilleur = std::numeric_limits<int>::max();
   for (std::size_t j = 0; j < fiche.cases.size(); ++j) {
@@ -166,7 +201,32 @@ std::size_t Case_Voisine(const Fiche& fiche, std::size_t i, Direction d) {
   return choisie;
 }
 
+double Echelle_Fiche(double largeur, double hauteur, double place_l, double place_h, double barre, double zoom) {
+  if (largeur <= 0 || hauteur <= 0) return 1;
+  const double tout = std::min(place_l / largeur, place_h / hauteur);
+  const double base = tout >= Echelle_Min ? std::min(tout, Echelle_Max)
+                                          : std::clamp((place_l - barre) / largeur, Echelle_Min, Echelle_Max);
+  return base * std::clamp(zoom, Zoom_Min, Zoom_Max);
+}
+
+Cadre Place_A_Cote(const Cadre& ecran, const Cadre& principale, int largeur, int hauteur, int largeur_min) {
+  Cadre c;
+  c.largeur = std::min(largeur, ecran.largeur);
+  c.hauteur = std::min(hauteur, ecran.hauteur);
+  const int gauche = principale.x - ecran.x;
+  const int droite = ecran.x + ecran.largeur - (principale.x + principale.largeur);
+  const int place = std::max(gauche, droite);
+  if (place < c.largeur && place >= std::min(largeur_min, c.largeur)) c.largeur = place;
+  if (droite >= gauche)
+    c.x = std::max(ecran.x, std::min(principale.x + principale.largeur, ecran.x + ecran.largeur - c.largeur));
+  else c.x = std::min(ecran.x + ecran.largeur - c.largeur, std::max(ecran.x, principale.x - c.largeur));
+  c.y = std::clamp(principale.y, ecran.y, ecran.y + ecran.hauteur - c.hauteur);
+  return c;
+}
+
 void Recherche_Noms::Construit(const Index_Navigation& index) {
+  prenoms_.clear();
+  prenoms_indexes_ = false;
   noms_.clear();
   noms_.reserve(index.Nb_Noms());
   index.Pour_Chaque_Nom([this](std::string_view nom, const std::vector<std::int32_t>& lignes) {
@@ -192,75 +252,154 @@ std::string Normalise(std::string_view texte) {
   return s;
 }
 
+bool Separateur(char c) { return c == ' ' || c == '-' || c == '\''; }
+bool Debut_De_Mot(std::string_view cle, std::size_t i) {
+  return i < cle.size() && !Separateur(cle[i]) && (i == 0 || Separateur(cle[i - 1]));
+}
+
+// Where the typed words begin words of `cle`, in order, each after the one
+// before (a typed word may span several: "JEAN-BAPTISTE"): the place of the
+// first, as early as it can be; npos when they do not. The earliest place
+// of each word leaves the most room to the next, so one pass decides.
+std::size_t Place_Des_Mots(std::string_view cle, std::span<const std::string> mots) {
+  std::size_t debut = std::string_view::npos;
+  std::size_t i = 0;
+  for (const std::string& mot : mots) {
+    while (i < cle.size() && !(Debut_De_Mot(cle, i) && cle.substr(i).starts_with(mot))) ++i;
+    if (i >= cle.size()) return std::string_view::npos;
+    if (debut == std::string_view::npos) debut = i;
+    i += mot.size();
+  }
+  return debut;
+}
+
+std::string Cle_Prenoms(const Etat& etat, std::int32_t ligne) {
+  std::string prenoms(etat.Individus.texte(ligne, champ::Prenom));
+  prenoms += ' ';
+  prenoms += etat.Individus.texte(ligne, champ::Autres_Prenoms);
+  return Normalise(prenoms);
+}
+
 }  // namespace
 
-Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_view texte, std::size_t maximum) const {
-  Resultat r;
-  const std::string q = Normalise(texte);
-  if (q.empty()) return r;
-  using Iterateur = decltype(noms_)::const_iterator;
-  const auto par_cle = [](const auto& element, const std::string& cle) { return element.first < cle; };
-
-  // One surname typed in full, then the beginning of first names; then every
-  // surname that begins with the whole text. A surname may hold blanks, so
-  // every blank of the text is a possible end of the surname.
-  struct Groupe {
-    Iterateur debut, fin;
-    std::string prenoms;  // beginning of the first names; "" = all
-  };
-  std::vector<Groupe> groupes;
-  for (std::size_t p = q.find(' '); p != std::string::npos; p = q.find(' ', p + 1)) {
-    const std::string nom = q.substr(0, p);
-    const Iterateur debut = std::lower_bound(noms_.begin(), noms_.end(), nom, par_cle);
-    Iterateur fin = debut;
-    while (fin != noms_.end() && fin->first == nom) ++fin;
-    if (debut != fin) groupes.push_back({debut, fin, q.substr(p + 1)});
+void Recherche_Noms::Indexe_Prenoms(const Etat& etat) {
+  // Rows that share their first names share one entry, folded once.
+  std::unordered_map<std::string, std::vector<std::int32_t>> par_texte;
+  for (std::int32_t ligne = 1; ligne <= etat.NbIndividus; ++ligne) {
+    if (Est_SP(etat.Individus.texte(ligne, champ::Nom))) continue;
+    std::string texte(etat.Individus.texte(ligne, champ::Prenom));
+    texte += ' ';
+    texte += etat.Individus.texte(ligne, champ::Autres_Prenoms);
+    par_texte[std::move(texte)].push_back(ligne);
   }
+  prenoms_.clear();
+  prenoms_.reserve(par_texte.size());
+  for (auto& [texte, lignes] : par_texte) prenoms_.emplace_back(Normalise(texte), std::move(lignes));
+  prenoms_indexes_ = true;
+}
+
+Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_view texte, std::size_t maximum) {
+  Resultat r;
+  std::vector<std::string> mots;
   {
-    const Iterateur debut = std::lower_bound(noms_.begin(), noms_.end(), q, par_cle);
-    Iterateur fin = debut;
-    while (fin != noms_.end() && fin->first.starts_with(q)) ++fin;
-    // One group per key, so that each surname's people are sorted by first names.
-    for (Iterateur i = debut; i != fin;) {
-      Iterateur j = i;
-      while (j != fin && j->first == i->first) ++j;
-      groupes.push_back({i, j, {}});
-      i = j;
+    const std::string q = Normalise(texte);
+    for (std::size_t debut = 0; debut < q.size();) {
+      const std::size_t blanc = std::min(q.find(' ', debut), q.size());
+      if (blanc > debut) mots.push_back(q.substr(debut, blanc - debut));
+      debut = blanc + 1;
     }
   }
+  if (mots.empty()) return r;
+  const std::size_t n = mots.size();
 
+  // The first words begin words of the surname, the others (if any) words
+  // of the first names; every split of the text between the two is tried.
+  // A surname found from its first word comes before one found by a word
+  // inside it ("TOUR" in "DE LA TOUR"), which comes before a first name.
+  // Only the people listed have their first names read, save where typed
+  // first names must be checked one by one.
   struct Personne {
+    int rang;
+    std::string nom;
     std::string prenoms;
     std::int32_t ligne;
   };
-  std::vector<Personne> personnes;
-  for (const Groupe& g : groupes) {
-    const bool liste = r.lignes.size() < maximum;
-    if (!liste && g.prenoms.empty()) {
-      for (Iterateur i = g.debut; i != g.fin; ++i) r.total += i->second->size();
+  struct Groupe {
+    int rang;
+    std::size_t nom;  // in noms_: all its people match
+  };
+  std::vector<Personne> candidats;
+  std::vector<Groupe> groupes;
+  std::vector<bool> trouve;  // a single word: the rows found by their surname
+  if (n == 1) trouve.resize(static_cast<std::size_t>(etat.NbIndividus) + 1);
+  std::vector<int> rang_nom(n + 1);  // for k words in the surname: its rank, -1 when they do not match
+  for (std::size_t i = 0; i < noms_.size(); ++i) {
+    const auto& [cle, lignes] = noms_[i];
+    for (std::size_t k = 1; k <= n; ++k) {
+      const std::size_t place = Place_Des_Mots(cle, std::span(mots).first(k));
+      rang_nom[k] = place == std::string_view::npos ? -1 : place == 0 ? 0 : 1;
+    }
+    // Typed first names to check, when they may give a better rank.
+    bool un_par_un = false;
+    for (std::size_t k = 1; k < n; ++k)
+      if (rang_nom[k] >= 0 && (rang_nom[n] < 0 || rang_nom[k] < rang_nom[n])) un_par_un = true;
+    if (!un_par_un) {
+      if (rang_nom[n] < 0) continue;
+      groupes.push_back({rang_nom[n], i});
+      r.total += lignes->size();
+      for (const std::int32_t ligne : *lignes)
+        if (ligne <= etat.NbIndividus && n == 1) trouve[static_cast<std::size_t>(ligne)] = true;
       continue;
     }
-    personnes.clear();
-    for (Iterateur i = g.debut; i != g.fin; ++i)
-      for (const std::int32_t ligne : *i->second) {
-        if (ligne > etat.NbIndividus) continue;
-        std::string prenoms(etat.Individus.texte(ligne, champ::Prenom));
-        prenoms += ' ';
-        prenoms += etat.Individus.texte(ligne, champ::Autres_Prenoms);
-        prenoms = Normalise(prenoms);
-        if (!prenoms.starts_with(g.prenoms)) continue;
-        personnes.push_back({std::move(prenoms), ligne});
-      }
-    r.total += personnes.size();
-    if (!liste) continue;
-    std::sort(personnes.begin(), personnes.end(), [](const Personne& a, const Personne& b) {
-      return a.prenoms != b.prenoms ? a.prenoms < b.prenoms : a.ligne < b.ligne;
-    });
-    for (const Personne& p : personnes) {
-      if (r.lignes.size() == maximum) break;
-      r.lignes.push_back(p.ligne);
+    for (const std::int32_t ligne : *lignes) {
+      if (ligne > etat.NbIndividus) continue;
+      std::string prenoms = Cle_Prenoms(etat, ligne);
+      int rang = rang_nom[n];
+      for (std::size_t k = 1; k < n; ++k)
+        if (rang_nom[k] >= 0 && (rang < 0 || rang_nom[k] < rang) &&
+            Place_Des_Mots(prenoms, std::span(mots).subspan(k)) != std::string_view::npos)
+          rang = rang_nom[k];
+      if (rang >= 0) candidats.push_back({rang, cle, std::move(prenoms), ligne});
     }
   }
+  r.total += candidats.size();
+
+  // The surnames whose people all match are read in order only as far as
+  // the list goes: the others are after them all.
+  std::sort(groupes.begin(), groupes.end(), [this](const Groupe& a, const Groupe& b) {
+    return std::tie(a.rang, noms_[a.nom].first, noms_[a.nom].second->front()) <
+           std::tie(b.rang, noms_[b.nom].first, noms_[b.nom].second->front());
+  });
+  std::size_t lus = 0;
+  for (std::size_t g = 0; g < groupes.size(); ++g) {
+    const auto& [cle, lignes] = noms_[groupes[g].nom];
+    if (lus >= maximum && (groupes[g].rang != groupes[g - 1].rang || cle != noms_[groupes[g - 1].nom].first)) break;
+    for (const std::int32_t ligne : *lignes)
+      if (ligne <= etat.NbIndividus) candidats.push_back({groupes[g].rang, cle, Cle_Prenoms(etat, ligne), ligne});
+    lus += lignes->size();
+  }
+
+  // A single word is also a first name, wherever it stands among them;
+  // those people come after every surname found.
+  if (n == 1) {
+    if (!prenoms_indexes_) Indexe_Prenoms(etat);
+    const bool liste = r.total < maximum;
+    for (const auto& [prenoms, lignes] : prenoms_) {
+      if (Place_Des_Mots(prenoms, mots) == std::string_view::npos) continue;
+      for (const std::int32_t ligne : lignes) {
+        if (ligne > etat.NbIndividus || trouve[static_cast<std::size_t>(ligne)]) continue;
+        ++r.total;
+        if (liste) candidats.push_back({2, Cle_Recherche(etat.Individus.texte(ligne, champ::Nom)), prenoms, ligne});
+      }
+    }
+  }
+
+  const auto avant = [](const Personne& a, const Personne& b) {
+    return std::tie(a.rang, a.nom, a.prenoms, a.ligne) < std::tie(b.rang, b.nom, b.prenoms, b.ligne);
+  };
+  const auto fin = candidats.begin() + static_cast<std::ptrdiff_t>(std::min(maximum, candidats.size()));
+  std::partial_sort(candidats.begin(), fin, candidats.end(), avant);
+  for (auto i = candidats.begin(); i != fin; ++i) r.lignes.push_back(i->ligne);
   return r;
 }
 

@@ -60,6 +60,8 @@ class Plateforme {
 
   // Main window.
   virtual void Bouton_Annuler(bool visible) = 0;
+  // Hidden just before the tables are released: whatever reads them (the
+  // family chart) closes with it.
   virtual void Navigateur_Visible(bool visible) = 0;
   virtual void Panneau(std::string_view cle, std::string_view texte) = 0;
   // Active_Lettres, then Affiche_Patronymes with the given initial.

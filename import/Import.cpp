@@ -215,6 +215,18 @@ void Rapport_Erreur(Etat& etat, Plateforme& plateforme, int numero, std::string_
   plateforme.Pointeur_Normal();
 }
 
+// The previous import stays on screen, browser and chart included, until
+// this one starts reading its source: a cancelled chooser or a source that
+// cannot be opened leaves it there.
+void Libere_Tables(Etat& etat, Plateforme& plateforme) {
+  plateforme.Navigateur_Visible(false);
+  for (const char* cle : {"Numero", "Nom", "nbIndividu", "nbUnion"}) plateforme.Panneau(cle, "");
+  plateforme.Sablier_Action("Initialisations");
+  plateforme.Sablier_Rafraichit();
+  etat.Vide_Individus();
+  etat.Vide_Unions();
+}
+
 Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture) {
   etat.Chemin_Source.clear();
   plateforme.Choix_Source(etat);
@@ -235,6 +247,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
 
   Verifie_Interruption();
   fermeture.Montre_Sablier();
+  Libere_Tables(etat, plateforme);
   etat.Trace.Ouvre(etat.Chemin_Trace);
   Ecrit_Entete_Trace(etat, etat.Trace, plateforme);
 
@@ -301,14 +314,6 @@ Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme) {
   // progress window still up, as every failure is, and closed after it.
   Fermeture_Import fermeture(etat, plateforme);
   try {
-    plateforme.Sablier_Affiche();
-    plateforme.Sablier_Action("Initialisations");
-    plateforme.Sablier_Rafraichit();
-    etat.Vide_Individus();
-    etat.Vide_Unions();
-    plateforme.Sablier_Ferme();
-    plateforme.Navigateur_Visible(false);
-    for (const char* cle : {"Numero", "Nom", "nbIndividu", "nbUnion"}) plateforme.Panneau(cle, "");
     return Deroule(etat, plateforme, fermeture);
   } catch (const Interruption& i) {
     // The temporaries went with the writers that held them; the trace says

@@ -46,8 +46,22 @@ QLabel* Etiquette(QWidget* parent, const char* nom, const QString& texte, QRect 
   return l;
 }
 
+// A list that tells a screen reader of its current entry only while it
+// holds the focus: when it follows the family chart, the chart keeps the
+// user's attention. (QListView announces every change of this version.)
+class Liste_Discrete : public QListWidget {
+ public:
+  using QListWidget::QListWidget;
+
+ protected:
+  void currentChanged(const QModelIndex& courant, const QModelIndex& precedent) override {
+    if (hasFocus()) QListWidget::currentChanged(courant, precedent);
+    else QAbstractItemView::currentChanged(courant, precedent);
+  }
+};
+
 QListWidget* Liste(QWidget* parent, const char* nom, const QString& bulle, const QString& titre, QRect place) {
-  auto* lb = new QListWidget(parent);
+  auto* lb = new Liste_Discrete(parent);
   lb->setObjectName(QString::fromLatin1(nom));
   lb->setGeometry(place);
   lb->setToolTip(bulle);

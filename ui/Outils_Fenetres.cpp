@@ -10,7 +10,10 @@
 #include <QTreeView>
 #include <QComboBox>
 #include <QDir>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QStorageInfo>
+#include <QTranslator>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -26,6 +29,40 @@ namespace arbrelio {
 QString Vers_Qt(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
 std::string Depuis_Qt(const QString& texte) { return texte.normalized(QString::NormalizationForm_C).toStdString(); }
+
+namespace {
+
+// The texts Qt's French catalogue of this version lacks, as the file
+// dialogs show them (the Type column of a folder, a link, a file).
+class Complement_Qt : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  bool isEmpty() const override { return false; }
+  QString translate(const char* contexte, const char* source, const char*, int) const override {
+    if (qstrcmp(contexte, "QAbstractFileIconProvider") != 0) return {};
+    static const struct {
+      const char* anglais;
+      const char* francais;
+    } textes[] = {
+        {"Folder", "Dossier"}, {"File Folder", "Dossier"}, {"Drive", "Lecteur"},      {"Shortcut", "Raccourci"},
+        {"Alias", "Alias"},    {"File", "Fichier"},        {"%1 File", "Fichier %1"},
+    };
+    for (const auto& t : textes)
+      if (qstrcmp(source, t.anglais) == 0) return QString::fromUtf8(t.francais);
+    return {};
+  }
+};
+
+}  // namespace
+
+void Installe_Traductions_Qt() {
+  QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+  auto* qt = new QTranslator(qApp);
+  if (qt->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+    QCoreApplication::installTranslator(qt);
+  // Installed last, so asked first: it answers only what the catalogue lacks.
+  QCoreApplication::installTranslator(new Complement_Qt(qApp));
+}
 
 QGroupBox* Cadre_Titre(const QString& titre, QWidget* parent) {
   auto* cadre = new QGroupBox(titre, parent);

@@ -22,6 +22,11 @@ class Plateforme;
 QString Vers_Qt(std::string_view utf8);
 std::string Depuis_Qt(const QString& texte);
 
+// Qt's own texts in French whatever the machine's language (standard
+// buttons, file dialogs, context menus of text boxes, dates in the lists):
+// Qt's translations, what they lack at this version, and the French locale.
+void Installe_Traductions_Qt();
+
 // A frame whose caption is bold and blue, its controls in the normal font
 // and colours.
 QGroupBox* Cadre_Titre(const QString& titre, QWidget* parent);

@@ -104,8 +104,13 @@ Entree_Bureau Lit_Entree_Bureau(const QString& entree) {
 // it is taller than the screen allows, a field with the default answer.
 class fSaisie : public QDialog {
  public:
-  fSaisie(const QString& invite, const QString& titre, const QString& defaut, QWidget* parent)
-      : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
+  // `abandon` asks whether an empty answer (Annuler, Escape, the close box,
+  // OK on an empty field) really abandons the import; on no, the question
+  // stays.
+  fSaisie(const QString& invite, const QString& titre, const QString& defaut, bool coche, std::function<bool()> abandon,
+          QWidget* parent)
+      : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+        abandon_(std::move(abandon)) {
     setObjectName(QStringLiteral("fSaisie"));
     setWindowTitle(titre);
     auto* lInvite = new QLabel(invite);
@@ -133,6 +138,7 @@ class fSaisie : public QDialog {
     auto* plan = new QVBoxLayout(this);
     ckZero_ = new QCheckBox(QStringLiteral("Répondre 0 (inconnu) aux questions suivantes de cet import"));
     ckZero_->setObjectName(QStringLiteral("ckZero"));
+    ckZero_->setChecked(coche);
     plan->addWidget(zone, 1);
     plan->addWidget(tSaisie_);
     plan->addWidget(ckZero_);
@@ -159,15 +165,33 @@ class fSaisie : public QDialog {
     tSaisie_->setFocus();
   }
   QString texte() const { return tSaisie_->text(); }
-  // Ticked with the answer 0: the rest of the import answers 0 unasked.
-  bool zero_pour_la_suite() const { return ckZero_->isChecked() && texte().trimmed() == QStringLiteral("0"); }
+  // Ticked: this question takes the answer typed, the rest of the import 0.
+  bool zero_pour_la_suite() const { return ckZero_->isChecked(); }
+
+  void accept() override {
+    if (!texte().isEmpty()) return QDialog::accept();
+    Confirme_Abandon();
+  }
+  void reject() override { Confirme_Abandon(); }
 
  private:
+  void Confirme_Abandon() {
+    if (!abandon_ || abandon_()) {
+      QDialog::reject();
+      return;
+    }
+    tSaisie_->setFocus(Qt::OtherFocusReason);
+    tSaisie_->selectAll();
+  }
+
   QLineEdit* tSaisie_;
   QCheckBox* ckZero_;
+  std::function<bool()> abandon_;
 };
 
 }  // namespace
+
+QString Question_Abandon() { return QStringLiteral("Voulez-vous abandonner l'import en cours ?"); }
 
 PlateformeQt::PlateformeQt(fArbrelio& fenetre) : fenetre_(fenetre) {}
 
@@ -183,11 +207,16 @@ void PlateformeQt::Nouvel_Import() {
 }
 
 Reponse PlateformeQt::Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) {
+  return Message_Sur(Parent_Boite(), texte, icone, boutons, titre);
+}
+
+Reponse PlateformeQt::Message_Sur(QWidget* parent, std::string_view texte, Icone icone, Boutons boutons,
+                                  std::string_view titre) {
   // The user closing the program has answered the last question there was.
   if (silence_) return boutons == Boutons::Ok ? Reponse::Ok : Reponse::Non;
   if (boite_) return boite_(texte, icone, boutons);
   QMessageBox boite(Icone_Qt(icone), titre.empty() ? QStringLiteral("Arbrelio") : Vers_Qt(titre), Vers_Qt(texte),
-                    QMessageBox::NoButton, Parent_Boite());
+                    QMessageBox::NoButton, parent);
   boite.setObjectName(QStringLiteral("fMessage"));
   if (boutons == Boutons::Oui_Non) {
     QAbstractButton* oui = boite.addButton(QMessageBox::Yes);
@@ -206,11 +235,25 @@ Reponse PlateformeQt::Message(std::string_view texte, Icone icone, Boutons bouto
 }
 
 std::string PlateformeQt::Saisie(std::string_view invite, std::string_view titre, std::string_view defaut) {
-  sans_question_ = zero_pour_la_suite_ || silence_;
+  // The question answered with the tick comes back when its answer was
+  // refused: it is not one of the following ones.
+  const QString question = Vers_Qt(titre) + QLatin1Char('\n') + Vers_Qt(invite);
+  sans_question_ = silence_ || (zero_pour_la_suite_ && question != question_cochee_);
   if (sans_question_) return "0";
-  fSaisie boite(Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), Parent_Boite());
+  fSaisie* boite_ouverte = nullptr;
+  fSaisie boite(
+      Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), zero_pour_la_suite_,
+      [this, &boite_ouverte] {
+        return Message_Sur(boite_ouverte, Depuis_Qt(Question_Abandon()), Icone::Question, Boutons::Oui_Non, {}) ==
+               Reponse::Oui;
+      },
+      Parent_Boite());
+  boite_ouverte = &boite;
   if (boite.exec() != QDialog::Accepted) return {};
-  zero_pour_la_suite_ = boite.zero_pour_la_suite();
+  if (boite.zero_pour_la_suite()) {
+    zero_pour_la_suite_ = true;
+    question_cochee_ = question;
+  }
   return Depuis_Qt(boite.texte());
 }
 
@@ -242,7 +285,10 @@ void PlateformeQt::Correspondance_Champs(Etat& etat) {
 }
 
 void PlateformeQt::Bouton_Annuler(bool visible) { fenetre_.bouton_annuler()->setVisible(visible); }
-void PlateformeQt::Navigateur_Visible(bool visible) { fenetre_.navigateur()->setVisible(visible); }
+void PlateformeQt::Navigateur_Visible(bool visible) {
+  if (!visible) fenetre_.Ferme_Fiche();
+  fenetre_.navigateur()->setVisible(visible);
+}
 
 void PlateformeQt::Panneau(std::string_view cle, std::string_view texte) {
   if (QLabel* panneau = fenetre_.panneau(QString::fromLatin1(cle.data(), static_cast<qsizetype>(cle.size()))))

@@ -14,6 +14,10 @@ namespace arbrelio {
 
 class fArbrelio;
 
+// The question of the main window's Annuler, asked too before a question
+// of the import is left empty.
+QString Question_Abandon();
+
 // The platform of the windowed program: Qt boxes, the progress window and
 // the main window's controls, the desktop's MIME database.
 class PlateformeQt : public Plateforme {
@@ -21,6 +25,10 @@ class PlateformeQt : public Plateforme {
   explicit PlateformeQt(fArbrelio& fenetre);
 
   Reponse Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) override;
+  // The same box over another window than the main one (the chart, a
+  // question), which gets the focus back once it closes.
+  Reponse Message_Sur(QWidget* parent, std::string_view texte, Icone icone, Boutons boutons = Boutons::Ok,
+                      std::string_view titre = {});
   std::string Saisie(std::string_view invite, std::string_view titre, std::string_view defaut) override;
   bool Saisie_Sans_Question() const override { return sans_question_; }
 
@@ -82,6 +90,7 @@ class PlateformeQt : public Plateforme {
   Boite_Message boite_;
   bool zero_pour_la_suite_ = false;
   bool sans_question_ = false;  // the last Saisie answered unasked
+  QString question_cochee_;
   bool silence_ = false;
   QStringList terminaux_{QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")};
   QSet<QString> en_terminal_;  // associated programs that need a terminal

@@ -4,6 +4,7 @@
 // screen's logical resolution turns it into pixels, so windows keep their
 // proportions with the user's font scaling.
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 
@@ -20,7 +21,12 @@ class QWidget;
 
 namespace arbrelio {
 
-// Places a top-level window in the middle of the screen it will show on.
+// Places a top-level window in the middle of the screen it will show on,
+// made smaller first if it would not fit the screen's free area.
 void Centre_Ecran(QWidget* fenetre);
+// The free area of the screen a window shows on, and the frame the window
+// manager draws around a window (a shown window's, while it is hidden).
+QRect Ecran_Disponible(const QWidget* fenetre);
+QMargins Bords_Fenetre(const QWidget* fenetre);
 
 }  // namespace arbrelio

@@ -27,10 +27,6 @@
 
 namespace arbrelio {
 
-namespace {
-const QString Question_Abandon() { return QStringLiteral("Voulez-vous abandonner l'import en cours ?"); }
-}  // namespace
-
 fArbrelio::fArbrelio(QWidget* parent)
     : QMainWindow(parent),
       plateforme_(std::make_unique<PlateformeQt>(*this)),
@@ -85,7 +81,7 @@ void fArbrelio::Cree_Menus() {
   connect(mFichierImporter_, &QAction::triggered, this, &fArbrelio::Importer);
   connect(quitter, &QAction::triggered, this, &QWidget::close);
 
-  QMenu* mOutils = menuBar()->addMenu(QStringLiteral("Outils"));
+  QMenu* mOutils = menuBar()->addMenu(QStringLiteral("&Outils"));
   mOutils->setObjectName(QStringLiteral("mOutils"));
   connect(action(mOutils, "mOutilsPreferences", QStringLiteral("Préférences...")), &QAction::triggered, this,
           [this] { Montre_Preferences(this, etat_); });
@@ -162,8 +158,7 @@ QString fArbrelio::Nom_Executable() { return QFileInfo(QCoreApplication::applica
 bool fArbrelio::Charge(const QString& chemin_verrou) {
   verrou_ = Verrou_Instance(chemin_verrou);
   if (!verrou_) {
-    plateforme_->Message("L'application " + Depuis_Qt(Nom_Executable()) +
-                             std::string(" est déjà en cours d'exécution sur votre poste"sv),
+    plateforme_->Message("L'application Arbrelio est déjà en cours d'exécution sur votre poste."sv,
                          Icone::Avertissement, Boutons::Ok, {});
     return false;
   }
@@ -191,8 +186,9 @@ void fArbrelio::Importer() {
   import_en_cours_ = true;
   plateforme_->Nouvel_Import();
   mFichierImporter_->setEnabled(false);
-  // The chart reads the tables that the import releases first.
-  Ferme_Fiche();
+  // The chart stays until the import releases the tables it reads (it hides
+  // the browser first, which closes the chart).
+  mOutilsFiche_->setEnabled(false);
   // Lance_Import reports its own failures and throws nothing. A session
   // ending under it (SIGTERM, SIGHUP) stops it cleanly, then the program.
   {
@@ -228,12 +224,26 @@ void fArbrelio::Fiche_Familiale(std::int32_t r) {
   if (premiere) {
     fiche_ = new fFiche(
         etat_, frVisu_->index(), *plateforme_, [this](std::int32_t ligne) { frVisu_->Montre_Individu(ligne); }, this);
-    Centre_Ecran(fiche_);
+    Place_Fiche();
   }
   fiche_->Montre(r);
   fiche_->show();
   fiche_->raise();
   fiche_->activateWindow();
+}
+
+void fArbrelio::Place_Fiche() {
+  // Beside the main window, so that the browser that follows the chart
+  // stays in sight, where the screen has room; never beyond the screen.
+  const QRect ecran = Ecran_Disponible(this);
+  const QMargins bords = Bords_Fenetre(this);
+  const QRect principale = frameGeometry();
+  const QSize voulu = fiche_->size().grownBy(bords);
+  const Cadre c = arbrelio::Place_A_Cote({ecran.x(), ecran.y(), ecran.width(), ecran.height()},
+                                         {principale.x(), principale.y(), principale.width(), principale.height()},
+                                         voulu.width(), voulu.height(), Twips_X(9000));
+  fiche_->resize(QSize(c.largeur, c.hauteur).shrunkBy(bords));
+  fiche_->move(c.x, c.y);
 }
 
 bool fArbrelio::Demande_Abandon() {

@@ -59,6 +59,8 @@ class fArbrelio : public QMainWindow {
   void Fiche_Familiale(std::int32_t r = 0);
   fFiche* fiche() const { return fiche_; }
   void Annuler_Clique();  // the Annuler button
+  // Before the tables are released: the chart that reads them goes.
+  void Ferme_Fiche();
 
  protected:
   void closeEvent(QCloseEvent* evenement) override;
@@ -68,7 +70,7 @@ class fArbrelio : public QMainWindow {
   void Cree_Menus();
   void Cree_Barre_Etat();
   void Montre_Heure();
-  void Ferme_Fiche();
+  void Place_Fiche();
   bool Demande_Abandon();
 
   Etat etat_;

@@ -137,7 +137,15 @@ void fDossier::Ouvre(const QStringList& racines) {
   selectionne(racine);
   dossier_du_lecteur_[racine] = dossier_choisi_;
   if (!Change_Lecteur(racine)) return;
-  lDossierLu_->setText(Natif(dossier_choisi_));
+  Montre_Chemin(Natif(dossier_choisi_));
+}
+
+void fDossier::Montre_Chemin(const QString& chemin) {
+  lDossierLu_->setText(chemin);
+  // A label's text is not read by a screen reader when it is named: the
+  // path is the description of the label and of the folder tree.
+  lDossierLu_->setAccessibleDescription(chemin);
+  dlDossier_->setAccessibleDescription(chemin);
 }
 
 bool fDossier::Change_Lecteur(const QString& racine) {
@@ -167,7 +175,7 @@ void fDossier::Va_Au_Dossier(const QString& chemin) {
 }
 
 void fDossier::Choisit(const QString& chemin) {
-  lDossierLu_->setText(Natif(chemin));
+  Montre_Chemin(Natif(chemin));
   const QString racine = racine_courante_;
   if (!racine.isEmpty()) dossier_du_lecteur_[racine] = chemin;
 }

@@ -38,6 +38,8 @@ class fDossier : public QDialog {
 
  private:
   void Ouvre(const QStringList& racines);
+  // The chosen folder, shown and told to a screen reader.
+  void Montre_Chemin(const QString& chemin);
   void Va_Au_Dossier(const QString& chemin);
   // Scrolls the current folder into the middle of the tree.
   void Montre_Courant();

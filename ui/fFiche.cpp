@@ -1,6 +1,8 @@
 #include "ui/fFiche.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,7 +19,9 @@
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QStyle>
 #include <QSvgGenerator>
+#include <QWheelEvent>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -41,8 +45,8 @@ constexpr int Hauteur_Case = 68;
 constexpr int Pas_Niveau = 94;
 constexpr int Retrait_Enfant = 30;  // children hang from a rail on their column's left
 constexpr int Rail = 12;
-constexpr double Echelle_Min = 0.75;  // below it the chart scrolls instead of shrinking
-constexpr double Echelle_Max = 1.6;
+constexpr double Rayon_Femme = 22;  // the rounded corners of women's boxes
+constexpr double Coin_Coupe = 12;   // the cut corners of the others'
 constexpr std::size_t Resultats_Max = 500;
 
 QRectF Rectangle(const Case_Fiche& c) {
@@ -65,12 +69,11 @@ struct Apparence {
 Apparence Apparence_De(const Etat& etat, const Case_Fiche& c) {
   Apparence a;
   a.centre = c.place == Place::Individu;
-  QString description = Vers_Qt(Libelle_Place(c));
+  a.nom_accessible = Vers_Qt(Nom_Accessible(etat, c));
+  a.description = Vers_Qt(Description_Case(etat, c));
   if (c.ligne == 0) {
     a.vide = true;
     a.lignes[1] = Vers_Qt(Libelle_Case_Vide(c));
-    a.nom_accessible = a.lignes[1];
-    a.description = description;
     return a;
   }
   const Texte_Case t = Texte_De_Case(etat, c.ligne);
@@ -81,26 +84,20 @@ Apparence Apparence_De(const Etat& etat, const Case_Fiche& c) {
   a.lignes[2] = Vers_Qt(t.annees);
   if (t.ajoute)
     a.lignes[2] += (a.lignes[2].isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(parent ajouté)");
-  QStringList mots;
-  for (const QString& l : a.lignes)
-    if (!l.isEmpty()) mots << l;
-  a.nom_accessible = mots.join(QLatin1Char(' '));
-  if (t.sexe == 'M') description += QStringLiteral(", homme");
-  if (t.sexe == 'F') description += QStringLiteral(", femme");
-  a.description = description;
   return a;
 }
 
 // Men in square boxes, women in rounded ones, anyone else in boxes with cut
-// corners: the outline tells them apart without the colours.
-QPainterPath Contour(const QRectF& r, char sexe) {
+// corners: the outline tells them apart without the colours. The focus
+// ring follows the same outline at the chart's scale.
+QPainterPath Contour(const QRectF& r, char sexe, double echelle = 1) {
   QPainterPath p;
   if (sexe == 'M') {
     p.addRect(r);
   } else if (sexe == 'F') {
-    p.addRoundedRect(r, 22, 22);
+    p.addRoundedRect(r, Rayon_Femme * echelle, Rayon_Femme * echelle);
   } else {
-    const double k = 12;
+    const double k = Coin_Coupe * echelle;
     p.moveTo(r.left() + k, r.top());
     p.lineTo(r.right() - k, r.top());
     p.lineTo(r.right(), r.top() + k);
@@ -153,12 +150,14 @@ void Dessine_Case(QPainter& p, const QRectF& r, const Apparence& a, const QFont&
     const QString l = QFontMetricsF(*polices[i]).elidedText(a.lignes[i], Qt::ElideRight, texte.width());
     p.drawText(QRectF(texte.left(), texte.top() + i * h, texte.width(), h), Qt::AlignHCenter | Qt::AlignVCenter, l);
   }
-  // The sign too, where the font has it.
+  // The sign too, where the font has it, inside the outline: clear of the
+  // rounded or cut corner and of the border.
   const QChar signe = a.sexe == 'M' ? QChar(0x2642) : a.sexe == 'F' ? QChar(0x2640) : QChar();
   if (!signe.isNull() && QFontMetrics(police).inFont(signe)) {
     p.setFont(police);
     p.setPen(trait);
-    p.drawText(r.adjusted(0, 2, -6, 0), Qt::AlignRight | Qt::AlignTop, QString(signe));
+    const double retrait = a.sexe == 'F' ? Rayon_Femme * 0.45 : 5;
+    p.drawText(r.adjusted(0, retrait, -retrait, 0), Qt::AlignRight | Qt::AlignTop, QString(signe));
   }
   p.restore();
 }
@@ -175,6 +174,8 @@ class Case_Bouton : public QAbstractButton {
   std::size_t indice() const { return indice_; }
   std::function<void(std::size_t, Direction)> fleche;
   std::function<void()> origine;
+  char sexe = 0;  // the outline the focus ring follows; an empty box is square
+  double echelle = 1;
 
  protected:
   void paintEvent(QPaintEvent*) override {
@@ -183,7 +184,7 @@ class Case_Bouton : public QAbstractButton {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(palette().color(QPalette::Highlight), 3, Qt::SolidLine));
     p.setBrush(Qt::NoBrush);
-    p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+    p.drawPath(Contour(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), sexe, echelle));
   }
   void keyPressEvent(QKeyEvent* e) override {
     switch (e->key()) {
@@ -265,6 +266,7 @@ class Planche_Fiche : public QWidget {
       b->setAccessibleName(a.nom_accessible);
       b->setAccessibleDescription(a.description);
       b->setToolTip(a.nom_accessible);
+      b->sexe = a.vide ? 'M' : a.sexe;
       b->setCursor(a.vide || a.centre ? Qt::ArrowCursor : Qt::PointingHandCursor);
       b->show();
     }
@@ -277,27 +279,36 @@ class Planche_Fiche : public QWidget {
             2 * Marge + (fiche_->niveaux - 1) * Pas_Niveau + Hauteur_Case};
   }
 
-  // Fits the chart into `place` (the scroll area's viewport), within the
-  // scales that keep it readable.
-  void Ajuste(QSize place) {
+  // Fits the chart into `place` (the scroll area's viewport, `barre` the
+  // width of its scroll bar) at the user's zoom.
+  void Ajuste(QSize place, int barre, double zoom) {
     const QSize l = Taille_Logique();
-    const double s =
-        std::min(static_cast<double>(place.width()) / l.width(), static_cast<double>(place.height()) / l.height());
-    echelle_ = std::clamp(s, Echelle_Min, Echelle_Max);
+    echelle_ = Echelle_Fiche(l.width(), l.height(), place.width(), place.height(), barre, zoom);
     const QSize voulu(static_cast<int>(l.width() * echelle_), static_cast<int>(l.height() * echelle_));
+    // The room a scroll bar leaves, so that the other one does not show.
+    if (voulu.height() > place.height()) place.rwidth() -= barre;
+    if (voulu.width() > place.width()) place.rheight() -= barre;
     resize(voulu.expandedTo(place));
     Dispose();
   }
+  double echelle() const { return echelle_; }
 
-  // The whole chart, or only the boxes that meet `zone` (in the chart's units).
-  void Dessine(QPainter& p, const QRectF& zone = {}) const {
+  // The whole chart, or only the boxes that meet `zone` (in the chart's
+  // units). The font is sized in pixels, so that the screen, the PNG image
+  // and the SVG drawing keep the same proportions whatever their
+  // resolution; the SVG names a CSS family.
+  void Dessine(QPainter& p, const QRectF& zone = {}, const QString& famille = {}) const {
     if (fiche_ == nullptr) return;
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    QFont police = font();
+    police.setPixelSize(QFontInfo(font()).pixelSize());
+    if (!famille.isEmpty()) police.setFamilies({famille});
+    p.setFont(police);
     Dessine_Liens(p);
     for (std::size_t i = 0; i < fiche_->cases.size(); ++i) {
       const QRectF r = Rectangle(fiche_->cases[i]);
-      if (zone.isNull() || zone.intersects(r)) Dessine_Case(p, r, apparences_[i], font());
+      if (zone.isNull() || zone.intersects(r)) Dessine_Case(p, r, apparences_[i], police);
     }
   }
 
@@ -325,6 +336,7 @@ class Planche_Fiche : public QWidget {
     for (std::size_t i = 0; i < fiche_->cases.size() && i < cases_.size(); ++i) {
       const QRectF r = Rectangle(fiche_->cases[i]);
       cases_[i]->setGeometry(QRectF(origine_ + r.topLeft() * echelle_, r.size() * echelle_).toAlignedRect());
+      cases_[i]->echelle = echelle_;
     }
     update();
   }
@@ -387,19 +399,37 @@ class Planche_Fiche : public QWidget {
   QPointF origine_;
 };
 
-fFiche::fFiche(const Etat& etat, const Index_Navigation& index, Plateforme& plateforme,
+namespace {
+
+// The chart is a window to a screen reader, not a filler: a plain widget
+// made a window is otherwise given the role of a pane.
+QAccessibleInterface* Accessible_Fiche(const QString& classe, QObject* objet) {
+  if (classe != QLatin1String("arbrelio::fFiche") || !objet->isWidgetType()) return nullptr;
+  return new QAccessibleWidget(static_cast<QWidget*>(objet), QAccessible::Window);
+}
+
+}  // namespace
+
+fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& plateforme,
                std::function<void(std::int32_t)> suit, QWidget* parent)
     : QWidget(parent, Qt::Window), etat_(etat), plateforme_(plateforme), suit_(std::move(suit)) {
   setObjectName(QStringLiteral("fFiche"));
   setWindowTitle(QStringLiteral("Fiche familiale"));
+  static const bool fabrique = (QAccessible::installFactory(Accessible_Fiche), true);
+  (void)fabrique;
   recherche_.Construit(index);
 
   auto* lRecherche = new QLabel(QStringLiteral("&Rechercher :"), this);
   lRecherche->setObjectName(QStringLiteral("lRecherche"));
   tRecherche_ = new QLineEdit(this);
   tRecherche_->setObjectName(QStringLiteral("tRecherche"));
-  tRecherche_->setPlaceholderText(QStringLiteral("Nom, puis prénoms"));
-  tRecherche_->setToolTip(QStringLiteral("Tapez un nom, puis des prénoms : les individus qui conviennent sont listés"));
+  tRecherche_->setPlaceholderText(
+      QStringLiteral("Début du nom puis des prénoms, ou un seul mot du nom ou des prénoms"));
+  tRecherche_->setToolTip(
+      QStringLiteral("Tapez le début d'un nom, puis le début des prénoms (« emer jean », « de la tour c »), "
+                     "ou un seul mot, pris dans les noms comme dans les prénoms (« marie », « Jean-Baptiste ») : "
+                     "les individus qui conviennent sont listés"));
+  tRecherche_->setAccessibleDescription(tRecherche_->placeholderText());
   tRecherche_->setAccessibleName(QStringLiteral("Rechercher"));
   tRecherche_->setClearButtonEnabled(true);
   lRecherche->setBuddy(tRecherche_);
@@ -463,6 +493,13 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, Plateforme& plat
   connect(retour, &QShortcut::activated, this, &fFiche::Precedent);
   auto* avance = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_Right), this);
   connect(avance, &QShortcut::activated, this, &fFiche::Suivant);
+  // Ctrl+plus needs Shift on many layouts: Ctrl+= too, where the plus
+  // lies above it. The keypad's keys match the same shortcuts.
+  for (const QKeySequence& touches : {QKeySequence(QKeySequence::ZoomIn), QKeySequence(Qt::CTRL | Qt::Key_Equal)})
+    connect(new QShortcut(touches, this), &QShortcut::activated, this, [this] { Zoom(Pas_Zoom); });
+  connect(new QShortcut(QKeySequence(QKeySequence::ZoomOut), this), &QShortcut::activated, this,
+          [this] { Zoom(1 / Pas_Zoom); });
+  connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, this, &fFiche::Zoom_Initial);
 
   planche_->active = [this](std::size_t i) {
     if (i < fiche_.cases.size() && fiche_.cases[i].ligne != 0) Montre(fiche_.cases[i].ligne);
@@ -516,11 +553,23 @@ void fFiche::Affiche(std::int32_t r, bool suivre) {
   planche_->Affiche(fiche_);
   Ordonne_Tabulation();
   Met_A_L_Echelle();
-  if (!tRecherche_->hasFocus())
-    if (QWidget* b = Case(Case_Individu)) b->setFocus(Qt::OtherFocusReason);
-  if (QWidget* b = Case(Case_Individu)) vFiche_->ensureWidgetVisible(b, 40, 40);
-  Met_A_Jour_Historique();
+  // The browser follows first, so that the last thing a screen reader hears
+  // of is the new centre, in the chart that kept the focus.
   if (suivre && suit_) suit_(r);
+  QWidget* individu = Case(Case_Individu);
+  if (individu != nullptr && !tRecherche_->hasFocus()) {
+    // The same box may already hold the focus: it names someone else now.
+    if (individu->hasFocus()) {
+      QAccessibleEvent nom(individu, QAccessible::NameChanged);
+      QAccessible::updateAccessibility(&nom);
+      QAccessibleEvent focus(individu, QAccessible::Focus);
+      QAccessible::updateAccessibility(&focus);
+    } else {
+      individu->setFocus(Qt::OtherFocusReason);
+    }
+  }
+  if (individu != nullptr) vFiche_->ensureWidgetVisible(individu, 40, 40);
+  Met_A_Jour_Historique();
 }
 
 // Tab goes from the controls above to the individual, then through the
@@ -543,7 +592,29 @@ void fFiche::Met_A_Jour_Historique() {
   bEnregistrer_->setEnabled(fiche_.centre != 0);
 }
 
-void fFiche::Met_A_L_Echelle() { planche_->Ajuste(vFiche_->viewport()->size()); }
+void fFiche::Met_A_L_Echelle() {
+  const int barre = vFiche_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, vFiche_);
+  // The viewport without the scroll bars it may show: a bar that comes and
+  // goes would change the scale it depends on.
+  QSize place = vFiche_->maximumViewportSize();
+  planche_->Ajuste(place, barre, zoom_);
+  // The box being worked on stays in sight whatever the new size.
+  QWidget* focus = focusWidget();
+  for (std::size_t i = 0; i < fiche_.cases.size(); ++i)
+    if (Case(i) == focus) vFiche_->ensureWidgetVisible(focus, 8, 8);
+}
+
+void fFiche::Zoom(double facteur) {
+  zoom_ = std::clamp(zoom_ * facteur, Zoom_Min, Zoom_Max);
+  Met_A_L_Echelle();
+}
+
+void fFiche::Zoom_Initial() {
+  zoom_ = 1;
+  Met_A_L_Echelle();
+}
+
+double fFiche::echelle() const { return planche_->echelle(); }
 
 void fFiche::Cherche(const QString& texte) {
   lbResultats_->clear();
@@ -565,6 +636,8 @@ void fFiche::Cherche(const QString& texte) {
                                   : QStringLiteral("%1 individus").arg(r.total);
   if (r.total > r.lignes.size()) compte += QStringLiteral(", les %1 premiers listés").arg(r.lignes.size());
   lResultats_->setText(QStringLiteral("&Trouvés : ") + compte);
+  // Read with the list, where the keyboard goes to choose.
+  lbResultats_->setAccessibleDescription(QStringLiteral("Trouvés : ") + compte);
   if (lbResultats_->count() > 0) lbResultats_->setCurrentRow(0);
 }
 
@@ -578,6 +651,14 @@ void fFiche::Choisit_Resultat() {
 bool fFiche::eventFilter(QObject* objet, QEvent* evenement) {
   if (objet == vFiche_->viewport() && evenement->type() == QEvent::Resize) {
     Met_A_L_Echelle();
+    return false;
+  }
+  if (objet == vFiche_->viewport() && evenement->type() == QEvent::Wheel) {
+    const auto* roue = static_cast<QWheelEvent*>(evenement);
+    if (roue->modifiers() & Qt::ControlModifier) {
+      if (const int crans = roue->angleDelta().y(); crans != 0) Zoom(crans > 0 ? Pas_Zoom : 1 / Pas_Zoom);
+      return true;
+    }
     return false;
   }
   if (evenement->type() != QEvent::KeyPress) return false;
@@ -627,7 +708,7 @@ bool fFiche::Enregistre_Image(const QString& chemin) {
     QPainter p;
     ok = p.begin(&svg);
     if (ok) {
-      planche_->Dessine(p);
+      planche_->Dessine(p, {}, QStringLiteral("sans-serif"));
       ok = p.end();
     }
   } else if (ok) {
@@ -648,7 +729,9 @@ bool fFiche::Enregistre_Image(const QString& chemin) {
     const QString raison = fichier.errorString().isEmpty()
                                ? QString()
                                : QStringLiteral(" (") + fichier.errorString() + QStringLiteral(")");
-    plateforme_.Message(
+    // Over the chart, which gets the focus back.
+    plateforme_.Message_Sur(
+        this,
         Depuis_Qt(QStringLiteral("L'image n'a pas pu être enregistrée dans le fichier ") + chemin + raison +
                   QStringLiteral(".\nChoisissez un autre dossier ou un autre nom, puis recommencez.")),
         Icone::Erreur, Boutons::Ok, {});

@@ -18,7 +18,7 @@ namespace arbrelio {
 
 struct Etat;
 class Index_Navigation;
-class Plateforme;
+class PlateformeQt;
 class Planche_Fiche;
 
 // The family chart window "Fiche familiale": the individual, parents and
@@ -30,7 +30,7 @@ class fFiche : public QWidget {
  public:
   // `suit` shows a row in the main window's browser; `index` is the
   // browser's index of the same import.
-  fFiche(const Etat& etat, const Index_Navigation& index, Plateforme& plateforme,
+  fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& plateforme,
          std::function<void(std::int32_t)> suit, QWidget* parent = nullptr);
   ~fFiche() override;
 
@@ -50,6 +50,11 @@ class fFiche : public QWidget {
   // The box widget of fiche().cases[i].
   QWidget* Case(std::size_t i) const;
 
+  // Ctrl+plus, Ctrl+minus, Ctrl+0, and Ctrl with the wheel.
+  void Zoom(double facteur);
+  void Zoom_Initial();
+  double echelle() const;
+
  protected:
   bool eventFilter(QObject* objet, QEvent* evenement) override;
   void keyPressEvent(QKeyEvent* evenement) override;
@@ -64,12 +69,13 @@ class fFiche : public QWidget {
   void Ordonne_Tabulation();
 
   const Etat& etat_;
-  Plateforme& plateforme_;
+  PlateformeQt& plateforme_;
   std::function<void(std::int32_t)> suit_;
   Recherche_Noms recherche_;
   Fiche fiche_;
   std::vector<std::int32_t> historique_;
   std::size_t position_ = 0;
+  double zoom_ = 1;
 
   QLineEdit* tRecherche_;
   QLabel* lResultats_;

@@ -56,7 +56,7 @@ fPreferences::fPreferences(Etat& etat, QWidget* parent) : QDialog(parent), etat_
   frCasse->setGeometry(Twips(120, 1200, 4572, 1212));
   const Preferences stockees = Lit_Preferences();
   ckNomMajuscules_ =
-      Case(frCasse, "ckNomMajuscules", Twips(2160, 240, 2052, 252), Case_Cochee(stockees.nom_majuscules));
+      Case(frCasse, "ckNomMajuscules", Twips(2160, 360, 2052, 252), Case_Cochee(stockees.nom_majuscules));
   ckVilleMajuscules_ =
       Case(frCasse, "ckVilleMajuscules", Twips(2160, 720, 2172, 252), Case_Cochee(stockees.ville_majuscules));
   auto* lNom = Etiquette(frCasse, "lNomPatronymique", QStringLiteral("Nom patronymique :"), Twips(240, 360, 1812, 252),

@@ -42,7 +42,7 @@ TEST(Aide, LignesSansBlancFinalNiLigneFeedSeul) {
     debut = fin + 2;
     ++lignes;
   }
-  EXPECT_EQ(lignes, 108u);
+  EXPECT_EQ(lignes, 115u);
 }
 
 }  // namespace

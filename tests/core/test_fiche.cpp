@@ -232,6 +232,9 @@ TEST(Fiche, PlacesEtLibelles) {
       {5, Direction::Gauche, 4},  {6, Direction::Bas, 7},      // individual -> first spouse
       {7, Direction::Bas, 8},                                  // spouse -> first child
       {8, Direction::Bas, 9},     {9, Direction::Droite, 11},  // second child of union 1 -> the nearest line of union 2
+      {9, Direction::Bas, 10},                                 // the last child -> the next union's spouse
+      {10, Direction::Haut, 6},                                // a spouse -> the individual
+      {11, Direction::Bas, 11},                                // nothing after the last box
       {8, Direction::Droite, 11}, {11, Direction::Gauche, 8},
       {8, Direction::Haut, 7},    {7, Direction::Haut, 6},  // spouse -> individual
       {0, Direction::Haut, 0},                              // nothing above the grandparents
@@ -290,6 +293,21 @@ TEST(Fiche, RechercheSansCasseNiAccents) {
       {"", {}},
       {"   ", {}},
       {"d", {8, 2}, 2, 4},  // listed up to the maximum, all counted
+      // Beginnings: of the surname, then of first names, in their order.
+      {"emer jul", {4}},
+      {"du p l", {1}},
+      {"du l", {1, 3}},  // any first name, after the ones skipped: Pierre Louis, Luc
+      {"du l p", {}},    // but in their order
+      {"de la font j", {8}},
+      {"la fontaine", {8}},  // from a word inside a compound surname
+      {"fontaine j", {8}},
+      // A single word: surnames first (from their start, then a word inside),
+      // then first names.
+      {"jules", {4}},
+      {"zoe", {9}},
+      {"l", {8, 1, 3}},  // DE LA FONTAINE, then Pierre Louis and Luc by their surnames
+      {"fontaine", {8}},
+      {"a", {2, 5}},  // Albert, Anne
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.texte);
@@ -297,6 +315,117 @@ TEST(Fiche, RechercheSansCasseNiAccents) {
     EXPECT_EQ(r.lignes, c.lignes);
     EXPECT_EQ(r.total, c.total ? c.total : c.lignes.size());
   }
+}
+
+TEST(Fiche, RechercheParMotsDesNomsEtDesPrenoms) {
+  Etat etat;
+  const struct {
+    const char* nom;
+    const char* prenom;
+  } lignes[] = {
+      {"DE LA TOUR", "Charles"},       // 1
+      {"TOURNIER", "Marie"},           // 2
+      {"ÉMERY", "Jean-Baptiste"},      // 3
+      {"MARIE", "Louise"},             // 4
+      {"LATOUR", "Anne Marie"},        // 5
+      {"MARTIN-TOURNEL", "Baptiste"},  // 6
+  };
+  for (const auto& l : lignes) Ajoute_Ligne(etat, {.nom = W(l.nom), .prenom = W(l.prenom)});
+  Index_Navigation index;
+  index.Construit(etat);
+  Recherche_Noms recherche;
+  recherche.Construit(index);
+  const struct {
+    const char* texte;
+    std::vector<std::int32_t> lignes;
+  } cas[] = {
+      {"emer jean", {3}},     {"de la tour c", {1}},
+      {"tour", {2, 1, 6}},   // TOURNIER from its start, then DE LA TOUR, MARTIN-TOURNEL by a word inside
+      {"marie", {4, 5, 2}},  // the surname, then the first names by surname
+      {"Jean-Baptiste", {3}}, {"baptiste", {3, 6}},  // after a hyphen too
+      {"jean b", {}},                                // a first word of a surname is no first name
+      {"emery jean-b", {3}},  {"martin t", {6}},     // both words in the surname
+      {"martin-t", {6}},      {"martin b t", {}},
+  };
+  for (const auto& c : cas) {
+    SCOPED_TRACE(c.texte);
+    EXPECT_EQ(recherche.Cherche(etat, W(c.texte), 100).lignes, c.lignes);
+  }
+}
+
+TEST(Fiche, NomsAccessiblesEnToutesLettres) {
+  Etat etat;
+  etat.Trace.Ouvre_Memoire();
+  Ajoute_Ligne(etat, {.no = "1",
+                      .nom = W("ÉMERY"),
+                      .prenom = "Jean-Baptiste",
+                      .sexe = "M",
+                      .sosa = "12",
+                      .naissance = "12/03/1850",
+                      .deces = "1920",
+                      .no_mere = "9"});
+  Ajoute_Ligne(etat,
+               {.no = "2", .nom = "ROUX", .prenom = "Anne", .sexe = "F", .naissance = "vers 1855", .deces = "1901"});
+  Ajoute_Ligne(etat, {.no = "3", .nom = "ROUX", .prenom = "Camille", .naissance = "1880", .deces = "1950"});
+  Plateforme_Fictive plateforme{&etat};
+  Recherche_Parents(etat, plateforme);
+  const auto nom = [&etat](std::int32_t ligne, Place place = Place::Individu) {
+    Case_Fiche c;
+    c.place = place;
+    c.ligne = ligne;
+    return std::pair(Nom_Accessible(etat, c), Description_Case(etat, c));
+  };
+  using Paire = std::pair<std::string, std::string>;
+  EXPECT_EQ(nom(1), (Paire{"ÉMERY Jean-Baptiste, né en 1850, mort en 1920, Sosa 12", "Individu, homme"}));
+  EXPECT_EQ(nom(2, Place::Mere), (Paire{"ROUX Anne, née en 1855, morte en 1901", "Mère, femme"}));
+  EXPECT_EQ(nom(3, Place::Conjoint).first, "ROUX Camille, naissance en 1880, décès en 1950");
+  EXPECT_EQ(nom(3).second, "Individu, sexe inconnu");
+  EXPECT_EQ(nom(0, Place::Mere), (Paire{"Mère inconnue", "Mère"}));
+  // The mother that linking added.
+  const Fiche f = Fiche_Familiale(etat, 1);
+  EXPECT_TRUE(Nom_Accessible(etat, f.cases[5]).ends_with(", parent ajouté"));
+}
+
+TEST(Fiche, EchelleSelonLaPlaceEtLeZoom) {
+  struct Cas {
+    const char* nom;
+    double largeur, hauteur, place_l, place_h, zoom, echelle;
+  };
+  const Cas cas[] = {
+      {"petite fiche agrandie, jusqu'à la limite", 832, 300, 2000, 1000, 1, Echelle_Max},
+      {"tout montré quand c'est lisible", 832, 500, 832, 400, 1, 0.8},
+      {"trop haute : la largeur, moins la barre", 832, 2262, 940, 640, 1, (940.0 - 16) / 832},
+      {"trop haute et étroite : pas en dessous du minimum", 832, 2262, 400, 640, 1, Echelle_Min},
+      {"zoom", 832, 500, 832, 400, Pas_Zoom, 0.8 * Pas_Zoom},
+      {"zoom borné", 832, 500, 832, 400, 100, 0.8 * Zoom_Max},
+  };
+  for (const auto& c : cas)
+    EXPECT_DOUBLE_EQ(Echelle_Fiche(c.largeur, c.hauteur, c.place_l, c.place_h, 16, c.zoom), c.echelle) << c.nom;
+}
+
+TEST(Fiche, PlaceACoteDeLaFenetrePrincipale) {
+  struct Cas {
+    const char* nom;
+    Cadre ecran, principale;
+    int largeur, hauteur;
+    Cadre attendu;
+  };
+  const Cas cas[] = {
+      {"de la place à droite", {0, 0, 2560, 1400}, {300, 100, 1020, 630}, 970, 760, {1320, 100, 970, 760}},
+      {"plus de place à gauche", {0, 0, 2560, 1400}, {1400, 100, 1020, 630}, 970, 760, {430, 100, 970, 760}},
+      {"rétrécie pour tenir à côté", {0, 0, 1600, 1000}, {0, 40, 1020, 630}, 970, 760, {1020, 40, 580, 760}},
+      {"trop peu de place : contre le bord, sur la fenêtre",
+       {0, 0, 1600, 1000},
+       {290, 185, 1020, 630},
+       970,
+       760,
+       {630, 185, 970, 760}},
+      {"petit écran : réduite à l'écran", {0, 24, 1024, 676}, {5, 47, 1020, 630}, 970, 760, {0, 24, 970, 676}},
+      {"écran plus étroit que la fenêtre", {0, 0, 800, 600}, {0, 0, 800, 600}, 970, 760, {0, 0, 800, 600}},
+      {"en bas de l'écran : remontée", {0, 0, 2560, 1400}, {300, 900, 1020, 630}, 970, 760, {1320, 640, 970, 760}},
+  };
+  for (const auto& c : cas)
+    EXPECT_EQ(Place_A_Cote(c.ecran, c.principale, c.largeur, c.hauteur, 560), c.attendu) << c.nom;
 }
 
 }  // namespace

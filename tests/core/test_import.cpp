@@ -140,6 +140,46 @@ TEST_F(Import, ArretsSilencieux) {
   EXPECT_FALSE(plateforme.annuler_visible);
 }
 
+TEST_F(Import, UnImportArreteAvantLaLectureLaissePrecedentAffiche) {
+  Source("famille.csv", Utf8_Vers_Cp1252(Famille).texte);
+  plateforme.reponses = {Reponse::Non};
+  ASSERT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
+  const auto precedent = [this] {
+    EXPECT_TRUE(plateforme.navigateur_visible);
+    EXPECT_EQ(etat.NbIndividus, 3);
+    EXPECT_EQ(etat.NbUnions, 1);
+    EXPECT_EQ(etat.Individus.texte(2, champ::Prenom), "Louis");
+    EXPECT_EQ(plateforme.panneaux["nbIndividu"], "3 individus");
+  };
+  // The chooser cancelled, the mapping dialog closed, a source that is
+  // missing once chosen: the previous import stays, browser and counts.
+  const auto choix = plateforme.choix_source;
+  plateforme.choix_source = [](Etat&) {};
+  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Sans_Source);
+  precedent();
+  plateforme.choix_source = choix;
+  const auto correspondance = plateforme.correspondance;
+  plateforme.correspondance = [](Etat&) {};
+  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Sans_Affectation);
+  precedent();
+  plateforme.correspondance = correspondance;
+  plateforme.choix_source = [this](Etat& e) { e.Chemin_Source = dossier.chemin() / "absente.csv"; };
+  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
+  precedent();
+  EXPECT_FALSE(plateforme.sablier_ouvert);
+  EXPECT_FALSE(plateforme.annuler_visible);
+
+  // Once the reading starts, the browser goes before the tables.
+  std::string s = "Nom\n";
+  for (int i = 0; i < 10; ++i) s += "N\n";
+  Source("autre.txt", s);
+  plateforme.tours = 0;
+  plateforme.abandon_au_tour = 4;
+  EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Abandon);
+  EXPECT_FALSE(plateforme.navigateur_visible);
+  EXPECT_EQ(plateforme.panneaux["nbIndividu"], "");
+}
+
 TEST_F(Import, AbandonPendantLaLecture) {
   std::string s = "Nom\n";
   for (int i = 0; i < 10; ++i) s += "N\n";

@@ -106,6 +106,7 @@ class Pannes : public ::testing::Test {
   std::string ancien_ged, anciens_liens, ancienne_trace;
   ino_t inode_liens = 0;
   std::size_t descripteurs = 0;
+  std::int32_t individus_avant = 0;
 
   void SetUp() override {
     etat.Dossier_Gedcom = dossier.chemin() / "ged";
@@ -127,6 +128,7 @@ class Pannes : public ::testing::Test {
     ASSERT_FALSE(anciens_liens.empty());
     ancienne_trace = Lit_Fichier(trace);
     inode_liens = Inode(liens);
+    individus_avant = etat.NbIndividus;
     plateforme.messages.clear();
     descripteurs = Descripteurs_Ouverts();
   }
@@ -162,7 +164,12 @@ class Pannes : public ::testing::Test {
     EXPECT_TRUE(texte.ends_with("\nAttention, ce traitement va être abandonné !")) << texte;
     EXPECT_FALSE(plateforme.sablier_ouvert);
     EXPECT_FALSE(plateforme.annuler_visible);
-    EXPECT_FALSE(plateforme.navigateur_visible);
+    // A failure before the source is read leaves the previous import on
+    // screen, whole; after, the browser is gone with the tables.
+    if (plateforme.navigateur_visible) {
+      EXPECT_EQ(etat.NbIndividus, individus_avant);
+      EXPECT_GT(etat.Individus.capacite(), 0);
+    }
     EXPECT_FALSE(etat.Trace.ouvert());
   }
 
@@ -618,6 +625,7 @@ TEST_F(Pannes, NomDeFichierTropLong) {
   plateforme.choix_source = [longue](Etat& e) { e.Chemin_Source = longue; };
   EXPECT_EQ(Lance_Import(etat, plateforme), Fin_Import::Erreur);
   Verifie_Rapport(dossier.chemin() / (std::string(250, 'n') + "_Liens_AR.txt"), "le nom est trop long");
+  EXPECT_TRUE(plateforme.navigateur_visible);  // stopped before reading
   Verifie_Rien_Ne_Traine();
   Verifie_Anciens_Intacts();
   plateforme.choix_source = [this](Etat& e) { e.Chemin_Source = source; };

@@ -156,7 +156,7 @@ TEST(Visualise, NonAucunProgrammeEtEchec) {
   aucun.reponses = {Reponse::Oui};
   Visualise_Fichier(aucun, "/g/t.txt", "Log");
   ASSERT_EQ(aucun.messages.size(), 2u);
-  EXPECT_EQ(aucun.messages[1].texte, "Aucun programme ne permet  d'ouvrir le fichier : \n/g/t.txt");
+  EXPECT_EQ(aucun.messages[1].texte, "Aucun programme ne permet d'ouvrir le fichier : \n/g/t.txt");
   EXPECT_EQ(aucun.messages[1].icone, Icone::Avertissement);
 
   test::Plateforme_Fictive echec;

@@ -24,6 +24,18 @@ sleep 0.3
 xdotool key f
 fiche=$(attend_fenetre "Fiche familiale" "$principale")
 sleep 0.5
+# The chart fits the screen; where the screen has room beside the main
+# window, it stands there, over none of it.
+read -r ecran_l ecran_h < <(xdotool getdisplaygeometry)
+read -r fx fy fl fh < <(geometrie "$fiche")
+read -r px py pl ph < <(geometrie "$principale")
+[ "$fx" -ge 0 ] && [ "$fy" -ge 0 ] && [ $((fx + fl)) -le "$ecran_l" ] && [ $((fy + fh)) -le "$ecran_h" ] ||
+  echec "la fiche ($fl x $fh en $fx,$fy) dépasse l'écran ($ecran_l x $ecran_h)"
+if [ $((ecran_l - pl)) -ge 600 ]; then
+  [ $((fx + fl)) -le "$px" ] || [ "$fx" -ge $((px + pl)) ] ||
+    echec "la fiche ($fx..$((fx + fl))) couvre la fenêtre principale ($px..$((px + pl)))"
+fi
+image fFiche_ouverte
 touches "$fiche" Up Return
 sleep 0.3
 image fFiche

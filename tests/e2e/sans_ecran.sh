@@ -18,5 +18,11 @@ for cas in "sans DISPLAY" "DISPLAY injoignable"; do
   grep -q "besoin d'une session graphique" "$travail/erreurs" || { echo "$cas : message absent" >&2; cat "$travail/erreurs" >&2; exit 1; }
   grep -q "arbrelio-convert" "$travail/erreurs" || { echo "$cas : conversion non indiquée" >&2; exit 1; }
   if grep -qi "reinstall" "$travail/erreurs"; then echo "$cas : conseil de réinstaller" >&2; exit 1; fi
+  # Nothing but the French message: no line of Qt's before it.
+  if grep -qv -e "besoin d'une session graphique" -e "arbrelio-convert" "$travail/erreurs"; then
+    echo "$cas : lignes en trop :" >&2
+    cat "$travail/erreurs" >&2
+    exit 1
+  fi
 done
 echo "sans écran : message en français, code 1"

@@ -5,6 +5,7 @@
 #   CAS            the case whose source.csv is copied into TRAVAIL
 #   TRAVAIL        the test's folder (emptied here)
 #   CAPTURE_ECRAN  the screenshot program; pictures go to TRAVAIL/images
+# The screen is 1280x1024 unless ECRAN_X11 says otherwise (1024x700...).
 # Exit status 77 (skipped) when Xvfb or xdotool is missing. The whole test
 # fails after DELAI_X11 seconds (90 by default) rather than hang.
 
@@ -57,7 +58,7 @@ echec() {
 
 # Xvfb takes a free display and writes its number once it accepts clients;
 # -noreset: no reset (and refused connections) each time the last client leaves.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$travail/affichage" 2>"$travail/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 "${ECRAN_X11:-1280x1024}x24" -nolisten tcp -noreset 3>"$travail/affichage" 2>"$travail/xvfb.log" &
 pid_x=$!
 for _ in $(seq 100); do
   [ -s "$travail/affichage" ] && break
@@ -95,6 +96,13 @@ lance_programme() {
 
 # The visible window named exactly $1 that is none of the ids given after
 # it, waited for by polling (20 s at most).
+# A window's place and size on the screen: "X Y LARGEUR HAUTEUR".
+geometrie() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$1")"
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
 attend_fenetre() {
   local nom=$1
   shift

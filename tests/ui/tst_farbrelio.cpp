@@ -89,7 +89,7 @@ class Tst_fArbrelio : public QObject {
           {"mFichierTiret0", QString()},
           {"mFichierQuitter", QStringLiteral("&Quitter")}}},
         {"mOutils",
-         QStringLiteral("Outils"),
+         QStringLiteral("&Outils"),
          {{"mOutilsPreferences", QStringLiteral("Préférences...")},
           {"mOutilsOptions", QStringLiteral("Options...")},
           {"mOutilsTiret0", QString()},
@@ -249,7 +249,7 @@ class Tst_fArbrelio : public QObject {
     QVERIFY(!f.Charge(chemin));
     QCOMPARE(boites.vues.size(), 1);
     QCOMPARE(boites.vues[0].texte,
-             QStringLiteral("L'application tst_farbrelio est déjà en cours d'exécution sur votre poste"));
+             QStringLiteral("L'application Arbrelio est déjà en cours d'exécution sur votre poste."));
     QCOMPARE(boites.vues[0].icone, Icone::Avertissement);
     QCOMPARE(boites.vues[0].boutons, Boutons::Ok);
 

@@ -12,7 +12,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QMessageBox>
 #include <QScrollBar>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -24,6 +27,7 @@
 #include "ui/Navigateur.h"
 #include "ui/Outils_Fenetres.h"
 #include "ui/PlateformeQt.h"
+#include "ui/Twips.h"
 #include "ui/fArbrelio.h"
 #include "ui/fFiche.h"
 #include "Capture.h"
@@ -216,27 +220,37 @@ class Tst_fFiche : public QObject {
   void contenu_et_noms_accessibles() {
     f_->Fiche_Familiale(Pierre);
     const QStringList noms = Noms(fiche());
+    // The years in words, as a speech engine cannot read "°1850 +1920".
     const QStringList attendus{
-        QStringLiteral("DUPONT Jacques °1820 [4]"),
+        QStringLiteral("DUPONT Jacques, né en 1820, Sosa 4"),
         QStringLiteral("Grand-mère paternelle inconnue"),
         QStringLiteral("Grand-père maternel inconnu"),
-        QStringLiteral("?inconnue1 ? (parent ajouté)"),
-        QStringLiteral("DUPONT Louis °1850 [2]"),
-        QStringLiteral("MARTIN Marie °1855 [3]"),
-        QStringLiteral("DUPONT Pierre °1880 +1945 [1]"),
-        QStringLiteral("BERNARD Anne °1885"),
-        QStringLiteral("DUPONT Paul °1906"),
-        QStringLiteral("DUPONT Jeanne °1908"),
+        QStringLiteral("?inconnue1 ?, parent ajouté"),
+        QStringLiteral("DUPONT Louis, né en 1850, Sosa 2"),
+        QStringLiteral("MARTIN Marie, née en 1855, Sosa 3"),
+        QStringLiteral("DUPONT Pierre, né en 1880, mort en 1945, Sosa 1"),
+        QStringLiteral("BERNARD Anne, née en 1885"),
+        QStringLiteral("DUPONT Paul, né en 1906"),
+        QStringLiteral("DUPONT Jeanne, née en 1908"),
         QStringLiteral("ROUX Lucie"),
-        QStringLiteral("DUPONT Henri °1921"),  // the couple-only line is not there
+        QStringLiteral("DUPONT Henri, naissance en 1921"),  // the couple-only line is not there
     };
     QCOMPARE(noms, attendus);
     QAccessibleInterface* a = QAccessible::queryAccessibleInterface(fiche().Case(Case_Individu));
     QCOMPARE(a->role(), QAccessible::Button);
-    QCOMPARE(a->text(QAccessible::Description), QStringLiteral("Individu, homme"));
-    QCOMPARE(Nom_Accessible(fiche().Case(9)).isEmpty(), false);
-    QCOMPARE(QAccessible::queryAccessibleInterface(fiche().Case(9))->text(QAccessible::Description),
-             QStringLiteral("Enfant 2 de l'union 1, femme"));
+    const auto description = [](QWidget* w) {
+      return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(fiche().Case(Case_Individu)), QStringLiteral("Individu, homme"));
+    QCOMPARE(description(fiche().Case(9)), QStringLiteral("Enfant 2 de l'union 1, femme"));
+    QCOMPARE(description(fiche().Case(11)), QStringLiteral("Enfant 1 de l'union 2, sexe inconnu"));
+    QCOMPARE(description(fiche().Case(1)), QStringLiteral("Grand-mère paternelle"));
+    // What the eye reads is left as it was.
+    QCOMPARE(fiche().Case(Case_Individu)->toolTip(), attendus[Case_Individu]);
+    // The chart is a window to a screen reader.
+    QCOMPARE(QAccessible::queryAccessibleInterface(&fiche())->role(), QAccessible::Window);
+    QCOMPARE(QAccessible::queryAccessibleInterface(&fiche())->text(QAccessible::Name),
+             QStringLiteral("Fiche familiale"));
   }
 
   void clic_recentre_et_le_navigateur_suit() {
@@ -273,8 +287,13 @@ class Tst_fFiche : public QObject {
         {Qt::Key_Up, 2},     // her father, unknown
         {Qt::Key_Down, 5},
         {Qt::Key_Down, Case_Individu},
-        {Qt::Key_Down, 7},    // first wife
-        {Qt::Key_Down, 8},    // first child
+        {Qt::Key_Down, 7},   // first wife
+        {Qt::Key_Down, 8},   // first child
+        {Qt::Key_Down, 9},   // second, the last of the first union
+        {Qt::Key_Down, 10},  // then the next union's spouse, as drawn
+        {Qt::Key_Up, Case_Individu},
+        {Qt::Key_Down, 7},
+        {Qt::Key_Down, 8},
         {Qt::Key_Right, 11},  // the child of the second union
         {Qt::Key_Home, Case_Individu},
         {Qt::Key_Up, 4},
@@ -367,6 +386,19 @@ class Tst_fFiche : public QObject {
     QCOMPARE(fiche().centre(), Jules);
     QCOMPARE(nav()->Individu_Choisi(), Jules);
 
+    // Beginnings of a surname and of first names; a first name alone.
+    t->clear();
+    QTest::keyClicks(t, QStringLiteral("dup je"));
+    QCOMPARE(lb->count(), 1);
+    QCOMPARE(lb->item(0)->text(), QStringLiteral("DUPONT Jeanne  °1908"));
+    t->clear();
+    QTest::keyClicks(t, QStringLiteral("rose"));
+    QCOMPARE(lb->count(), 3);
+    QCOMPARE(lb->item(0)->text(), QStringLiteral("FEMME1 Rose "));
+    QCOMPARE(l->text(), QStringLiteral("&Trouvés : 3 individus"));
+    QCOMPARE(lb->accessibleDescription(), QStringLiteral("Trouvés : 3 individus"));
+    QVERIFY(t->placeholderText().contains(QStringLiteral("prénoms")));
+
     t->clear();
     QTest::keyClicks(t, QStringLiteral("sp"));  // couple-only lines are nobody
     QCOMPARE(lb->count(), 0);
@@ -412,6 +444,12 @@ class Tst_fFiche : public QObject {
     QVERIFY(texte.contains(QStringLiteral("<svg")));
     QVERIFY(texte.contains(QStringLiteral("DUPONT")));
     QVERIFY(messages.isEmpty());
+    // A CSS family, and the text as large as on screen next to the boxes.
+    QVERIFY(texte.contains(QStringLiteral("font-family=\"sans-serif\"")));
+    QVERIFY2(!texte.contains(QStringLiteral("Sans Serif")),
+             qPrintable(texte.mid(texte.indexOf(QStringLiteral("Sans Serif")) - 300, 600)));
+    const int pixels = QFontInfo(fiche().Case(Case_Individu)->font()).pixelSize();
+    QVERIFY2(texte.contains(QStringLiteral("font-size=\"%1\"").arg(pixels)), qPrintable(texte.left(3000)));
 
     // A folder that does not exist: the user is told, nothing is written.
     const QString ailleurs = dossier_.filePath(QStringLiteral("absent/fiche.png"));
@@ -437,7 +475,7 @@ class Tst_fFiche : public QObject {
     Active();
     Touche(Qt::Key_Down);
     for (int i = 0; i < 20; ++i) Touche(Qt::Key_Down);
-    QCOMPARE(Nom_Accessible(fiche().focusWidget()), QStringLiteral("LEROY Enfant 20 °1745"));
+    QCOMPARE(Nom_Accessible(fiche().focusWidget()), QStringLiteral("LEROY Enfant 20, née en 1745"));
     QVERIFY(zone->verticalScrollBar()->value() > 0);
 
     // A small chart grows with the window, up to a limit.
@@ -448,19 +486,120 @@ class Tst_fFiche : public QObject {
     QVERIFY(planche->height() <= zone->viewport()->height());
   }
 
-  void l_import_ferme_la_fiche() {
+  void la_fiche_reste_jusqu_a_la_lecture_suivante() {
     f_->Fiche_Familiale(Pierre);
+    Clique(4);
     QVERIFY(f_->fiche() != nullptr);
+    // An import that stops before reading (the chooser cancelled, a source
+    // that cannot be opened): the chart, its history and the browser stay.
+    bool ouverte_pendant = false;
+    f_->Remplace_Import([&](Etat&, Plateforme&) { ouverte_pendant = f_->fiche() != nullptr; });
+    f_->Importer();
+    QVERIFY(ouverte_pendant);
+    QVERIFY(f_->fiche() != nullptr && fiche().isVisible());
+    QCOMPARE(fiche().centre(), Louis);
+    QVERIFY(fiche().findChild<QPushButton*>(QStringLiteral("bPrecedent"))->isEnabled());
+    QVERIFY(nav()->isVisible());
+    QVERIFY(menu_->isEnabled());
+
+    // Once it reads, the chart goes with the browser, before the tables.
     bool fermee_pendant = false;
-    f_->Remplace_Import([&](Etat&, Plateforme& plateforme) {
-      fermee_pendant = f_->fiche() == nullptr && !menu_->isEnabled();
-      plateforme.Navigateur_Visible(false);  // abandoned before the browser is filled
+    f_->Remplace_Import([&](Etat& etat, Plateforme& plateforme) {
+      plateforme.Navigateur_Visible(false);
+      fermee_pendant = f_->fiche() == nullptr && !nav()->isVisible();
+      etat.Vide_Individus();
+      etat.Vide_Unions();
     });
     f_->Importer();
     QVERIFY(fermee_pendant);
     QVERIFY(!menu_->isEnabled());
     f_->Fiche_Familiale(Pierre);
     QVERIFY(f_->fiche() == nullptr);
+  }
+
+  // The chart keeps the focus when it re-centres, the browser following
+  // without taking it; a failed image's box is the chart's.
+  void le_focus_reste_dans_la_fiche() {
+    f_->Fiche_Familiale(Pierre);
+    Active();
+    Touche(Qt::Key_Up);
+    Touche(Qt::Key_Return);
+    QCOMPARE(fiche().centre(), Louis);
+    QCOMPARE(QApplication::focusWidget(), fiche().Case(Case_Individu));
+    QCOMPARE(nav()->Individu_Choisi(), Louis);
+    Touche(Qt::Key_Left, Qt::AltModifier);
+    QCOMPARE(fiche().centre(), Pierre);
+    QCOMPARE(QApplication::focusWidget(), fiche().Case(Case_Individu));
+    QCOMPARE(QApplication::activeWindow(), &fiche());
+
+    auto* bEnregistrer = fiche().findChild<QPushButton*>(QStringLiteral("bEnregistrer"));
+    bEnregistrer->setFocus(Qt::OtherFocusReason);
+    QWidget* parent = nullptr;
+    QString texte;
+    QTimer::singleShot(0, this, [&] {
+      auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      QVERIFY(boite != nullptr);
+      parent = boite->parentWidget();
+      texte = boite->text();
+      boite->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+    });
+    QVERIFY(!fiche().Enregistre_Image(dossier_.filePath(QStringLiteral("absent/fiche.png"))));
+    QCOMPARE(parent, &fiche());
+    QVERIFY(texte.startsWith(QStringLiteral("L'image n'a pas pu être enregistrée")));
+    QCOMPARE(fiche().focusWidget(), bEnregistrer);
+  }
+
+  // The chart uses the window's room, is zoomed by keyboard and wheel, and
+  // keeps the box being worked on in sight.
+  void zoom_et_taille() {
+    f_->Fiche_Familiale(Jean);
+    auto* zone = fiche().findChild<QScrollArea*>(QStringLiteral("vFiche"));
+    fiche().resize(1000, 700);
+    Active();
+    QApplication::processEvents();
+    // Too tall to fit: it takes the room's width and scrolls down.
+    QWidget* planche = zone->widget();
+    QVERIFY(planche->height() > zone->viewport()->height());
+    QVERIFY2(planche->width() >= zone->viewport()->width() - 2,
+             qPrintable(QStringLiteral("%1 < %2").arg(planche->width()).arg(zone->viewport()->width())));
+    QVERIFY(zone->horizontalScrollBar()->maximum() == 0);
+    const double echelle = fiche().echelle();
+    QVERIFY(echelle > 1);
+    Touche(Qt::Key_Plus, Qt::ControlModifier);
+    QCOMPARE(fiche().echelle(), echelle * Pas_Zoom);
+    Touche(Qt::Key_Minus, Qt::ControlModifier);
+    Touche(Qt::Key_Minus, Qt::ControlModifier);
+    QCOMPARE(fiche().echelle(), echelle / Pas_Zoom);
+    Touche(Qt::Key_0, Qt::ControlModifier);
+    QCOMPARE(fiche().echelle(), echelle);
+    QWheelEvent roue(QPointF(50, 50), zone->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                     Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(zone->viewport(), &roue);
+    QCOMPARE(fiche().echelle(), echelle * Pas_Zoom);
+    Touche(Qt::Key_0, Qt::ControlModifier);
+
+    // The last child focused, then the window made smaller: still in sight.
+    for (int i = 0; i < 21; ++i) Touche(Qt::Key_Down);
+    QWidget* enfant = fiche().focusWidget();
+    QCOMPARE(Nom_Accessible(enfant), QStringLiteral("LEROY Enfant 20, née en 1745"));
+    fiche().resize(700, 450);
+    QApplication::processEvents();
+    const QRect vue(enfant->mapTo(zone->viewport(), QPoint()), enfant->size());
+    QVERIFY2(zone->viewport()->rect().contains(vue),
+             qPrintable(QStringLiteral("%1,%2").arg(vue.top()).arg(vue.bottom())));
+  }
+
+  // On a screen too small for it, the chart is made smaller, title bar
+  // included; where there is room beside the main window, it goes there.
+  void place_a_l_ecran() {
+    const QRect ecran = Ecran_Disponible(f_.get());
+    f_->Fiche_Familiale(Pierre);
+    QApplication::processEvents();
+    QVERIFY2(ecran.contains(fiche().frameGeometry()), qPrintable(QStringLiteral("%1x%2 dans %3x%4")
+                                                                     .arg(fiche().frameGeometry().width())
+                                                                     .arg(fiche().frameGeometry().height())
+                                                                     .arg(ecran.width())
+                                                                     .arg(ecran.height())));
   }
 
   void images_de_la_documentation() {

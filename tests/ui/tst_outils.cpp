@@ -1,10 +1,13 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -112,6 +115,10 @@ class TestOutils : public QObject {
       QCOMPARE(cb->itemData(i).toInt(), i + 1);
     }
     QCOMPARE(cb->currentText(), QStringLiteral("ANSI"));
+    // Each check box on the line of its heading.
+    for (const auto& [ck, l] :
+         {std::pair("ckNomMajuscules", "lNomPatronymique"), std::pair("ckVilleMajuscules", "lNomCommune")})
+      QCOMPARE(Controle<QCheckBox>(&f, ck)->geometry().center().y(), Controle<QLabel>(&f, l)->geometry().center().y());
     QVERIFY(Controle<QCheckBox>(&f, "ckNomMajuscules")->isChecked());
     QVERIFY(Controle<QCheckBox>(&f, "ckVilleMajuscules")->isChecked());
     Controle<QCheckBox>(&f, "ckNomMajuscules")->setChecked(false);
@@ -441,6 +448,13 @@ class TestOutils : public QObject {
     // Down moves to the next folder and chooses it, as a click does.
     QTest::keyClick(arbre, Qt::Key_Down);
     QCOMPARE(Controle<QLabel>(&f, "lDossierLu")->text(), QDir::toNativeSeparators(suivant));
+    // The path is read where the focus is, and on the label (whose text a
+    // screen reader does not read).
+    const auto description = [](QWidget* w) {
+      return QAccessible::queryAccessibleInterface(w)->text(QAccessible::Description);
+    };
+    QCOMPARE(description(arbre), QDir::toNativeSeparators(suivant));
+    QCOMPARE(description(Controle<QLabel>(&f, "lDossierLu")), QDir::toNativeSeparators(suivant));
   }
 
   void dossier_lecteur_illisible() {
@@ -529,6 +543,26 @@ class TestOutils : public QObject {
     Montre_Et_Capture(&f, "fInfo");
     QTest::mouseClick(Controle<QPushButton>(&f, "bFermer"), Qt::LeftButton);
     QVERIFY(!f.isVisible());
+  }
+
+  // Last, since it changes the whole program's language: every Qt text the
+  // user meets is French, the file dialogs' included.
+  void traductions_de_qt() {
+    Installe_Traductions_Qt();
+    QCOMPARE(QCoreApplication::translate("QAbstractFileIconProvider", "Folder", "All other platforms"),
+             QStringLiteral("Dossier"));
+    QCOMPARE(QCoreApplication::translate("QFileDialog", "Look in:"), QStringLiteral("Voir dans :"));
+    QTemporaryDir racine;
+    QVERIFY(QDir(racine.path()).mkdir(QStringLiteral("sous")));
+    QFileDialog d(nullptr, QStringLiteral("Enregistrer l'image"), racine.path());
+    d.setOption(QFileDialog::DontUseNativeDialog);
+    auto* modele = d.findChild<QFileSystemModel*>();
+    QVERIFY(modele != nullptr);
+    QTRY_VERIFY(modele->index(racine.path() + QStringLiteral("/sous")).isValid());
+    const QModelIndex sous = modele->index(racine.path() + QStringLiteral("/sous"));
+    QTRY_COMPARE(modele->data(sous.siblingAtColumn(2)).toString(), QStringLiteral("Dossier"));
+    QCOMPARE(modele->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Nom"));
+    QCOMPARE(QLocale().language(), QLocale::French);
   }
 };
 

@@ -17,6 +17,7 @@
 #include <QTimer>
 
 #include "core/Texte.h"
+#include "ui/Outils_Fenetres.h"
 #include "ui/PlateformeQt.h"
 #include "ui/fArbrelio.h"
 #include "Capture.h"
@@ -137,6 +138,7 @@ class Tst_PlateformeQt : public QObject {
     QVERIFY2(largeur_boite >= largeur_invite,
              qPrintable(QStringLiteral("%1 < %2").arg(largeur_boite).arg(largeur_invite)));
 
+    f.plateforme().Remplace_Messages([](std::string_view, Icone, Boutons) { return Reponse::Oui; });
     QTimer::singleShot(0, this, [&] {
       auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       QVERIFY(boite != nullptr);
@@ -145,29 +147,32 @@ class Tst_PlateformeQt : public QObject {
     QCOMPARE(f.plateforme().Saisie("x", "Recherche de la mère"sv, "0"), std::string());
   }
 
-  // "Répondre 0 (inconnu) aux questions suivantes de cet import": ticked
-  // with the answer 0, the rest of this import answers 0 unasked; ticked
-  // with another answer, or cancelled, it changes nothing.
+  // "Répondre 0 (inconnu) aux questions suivantes de cet import": ticked,
+  // this question takes the answer typed and the rest of this import 0
+  // unasked; a question left empty changes nothing.
   void saisie_zero_pour_la_suite() {
     fArbrelio f;
     f.plateforme().Nouvel_Import();
+    f.plateforme().Remplace_Messages([](std::string_view, Icone, Boutons) { return Reponse::Oui; });
     int boites = 0;
     // Answers the next box, if one opens, with this text and this tick.
-    const auto repond = [&](const QString& texte, bool coche, bool annule = false) {
-      QTimer::singleShot(0, this, [&boites, texte, coche, annule] {
+    const auto repond = [&](const QString& texte, bool coche, bool annule = false, bool deja_coche = false) {
+      QTimer::singleShot(0, this, [&boites, texte, coche, annule, deja_coche] {
         auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (boite == nullptr) return;
         ++boites;
         auto* ck = boite->findChild<QCheckBox*>(QStringLiteral("ckZero"));
         QVERIFY(ck != nullptr);
         QCOMPARE(ck->text(), QStringLiteral("Répondre 0 (inconnu) aux questions suivantes de cet import"));
-        QVERIFY(!ck->isChecked());
+        QCOMPARE(ck->isChecked(), deja_coche);
         ck->setChecked(coche);
         boite->findChild<QLineEdit*>(QStringLiteral("tSaisie"))->setText(texte);
         boite->findChild<QPushButton*>(annule ? QStringLiteral("bAnnuler") : QStringLiteral("bOK"))->click();
       });
     };
-    const auto question = [&f] { return f.plateforme().Saisie("Le père est-il :", "Recherche du père"sv, "0"); };
+    const auto question = [&f](const char* invite = "Le père est-il :") {
+      return f.plateforme().Saisie(invite, "Recherche du père"sv, "0");
+    };
     struct Cas {
       const char* texte;
       bool coche, annule;
@@ -175,10 +180,10 @@ class Tst_PlateformeQt : public QObject {
       int boites;  // boxes shown by this question and the next one
     };
     const Cas cas[] = {
-        {"2", true, false, "2", 2},   // ticked, but not 0
-        {"0", true, true, "", 2},     // ticked, then cancelled
-        {"0", false, false, "0", 2},  // 0, not ticked
+        {"2", true, false, "2", 1},   // ticked with another answer than 0: it applies all the same
         {"0", true, false, "0", 1},   // the next question is not asked
+        {"0", true, true, "", 2},     // ticked, then the import abandoned: no effect
+        {"0", false, false, "0", 2},  // 0, not ticked
     };
     for (const Cas& c : cas) {
       f.plateforme().Nouvel_Import();
@@ -186,17 +191,74 @@ class Tst_PlateformeQt : public QObject {
       repond(QString::fromLatin1(c.texte), c.coche, c.annule);
       QCOMPARE(question(), c.reponse);
       repond(QStringLiteral("1"), false);
-      const std::string suivante = question();
+      const std::string suivante = question("La mère est-elle :");
       QCOMPARE(boites, c.boites);
       QCOMPARE(suivante, c.boites == 1 ? std::string("0") : std::string("1"));
       QTest::qWait(0);  // the answer of a box that never opened is dropped
     }
+    // The question ticked, asked again because its answer was refused,
+    // shows again, still ticked; the others are answered 0.
+    f.plateforme().Nouvel_Import();
+    boites = 0;
+    repond(QStringLiteral("9"), true);
+    QCOMPARE(question(), std::string("9"));
+    repond(QStringLiteral("1"), true, false, true);
+    QCOMPARE(question(), std::string("1"));
+    QCOMPARE(boites, 2);
+    QCOMPARE(question("La mère est-elle :"), std::string("0"));
     // The next import asks again.
     f.plateforme().Nouvel_Import();
     boites = 0;
     repond(QStringLiteral("3"), false);
     QCOMPARE(question(), std::string("3"));
     QCOMPARE(boites, 1);
+  }
+
+  // Escape, the close box, Annuler or OK on an empty field abandon the
+  // import only once the user says so; on Non the question stays, as typed.
+  void saisie_vide_demande_confirmation() {
+    fArbrelio f;
+    f.plateforme().Nouvel_Import();
+    QStringList demandes;
+    Reponse reponse = Reponse::Non;
+    bool question_visible = true;
+    f.plateforme().Remplace_Messages([&](std::string_view texte, Icone icone, Boutons boutons) {
+      demandes << Vers_Qt(texte);
+      const QWidget* boite = QApplication::activeModalWidget();
+      question_visible = question_visible && boite != nullptr && boite->objectName() == QStringLiteral("fSaisie") &&
+                         boite->isVisible();
+      if (icone != Icone::Question || boutons != Boutons::Oui_Non) return Reponse::Ok;
+      return reponse;
+    });
+    QTimer::singleShot(0, this, [&] {
+      auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      QVERIFY(boite != nullptr);
+      auto* champ = boite->findChild<QLineEdit*>(QStringLiteral("tSaisie"));
+      champ->setText(QStringLiteral("2"));
+      QTest::keyClick(champ, Qt::Key_Escape);
+      boite->close();
+      boite->findChild<QPushButton*>(QStringLiteral("bAnnuler"))->click();
+      QVERIFY(boite->isVisible());
+      QCOMPARE(champ->text(), QStringLiteral("2"));
+      QCOMPARE(boite->focusWidget(), champ);
+      champ->clear();
+      boite->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+      QVERIFY(boite->isVisible());
+      champ->setText(QStringLiteral("2"));
+      boite->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+    });
+    QCOMPARE(f.plateforme().Saisie("Le père est-il :", "Recherche du père"sv, "0"), std::string("2"));
+    QCOMPARE(demandes, QStringList(4, QStringLiteral("Voulez-vous abandonner l'import en cours ?")));
+    QVERIFY(question_visible);
+
+    // Oui: the empty answer that abandons the import.
+    reponse = Reponse::Oui;
+    QTimer::singleShot(0, this, [] {
+      auto* boite = QApplication::activeModalWidget();
+      QVERIFY(boite != nullptr);
+      QTest::keyClick(boite->findChild<QLineEdit*>(QStringLiteral("tSaisie")), Qt::Key_Escape);
+    });
+    QCOMPARE(f.plateforme().Saisie("Le père est-il :", "Recherche du père"sv, "0"), std::string());
   }
 
   void programme_de_l_entree_de_bureau_data() {
