@@ -564,8 +564,7 @@ class Source_Classeur : public Source_Lignes {
     // after them): the first line is then not the titles.
     const Lot::Rangee& premiere = lot_.rangees[lot_.lue];
     if (premiere.premiere == premiere.fin)
-      archive_.Echec(std::string("a une première ligne vide dans sa feuille « "sv) +
-                     Utf8_Valide(feuille_.nom) +
+      archive_.Echec(std::string("a une première ligne vide dans sa feuille « "sv) + Utf8_Valide(feuille_.nom) +
                      std::string(" » : c'est la ligne qui doit porter les titres des colonnes. Supprimez dans "
                                  "votre tableur les lignes vides au-dessus des titres, enregistrez le classeur, "
                                  "puis recommencez."sv));
@@ -610,7 +609,7 @@ class Source_Classeur : public Source_Lignes {
   std::size_t largeur_ = 0;
   std::uint64_t taille_ = 0;
   std::size_t illisibles_ = 0;
-  std::string nfc_;  // a cell made NFC
+  std::string nfc_;                // a cell made NFC
   std::uint64_t numero_ = 0;       // of the last line read
   std::size_t voulus_ = SIZE_MAX;  // fields of a line made
   std::vector<std::string> remarques_;

@@ -16,9 +16,7 @@ constexpr char Separateur_Dossier = static_cast<char>(fs::path::preferred_separa
 // Names compare as the user reads them: one Windows-1252 character per
 // letter, capitals folded.
 // Sorted as Windows-1252 bytes, as the files of a folder always were.
-std::string Cle(std::string_view nom_systeme) {
-  return Utf8_Vers_Cp1252(Majuscules(Utf8_Valide(nom_systeme))).texte;
-}
+std::string Cle(std::string_view nom_systeme) { return Utf8_Vers_Cp1252(Majuscules(Utf8_Valide(nom_systeme))).texte; }
 
 bool Joker(std::string_view nom, std::string_view motif) {
   std::size_t n = 0, m = 0, etoile = std::string_view::npos, reprise = 0;

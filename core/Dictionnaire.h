@@ -131,7 +131,8 @@ namespace detail {
 inline std::uint64_t Melange_Sans_Casse(std::uint64_t h, std::string_view texte) {
   static const std::array<unsigned char, 128> haut = [] {
     std::array<unsigned char, 128> t{};
-    for (int c = 0; c < 128; ++c) t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(Pli(static_cast<char32_t>(c)));
+    for (int c = 0; c < 128; ++c)
+      t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(Pli(static_cast<char32_t>(c)));
     return t;
   }();
   // A character is mixed as its folded code point, so that a text of

@@ -285,10 +285,10 @@ class Lecture_En_Avance {
  public:
   enum class Etape { Libre, Lu, En_Decoupe, Pret };
   struct Lot {
-    std::string octets;                        // Vides, then the lines, where their fields' forms are made
-    std::vector<std::size_t> lignes_brutes;    // a text line: its start and end in octets
-    std::vector<std::uint32_t> bornes;         // start and end of each form in octets, mappes.size() a line
-    std::vector<std::size_t> illisibles;  // per line
+    std::string octets;                      // Vides, then the lines, where their fields' forms are made
+    std::vector<std::size_t> lignes_brutes;  // a text line: its start and end in octets
+    std::vector<std::uint32_t> bornes;       // start and end of each form in octets, mappes.size() a line
+    std::vector<std::size_t> illisibles;     // per line
     std::vector<std::pair<std::size_t, std::string>> remarques;  // a line's index in the lot, a trace line
     std::size_t lignes = 0;
     bool dernier = false;       // no line after this lot
@@ -611,8 +611,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
       for (; remarque != lot.remarques.end() && remarque->first == i; ++remarque)
         if (etat.Trace.ouvert()) etat.Trace.Ecrit_Ligne(remarque->second);
       if (lot.illisibles[i] > 0 && etat.Trace.ouvert())
-        etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " +
-                               std::to_string(lot.illisibles[i]) +
+        etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " + std::to_string(lot.illisibles[i]) +
                                std::string(" caractère(s) illisible(s) remplacé(s) par \"?\"."sv));
       if (valeur < maximum) {
         ++valeur;

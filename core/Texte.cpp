@@ -319,9 +319,9 @@ std::string_view Nfc_Dans(std::string& tampon, std::string_view utf8) {
   if (Nfc_Certain(utf8)) return utf8;
   tampon.clear();
   utf8proc_uint8_t* resultat = nullptr;
-  const auto n = utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()),
-                              static_cast<utf8proc_ssize_t>(utf8.size()), &resultat,
-                              static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  const auto n =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(utf8.data()), static_cast<utf8proc_ssize_t>(utf8.size()),
+                   &resultat, static_cast<utf8proc_option_t>(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
   if (n < 0) {
     // Not valid UTF-8: left as it is (the callers give valid UTF-8).
     tampon.assign(utf8);
@@ -366,17 +366,22 @@ char Lettre_Latine(char32_t point) {
   };
   static constexpr Base Sans_Decomposition[] = {
       {0x00C6, 'A'}, {0x0152, 'O'}, {0x00D8, 'O'}, {0x00D0, 'D'}, {0x0110, 'D'}, {0x0141, 'L'}, {0x0126, 'H'},
-      {0x0166, 'T'}, {0x0192, 'F'}, {0x0191, 'F'}, {0x0049, 'I'}, {0x0197, 'I'}, {0x0243, 'B'}, {0x01B5, 'Z'},
-      {0x01E4, 'G'}, {0x023B, 'C'}, {0x0246, 'E'}, {0x0248, 'J'}, {0x024C, 'R'}, {0x024E, 'Y'}, {0x023A, 'A'},
-      {0x023E, 'T'}, {0x0131, 'I'}, {0x01A4, 'P'}, {0x0187, 'C'}, {0x018B, 'D'}, {0x0198, 'K'}, {0x01B3, 'Y'}};
+      {0x0166, 'T'}, {0x0192, 'F'}, {0x0191, 'F'}, {0x0197, 'I'}, {0x0243, 'B'}, {0x01B5, 'Z'}, {0x01E4, 'G'},
+      {0x023B, 'C'}, {0x0246, 'E'}, {0x0248, 'J'}, {0x024C, 'R'}, {0x024E, 'Y'}, {0x023A, 'A'}, {0x023E, 'T'},
+      {0x0131, 'I'}, {0x01A4, 'P'}, {0x0187, 'C'}, {0x018B, 'D'}, {0x0198, 'K'}, {0x01B3, 'Y'}};
   for (const Base& b : Sans_Decomposition)
     if (b.lettre == m || b.lettre == point) return b.base;
   if (m < 0xC0) return 0;
+  // Beyond Windows-1252 a compatibility form counts too (Ǆ is D and Ž);
+  // within it, ª and ™ stay out of the letters as they always were.
+  const auto options = Unicode_Vers_Cp1252(m) ? UTF8PROC_DECOMPOSE
+                                              : static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT);
   utf8proc_int32_t tampon[8];
   int classe = 0;
-  const auto n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(m), tampon, 8, UTF8PROC_DECOMPOSE, &classe);
-  if (n >= 1 && tampon[0] >= 'A' && tampon[0] <= 'Z') return static_cast<char>(tampon[0]);
-  if (n >= 1 && tampon[0] >= 'a' && tampon[0] <= 'z') return static_cast<char>(tampon[0] - 32);
+  const auto n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(m), tampon, 8, options, &classe);
+  if (n < 1 || n > 8) return 0;
+  if (tampon[0] >= 'A' && tampon[0] <= 'Z') return static_cast<char>(tampon[0]);
+  if (tampon[0] >= 'a' && tampon[0] <= 'z') return static_cast<char>(tampon[0] - 32);
   return 0;
 }
 
@@ -465,8 +470,8 @@ std::string Majuscules(std::string_view texte) {
 
 std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte) {
   tampon.assign(texte);
-  tampon.resize(static_cast<std::size_t>(Majuscules_Sur_Place(tampon.data(), tampon.data() + tampon.size()) -
-                                         tampon.data()));
+  tampon.resize(
+      static_cast<std::size_t>(Majuscules_Sur_Place(tampon.data(), tampon.data() + tampon.size()) - tampon.data()));
   return tampon;
 }
 
@@ -524,8 +529,7 @@ std::string Sans_Casse_Ni_Accents(std::string_view texte) {
     } else {
       utf8proc_int32_t tampon[8];
       int classe = 0;
-      const auto n =
-          utf8proc_decompose_char(static_cast<utf8proc_int32_t>(m), tampon, 8, UTF8PROC_DECOMPOSE, &classe);
+      const auto n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(m), tampon, 8, UTF8PROC_DECOMPOSE, &classe);
       if (n < 1 || n > 8) {
         Ajoute_Utf8(cle, m);
         continue;

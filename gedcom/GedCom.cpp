@@ -301,10 +301,9 @@ const char* Premier_Special(const char* p, const char* const fin) {
   for (; fin - p >= 16; p += 16) {
     const __m128i bloc = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
     // bytes up to 0x1F and from 0x7F, compared without sign
-    const __m128i speciaux =
-        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bloc, controle), bloc),
-                                  _mm_cmpeq_epi8(_mm_max_epu8(bloc, del), bloc)),
-                     _mm_cmpeq_epi8(bloc, arobases));
+    const __m128i speciaux = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bloc, controle), bloc), _mm_cmpeq_epi8(_mm_max_epu8(bloc, del), bloc)),
+        _mm_cmpeq_epi8(bloc, arobases));
     if (const auto m = static_cast<unsigned>(_mm_movemask_epi8(speciaux)); m != 0) return p + std::countr_zero(m);
   }
 #endif

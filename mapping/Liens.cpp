@@ -46,8 +46,8 @@ std::vector<std::string_view> Coupe(std::string_view ligne) {
 
 Erreur Erreur_Liens(const std::filesystem::path& chemin, std::string_view quoi) {
   return Erreur(erreur::Format_Liens,
-                std::string("Le fichier de correspondances « ") + Texte_Chemin(chemin) + " » " +
-                    std::string(quoi) + std::string(" Supprimez-le ou réaffectez les champs puis faites Appliquer."sv));
+                std::string("Le fichier de correspondances « ") + Texte_Chemin(chemin) + " » " + std::string(quoi) +
+                    std::string(" Supprimez-le ou réaffectez les champs puis faites Appliquer."sv));
 }
 }  // namespace
 

@@ -65,12 +65,33 @@ TEST(Ansel, LettresLatinesHorsWindows1252) {
     std::size_t sans_equivalent;
   };
   const Cas cas[] = {
-      {"Wałęsa"sv, "Wa\xB1\xF1" "esa", 0},
-      {"Łódź"sv, "\xA1\xE2" "od\xE2" "z", 0},
-      {"Nguyễn"sv, "Nguy\xE3\xE4" "en", 0},
-      {"Dvořák"sv, "Dvo\xE9" "r\xE2" "ak", 0},
-      {"Petőfi"sv, "Pet\xEE" "ofi", 0},
-      {"Đặng Ơn ư ı"sv, "\xA3\xF2\xE6" "ang \xAC" "n \xBD \xB8", 0},
+      {"Wałęsa"sv,
+       "Wa\xB1\xF1"
+       "esa",
+       0},
+      {"Łódź"sv,
+       "\xA1\xE2"
+       "od\xE2"
+       "z",
+       0},
+      {"Nguyễn"sv,
+       "Nguy\xE3\xE4"
+       "en",
+       0},
+      {"Dvořák"sv,
+       "Dvo\xE9"
+       "r\xE2"
+       "ak",
+       0},
+      {"Petőfi"sv,
+       "Pet\xEE"
+       "ofi",
+       0},
+      {"Đặng Ơn ư ı"sv,
+       "\xA3\xF2\xE6"
+       "ang \xAC"
+       "n \xBD \xB8",
+       0},
       {"Ờ"sv, "\xE1\xAC", 0},
       {"Пётр 😀"sv, "???? ?", 5},
   };

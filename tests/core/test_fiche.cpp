@@ -329,6 +329,9 @@ TEST(Fiche, RechercheParMotsDesNomsEtDesPrenoms) {
       {"MARIE", "Louise"},             // 4
       {"LATOUR", "Anne Marie"},        // 5
       {"MARTIN-TOURNEL", "Baptiste"},  // 6
+      {"Иванов", "Пётр"},              // 7
+      {"Łódź", "Wanda"},               // 8
+      {"ΣΟΦΊΑ", "Ελένη"},              // 9
   };
   for (const auto& l : lignes) Ajoute_Ligne(etat, {.nom = W(l.nom), .prenom = W(l.prenom)});
   Index_Navigation index;
@@ -339,13 +342,23 @@ TEST(Fiche, RechercheParMotsDesNomsEtDesPrenoms) {
     const char* texte;
     std::vector<std::int32_t> lignes;
   } cas[] = {
-      {"emer jean", {3}},     {"de la tour c", {1}},
+      {"emer jean", {3}},
+      {"de la tour c", {1}},
       {"tour", {2, 1, 6}},   // TOURNIER from its start, then DE LA TOUR, MARTIN-TOURNEL by a word inside
       {"marie", {4, 5, 2}},  // the surname, then the first names by surname
-      {"Jean-Baptiste", {3}}, {"baptiste", {3, 6}},  // after a hyphen too
-      {"jean b", {}},                                // a first word of a surname is no first name
-      {"emery jean-b", {3}},  {"martin t", {6}},     // both words in the surname
-      {"martin-t", {6}},      {"martin b t", {}},
+      {"Jean-Baptiste", {3}},
+      {"baptiste", {3, 6}},  // after a hyphen too
+      {"jean b", {}},        // a first word of a surname is no first name
+      {"emery jean-b", {3}},
+      {"martin t", {6}},  // both words in the surname
+      {"martin-t", {6}},
+      {"martin b t", {}},
+      // Case and accents ignored in every script.
+      {"иванов пётр", {7}},
+      {"ИВАНОВ ПЕТР", {7}},
+      {"lodz", {8}},
+      {"ŁÓDŹ W", {8}},
+      {"σοφια", {9}},
   };
   for (const auto& c : cas) {
     SCOPED_TRACE(c.texte);

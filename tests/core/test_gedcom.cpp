@@ -121,7 +121,8 @@ class GedCom : public ::testing::Test {
   std::vector<std::string> Produit(const std::vector<std::string>& problemes_attendus = {}) {
     Ecriture_GedCom(etat, plateforme);
     const std::string contenu = Lit_Fichier(etat.Chemin_Gedcom);
-    EXPECT_EQ(test::Verifie_Gedcom(contenu.starts_with("\xEF\xBB\xBF") ? contenu.substr(3) : contenu), problemes_attendus);
+    EXPECT_EQ(test::Verifie_Gedcom(contenu.starts_with("\xEF\xBB\xBF") ? contenu.substr(3) : contenu),
+              problemes_attendus);
     // Windows-1252 files read as the text they hold; ANSEL's bytes as they are.
     const bool cp1252 = etat.Codage_Gedcom != "ANSEL" && etat.Codage_Gedcom != "UTF-8";
     if (etat.Codage_Gedcom == "UTF-8" && contenu.starts_with("\xEF\xBB\xBF")) return Lignes(contenu.substr(3));
@@ -379,8 +380,8 @@ TEST_F(GedCom, CaracteresSelonLeCodeChoisi) {
   };
   const std::string bidi = "- Caractère de contrôle bidirectionnel U+202E omis : individu n°1, champ \"Note Individu\"";
   const auto manque = [](const char* c, const char* code, const char* champ) {
-    return std::string("- Caractère ") + c + " sans équivalent " + code + " remplacé par \"?\" : individu n°1, champ \"" +
-           champ + "\"";
+    return std::string("- Caractère ") + c + " sans équivalent " + code +
+           " remplacé par \"?\" : individu n°1, champ \"" + champ + "\"";
   };
   const Cas cas[] = {
       {"UTF-8",
@@ -392,11 +393,16 @@ TEST_F(GedCom, CaracteresSelonLeCodeChoisi) {
         manque("« ł » (U+0142)", "ANSI", "Nom"), manque("« ę » (U+0119)", "ANSI", "Nom"),
         manque("« И » (U+0418)", "ANSI", "Note Individu"), manque("« в » (U+0432)", "ANSI", "Note Individu"),
         manque("« а » (U+0430)", "ANSI", "Note Individu"), manque("« н » (U+043D)", "ANSI", "Note Individu"),
-        manque("« о » (U+043E)", "ANSI", "Note Individu"), manque("« ☃ » (U+2603)", "ANSI", "Note Individu"),
-        bidi, manque("U+FFFE", "ANSI", "Note Individu"),
-        manque("« Ł » (U+0141)", "ANSI", "Ville naissance"), manque("« ź » (U+017A)", "ANSI", "Ville naissance")}},
+        manque("« о » (U+043E)", "ANSI", "Note Individu"), manque("« ☃ » (U+2603)", "ANSI", "Note Individu"), bidi,
+        manque("U+FFFE", "ANSI", "Note Individu"), manque("« Ł » (U+0141)", "ANSI", "Ville naissance"),
+        manque("« ź » (U+017A)", "ANSI", "Ville naissance")}},
       {"ANSEL",
-       {"1 NAME \xA1ucja Th\xF2i /Wa\xB1\xF1" "esa/", "1 NOTE ?????? ? abc x y??", "2 PLAC \xA1\xE2" "od\xE2" "z"},
+       {"1 NAME \xA1ucja Th\xF2i /Wa\xB1\xF1"
+        "esa/",
+        "1 NOTE ?????? ? abc x y??",
+        "2 PLAC \xA1\xE2"
+        "od\xE2"
+        "z"},
        {}},
   };
   const std::int32_t n = Individu("Wałęsa", "Łucja Thị");
@@ -447,12 +453,14 @@ TEST_F(GedCom, CoupesEnCaracteres) {
         if (l.starts_with("1 NOTE ") || l.starts_with("2 CONC ")) r.push_back(l);
       return r;
     };
-    EXPECT_EQ(notes(1), (std::vector<std::string>{"1 NOTE " + std::string(79, 'a'), "2 CONC e\xCC\x81\xCC\x82" "fin"}));
+    EXPECT_EQ(notes(1), (std::vector<std::string>{"1 NOTE " + std::string(79, 'a'),
+                                                  "2 CONC e\xCC\x81\xCC\x82"
+                                                  "fin"}));
     std::string e61, e39;
     for (int i = 0; i < 61; ++i) e61 += emoji;
     for (int i = 0; i < 39; ++i) e39 += emoji;
     EXPECT_EQ(notes(2), (std::vector<std::string>{"1 NOTE " + e61, "2 CONC " + e39}));  // 7 + 61 × 4 bytes
-    EXPECT_TRUE(Contient(lignes, "1 OCCU " + e61));  // no CONC there: cut, and said
+    EXPECT_TRUE(Contient(lignes, "1 OCCU " + e61));                                     // no CONC there: cut, and said
     EXPECT_EQ(etat.Trace.lignes(),
               std::vector<std::string>{"- Ligne GEDCOM coupée à 255 caractères : individu n°2, champ \"Profession\""});
   }

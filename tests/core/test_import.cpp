@@ -363,13 +363,12 @@ class Import_Unicode : public Import {
 TEST_F(Import_Unicode, LettresEchangeesDonnentLesMemesFichiers) {
   std::string note;
   for (int i = 0; i < 30; ++i) note += "Née à Besançon, baptisée à Saint-Étienne - ";
-  const std::string donnees =
-      "1;Lefèvre;Hélène;F;12/03/1880;Besançon;" + note +
-      ";lefèvre;françois;CŒUR;zoé\r\n"
-      "2;LEFÈVRE;François;M;1850;Orléans;;;;;\r\n"
-      "3;Cœur;Zoé;F;1855;Mâcon;;;;;\r\n"
-      "4;Lefèvre;Jérôme;M;1882;Besançon;Frère d'Hélène;Lefèvre;François;Cœur;Zoé\r\n"
-      "5;Müller;Çécile;F;1884;Cöln;;Lefèvre;Jérôme;Bœuf;Ève\r\n";
+  const std::string donnees = "1;Lefèvre;Hélène;F;12/03/1880;Besançon;" + note +
+                              ";lefèvre;françois;CŒUR;zoé\r\n"
+                              "2;LEFÈVRE;François;M;1850;Orléans;;;;;\r\n"
+                              "3;Cœur;Zoé;F;1855;Mâcon;;;;;\r\n"
+                              "4;Lefèvre;Jérôme;M;1882;Besançon;Frère d'Hélène;Lefèvre;François;Cœur;Zoé\r\n"
+                              "5;Müller;Çécile;F;1884;Cöln;;Lefèvre;Jérôme;Bœuf;Ève\r\n";
   const std::string echangees = Echange(donnees, true);
   ASSERT_NE(echangees, donnees);
   ASSERT_EQ(Echange(echangees, false), donnees);

@@ -264,8 +264,7 @@ TEST_F(Lecture, SourceUtf8GardeChaqueCaractere) {
   EXPECT_EQ(T(2, champ::Ville_Naissance), "YILDIZ");
   EXPECT_EQ(T(3, champ::Nom), "ИВАНОВ");
   EXPECT_EQ(T(4, champ::Ville_Naissance), "Ã");  // not UTF-8: that line is Windows-1252
-  EXPECT_EQ(etat.Trace.lignes(),
-            std::vector<std::string>{"- Lignes lues en UTF-8 : 4 ; lues en Windows-1252 : 1."});
+  EXPECT_EQ(etat.Trace.lignes(), std::vector<std::string>{"- Lignes lues en UTF-8 : 4 ; lues en Windows-1252 : 1."});
 }
 
 TEST_F(Lecture, SourceWindows1252Convertie) {
@@ -570,12 +569,7 @@ TEST(LecteurTexte, Codages) {
        1,
        0},
       // A file appended to by two programs: decided line by line.
-      {"Windows-1252 puis UTF-8",
-       "caf\xE9\r\ncaf\xC3\xA9\r\nsimple\r\n",
-       {"café", "café", "simple"},
-       {0, 0, 0},
-       1,
-       1},
+      {"Windows-1252 puis UTF-8", "caf\xE9\r\ncaf\xC3\xA9\r\nsimple\r\n", {"café", "café", "simple"}, {0, 0, 0}, 1, 1},
       {"UTF-8 puis Windows-1252",
        "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n\xE9t\xE9 \x80\x81\r\n",
        {"été", "été €?"},
@@ -585,10 +579,21 @@ TEST(LecteurTexte, Codages) {
       // Invalid UTF-8 inside a line makes the whole line Windows-1252, as it
       // always did; a mark of byte order in the middle holds nothing.
       {"UTF-8 invalide dans la ligne", "\xC5\x81\xC3(\r\n", {"Å?Ã("}, {1}, 0, 1},
-      {"marque d'ordre au milieu", "a\r\n\xEF\xBB\xBF" "b\xEF\xBB\xBF" "c\r\n", {"a", "bc"}, {0, 0}, 1, 0},
+      {"marque d'ordre au milieu",
+       "a\r\n\xEF\xBB\xBF"
+       "b\xEF\xBB\xBF"
+       "c\r\n",
+       {"a", "bc"},
+       {0, 0},
+       1,
+       0},
       {"UTF-8 décomposé", "Franc\xCC\xA7ois \xCC\x81\r\n", {"François \u0301"}, {0}, 1, 0},
-      {"Cyrillique, vietnamien, polonais", "Иванов Пётр;Nguyễn Thị Hương;Wałęsa Łucja\r\n",
-       {"Иванов Пётр;Nguyễn Thị Hương;Wałęsa Łucja"}, {0}, 1, 0},
+      {"Cyrillique, vietnamien, polonais",
+       "Иванов Пётр;Nguyễn Thị Hương;Wałęsa Łucja\r\n",
+       {"Иванов Пётр;Nguyễn Thị Hương;Wałęsa Łucja"},
+       {0},
+       1,
+       0},
   };
   for (const Cas& c : cas) {
     SCOPED_TRACE(c.nom);

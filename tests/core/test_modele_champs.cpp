@@ -419,8 +419,7 @@ TEST_F(ModeleChamps, FichierDeLiensInutilisableInterromptLeChargement) {
     } catch (const Erreur& e) {
       EXPECT_EQ(e.numero(), c.numero) << c.nom;
       EXPECT_NE(e.description().find(Texte_Chemin(etat.Chemin_Liens)), std::string::npos) << c.nom;
-      EXPECT_NE(e.description().find(c.champ), std::string::npos)
-          << c.nom << " : " << std::string(e.description());
+      EXPECT_NE(e.description().find(c.champ), std::string::npos) << c.nom << " : " << std::string(e.description());
     }
   }
   EXPECT_TRUE(plateforme.messages.empty());

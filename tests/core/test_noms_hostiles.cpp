@@ -41,8 +41,8 @@ const Nom_Hostile Noms[] = {
     {"-x", "-x"},
     {"--help", "--help"},
     {"Généalogie Éloïse œuvre", "Généalogie Éloïse œuvre"},  // UTF-8 on disk
-    {"caf\xE9 cr\xE8me", "café crème"},                     // Windows-1252 bytes on disk: not UTF-8
-    {"\xFF\xFE\x80", "ÿþ€"},                                // bytes no encoding would produce
+    {"caf\xE9 cr\xE8me", "café crème"},                      // Windows-1252 bytes on disk: not UTF-8
+    {"\xFF\xFE\x80", "ÿþ€"},                                 // bytes no encoding would produce
     {"@I1@ #1 %s %n", "@I1@ #1 %s %n"},
     {"tab\there", "tab\there"},
 };
@@ -94,8 +94,7 @@ TEST(NomsHostiles, ChaqueFichierASaPlaceEtSonNomLisible) {
     EXPECT_NE(t.find("- GedCom :  " + lu_ged + "\r\n"), std::string::npos);
     EXPECT_NE(t.find("- Liens :   " + r + n.lisible + "/" + n.lisible + "_Liens_AR.txt\r\n"), std::string::npos);
     bool message_vu = false;
-    for (const auto& m : plateforme.messages)
-      message_vu |= m.texte == "Le fichier Gedcom : " + lu_ged + " a été créé.";
+    for (const auto& m : plateforme.messages) message_vu |= m.texte == "Le fichier Gedcom : " + lu_ged + " a été créé.";
     EXPECT_TRUE(message_vu);
     const std::string g = Cp1252_Vers_Utf8(Lit_Fichier(ged));
     EXPECT_TRUE(test::Verifie_Gedcom(g).empty()) << ::testing::PrintToString(test::Verifie_Gedcom(g));

@@ -18,11 +18,23 @@ TEST(Texte, Majuscules) {
     const char* attendu;
   };
   const Cas cas[] = {
-      {"dupont", "DUPONT"},         {"éloïse", "ÉLOÏSE"},   {"cœur", "CŒUR"},       {"ÿ", "Ÿ"},
-      {"šž", "ŠŽ"},                 {"çà ù", "ÇÀ Ù"},       {"ß÷µƒ", "ß÷µƒ"},       {"wałęsa", "WAŁĘSA"},
-      {"petőfi", "PETŐFI"},         {"nguyễn", "NGUYỄN"},   {"παπαδόπουλος", "ΠΑΠΑΔΌΠΟΥΛΟΣ"},
-      {"ς", "Σ"},                   {"иванов", "ИВАНОВ"},   {"yıldız", "YILDIZ"},   {"ſ", "S"},
-      {"ɐa", "ɐA"},                 {"😀x", "😀X"},
+      {"dupont", "DUPONT"},
+      {"éloïse", "ÉLOÏSE"},
+      {"cœur", "CŒUR"},
+      {"ÿ", "Ÿ"},
+      {"šž", "ŠŽ"},
+      {"çà ù", "ÇÀ Ù"},
+      {"ß÷µƒ", "ß÷µƒ"},
+      {"wałęsa", "WAŁĘSA"},
+      {"petőfi", "PETŐFI"},
+      {"nguyễn", "NGUYỄN"},
+      {"παπαδόπουλος", "ΠΑΠΑΔΌΠΟΥΛΟΣ"},
+      {"ς", "Σ"},
+      {"иванов", "ИВАНОВ"},
+      {"yıldız", "YILDIZ"},
+      {"ſ", "S"},
+      {"ɐa", "ɐA"},
+      {"😀x", "😀X"},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(Majuscules(c.texte), c.attendu) << c.texte;
@@ -44,10 +56,10 @@ TEST(Texte, EgalSansCasse) {
     bool egaux;
   };
   const Cas cas[] = {
-      {"Févr", "FÉVR", true},        {"Fevr", "FÉVR", false},         {"Иванов Пётр", "ИВАНОВ ПЁТР", true},
-      {"Σοφία", "ΣΟΦΊΑ", true},      {"ς", "σ", true},                {"ſ", "s", true},
-      {"ẞ", "ß", true},              {"µ", "Μ", false},               {"Łucja", "łUCJA", true},
-      {"ab", "abc", false},          {"Ⱥ", "ⱥ", true},                {"é", "e", false},
+      {"Févr", "FÉVR", true},   {"Fevr", "FÉVR", false}, {"Иванов Пётр", "ИВАНОВ ПЁТР", true},
+      {"Σοφία", "ΣΟΦΊΑ", true}, {"ς", "σ", true},        {"ſ", "s", true},
+      {"ẞ", "ß", true},         {"µ", "Μ", false},       {"Łucja", "łUCJA", true},
+      {"ab", "abc", false},     {"Ⱥ", "ⱥ", true},        {"é", "e", false},
   };
   for (const auto& c : cas) {
     EXPECT_EQ(Egal_Sans_Casse(c.a, c.b), c.egaux) << c.a << " / " << c.b;
@@ -105,7 +117,9 @@ TEST(Texte, Normalisation) {
   EXPECT_TRUE(Nfc_Certain("François Émery Łódź Иванов l’an"));
   EXPECT_EQ(En_Nfc("\u212B"), "\u00C5");  // the Ångström sign is A with a ring
   EXPECT_FALSE(Nfc_Certain("\u212B"));
-  EXPECT_EQ(En_Nfc("a\xEF\xBB\xBF" "b"), "ab");  // a byte-order mark in the middle
+  EXPECT_EQ(En_Nfc("a\xEF\xBB\xBF"
+                   "b"),
+            "ab");                                            // a byte-order mark in the middle
   EXPECT_EQ(En_Nfc("\xCC\x81\xCC\x81"), "\xCC\x81\xCC\x81");  // marks alone stay
   std::string tampon;
   const std::string_view deja = "Nguyễn";
@@ -132,7 +146,7 @@ TEST(Texte, LettresDesInitiales) {
   };
   const Cas cas[] = {{"émery", 'E'}, {"Łukasz", 'L'}, {"Øster", 'O'}, {"Đặng", 'D'}, {"Œuvre", 'O'},
                      {"Æ", 'A'},     {"ƒ", 'F'},      {"Ÿ", 'Y'},     {"ß", 0},      {"Þ", 0},
-                     {"Иванов", 0},  {"😀", 0},       {"ş", 'S'},     {"ı", 'I'}};
+                     {"Иванов", 0},  {"😀", 0},        {"ş", 'S'},     {"ı", 'I'}};
   for (const auto& c : cas) {
     char32_t p = 0;
     Lit_Caractere(c.texte, 0, p);

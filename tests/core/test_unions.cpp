@@ -159,8 +159,7 @@ TEST_F(Unions, VingtEnfantsPuisLeVingtEtUniemeAbandonne) {
 TEST_F(Unions, LimiteDEnfantsSansPereDonneDesNomsVides) {
   const auto mere = L({.nom = "MARTIN", .prenom = "Marie", .sexe = "F"});
   for (int i = 0; i < 21; ++i) Cree(L({.nom = "MARTIN", .prenom = std::to_string(i)}), 0, mere);
-  EXPECT_EQ(std::string(etat.Trace.lignes().at(0)),
-            "Le nombre d'enfants de   et de Marie MARTIN est supérieur à 20.");
+  EXPECT_EQ(std::string(etat.Trace.lignes().at(0)), "Le nombre d'enfants de   et de Marie MARTIN est supérieur à 20.");
 }
 
 TEST_F(Unions, VingtEtUniemeUnionDUnIndividuEtCroissanceDeLaTable) {

@@ -166,6 +166,20 @@ class TestNavigateur : public QObject {
     QVERIFY(inconnus.contains(QStringLiteral("?inconnue1")));
   }
 
+  // Names in any script shown as written, each under its initial's letter.
+  void noms_dans_toutes_les_ecritures() {
+    Remplit(etat_, {{"Иванов", "Пётр", "M", ""}, {"Łódź", "Wanda", "F", ""}, {"Nguyễn", "Thị", "F", ""}});
+    nav_ = std::make_unique<Navigateur>(etat_, plateforme_);
+    nav_->Active_Lettres();
+    auto* lbNoms = Controle<QListWidget>("lbNoms");
+    nav_->Affiche_Patronymes("?");
+    QCOMPARE(Textes(lbNoms), QStringList{QStringLiteral("Иванов")});
+    nav_->Affiche_Patronymes("L");
+    QCOMPARE(Textes(lbNoms), QStringList{QStringLiteral("Łódź")});
+    nav_->Affiche_Patronymes("n");
+    QCOMPARE(Textes(lbNoms), QStringList{QStringLiteral("Nguyễn")});
+  }
+
   void lettre_sans_patronyme() {
     nav_->Affiche_Patronymes("D");
     QCOMPARE(panneaux_["Numero"], QStringLiteral("4"));
