@@ -146,9 +146,7 @@ inline std::uint64_t Melange_Sans_Casse(std::uint64_t h, std::string_view texte)
     }
     char32_t p = 0;
     i += Lit_Caractere(texte, i, p);
-    const char32_t pli = Pli(p);
-    const auto octet = Unicode_Vers_Cp1252(pli);
-    h = (h ^ (octet ? *octet : pli)) * 0x100000001b3ULL;
+    h = (h ^ Cle_Pli(p)) * 0x100000001b3ULL;
   }
   return (h ^ 0x1FF) * 0x100000001b3ULL;  // closes the text
 }

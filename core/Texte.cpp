@@ -99,11 +99,13 @@ char32_t Calcule_Pli(char32_t c) {
 // Greek, Cyrillic, Hebrew, Arabic: the letters of almost every name).
 constexpr char32_t Table_Max = 0x800;
 struct Table_Casse {
-  std::array<char32_t, Table_Max> majuscule, pli;
+  std::array<char32_t, Table_Max> majuscule, pli, cle;
   Table_Casse() {
     for (char32_t c = 0; c < Table_Max; ++c) {
       majuscule[c] = Calcule_Majuscule(c);
       pli[c] = Calcule_Pli(c);
+      const auto octet = Vers_Cp1252(pli[c]);
+      cle[c] = octet ? *octet : pli[c];
     }
   }
 };
@@ -143,14 +145,42 @@ char32_t Cp1252_Vers_Unicode(unsigned char octet) { return Point_De(octet); }
 
 std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point) { return Vers_Cp1252(point); }
 
+namespace {
+
+// The UTF-8 of bytes 0x80..0xFF, made once.
+struct Haut_En_Utf8 {
+  std::array<std::array<char, 4>, 128> octets{};
+  std::array<unsigned char, 128> longueur{};
+  Haut_En_Utf8() {
+    for (unsigned o = 0x80; o < 0x100; ++o)
+      longueur[o - 0x80] = static_cast<unsigned char>(Encode(Point_De(static_cast<unsigned char>(o)), octets[o - 0x80].data()));
+  }
+};
+const Haut_En_Utf8& Hauts() {
+  static const Haut_En_Utf8 h;
+  return h;
+}
+
+}  // namespace
+
 void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie) {
+  const Haut_En_Utf8& hauts = Hauts();
+  sortie.reserve(sortie.size() + texte.size() + texte.size() / 4);
   const char* p = texte.data();
   const char* const fin = p + texte.size();
   while (p < fin) {
-    const char* debut = p;
-    while (p < fin && static_cast<unsigned char>(*p) < 0x80) ++p;
-    sortie.append(debut, static_cast<std::size_t>(p - debut));
-    if (p < fin) Ajoute_Utf8(sortie, Point_De(static_cast<unsigned char>(*p++)));
+    const std::size_t ascii = Debut_Ascii(std::string_view(p, static_cast<std::size_t>(fin - p)));
+    sortie.append(p, ascii);
+    p += ascii;
+    // A run of letters past ASCII, as accented words have, a few at a time.
+    char tampon[64];
+    std::size_t n = 0;
+    for (; p < fin && static_cast<unsigned char>(*p) >= 0x80 && n + 4 <= sizeof tampon; ++p) {
+      const std::size_t k = static_cast<unsigned char>(*p) - 0x80u;
+      std::memcpy(tampon + n, hauts.octets[k].data(), 4);
+      n += hauts.longueur[k];
+    }
+    sortie.append(tampon, n);
   }
 }
 
@@ -163,31 +193,44 @@ std::string Cp1252_Vers_Utf8(std::string_view texte) {
 
 namespace {
 
-// Converts `utf8` onto the end of `sortie`, runs of ASCII at once.
+// Converts `utf8` onto the end of `sortie`: runs of ASCII at once, the
+// others a few at a time through a small buffer.
 void Convertit_Utf8(std::string_view utf8, std::string& sortie, Conversion& compte) {
-  std::size_t i = 0;
-  while (i < utf8.size()) {
+  sortie.reserve(sortie.size() + utf8.size());
+  const auto* o = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  for (std::size_t i = 0; i < n;) {
     const std::size_t ascii = Debut_Ascii(utf8.substr(i));
-    sortie.append(utf8.substr(i, ascii));
+    sortie.append(utf8.data() + i, ascii);
     i += ascii;
-    if (i == utf8.size()) break;
-    char32_t p = 0;
-    const std::size_t n = Decode_Utf8(utf8, i, p);
-    if (n == 0) {
-      // Not UTF-8: keep the byte as it is, so nothing is lost.
-      sortie += utf8[i];
-      ++compte.invalides;
-      ++i;
-      continue;
+    char tampon[64];
+    std::size_t t = 0;
+    while (i < n && o[i] >= 0x80 && t < sizeof tampon) {
+      // Latin-1's letters, the most of what is past ASCII, byte for byte.
+      if (i + 1 < n && (o[i] == 0xC3 || (o[i] == 0xC2 && o[i + 1] >= 0xA0)) && (o[i + 1] & 0xC0) == 0x80) {
+        tampon[t++] = static_cast<char>(((o[i] & 0x1Fu) << 6) | (o[i + 1] & 0x3Fu));
+        i += 2;
+        continue;
+      }
+      char32_t p = 0;
+      const std::size_t l = Decode_Utf8(utf8, i, p);
+      if (l == 0) {
+        // Not UTF-8: keep the byte as it is, so nothing is lost.
+        tampon[t++] = utf8[i];
+        ++compte.invalides;
+        ++i;
+        continue;
+      }
+      i += l;
+      if (p == 0xFEFF) continue;  // byte-order mark or zero-width no-break space
+      if (const auto c = Vers_Cp1252(p)) {
+        tampon[t++] = static_cast<char>(*c);
+      } else {
+        tampon[t++] = '?';
+        ++compte.sans_equivalent;
+      }
     }
-    i += n;
-    if (p == 0xFEFF) continue;  // byte-order mark or zero-width no-break space
-    if (const auto o = Vers_Cp1252(p)) {
-      sortie += static_cast<char>(*o);
-    } else {
-      sortie += '?';
-      ++compte.sans_equivalent;
-    }
+    sortie.append(tampon, t);
   }
 }
 
@@ -411,6 +454,13 @@ char32_t Pli(char32_t point) {
   return Calcule_Pli(point);
 }
 
+std::uint32_t Cle_Pli(char32_t point) {
+  if (point < Table_Max) return Tables().cle[point];
+  const char32_t p = Calcule_Pli(point);
+  const auto octet = Vers_Cp1252(p);
+  return octet ? *octet : p;
+}
+
 char* Majuscules_Sur_Place(char* debut, char* fin) {
   // Eight ASCII bytes at a time: each of a..z loses 0x20. A byte from
   // 'a' up reaches 0x80 once 0x1F is added, a byte past 'z' once 0x05 is;
@@ -427,6 +477,18 @@ char* Majuscules_Sur_Place(char* debut, char* fin) {
   char* e = debut;
   const std::string_view texte(debut, static_cast<std::size_t>(fin - debut));
   for (std::size_t l = 0; l < texte.size();) {
+    // Back to eight bytes at a time where nothing moved and ASCII follows.
+    if (e == debut + l && texte.size() - l >= 8) {
+      std::uint64_t mot = 0;
+      std::memcpy(&mot, debut + l, 8);
+      if ((mot & 0x8080808080808080u) == 0) {
+        mot ^= (((mot + 0x1F1F1F1F1F1F1F1Fu) ^ (mot + 0x0505050505050505u)) & 0x8080808080808080u) >> 2;
+        std::memcpy(debut + l, &mot, 8);
+        l += 8;
+        e += 8;
+        continue;
+      }
+    }
     const auto o = static_cast<unsigned char>(texte[l]);
     if (o < 0x80) {
       *e++ = static_cast<char>(o >= 'a' && o <= 'z' ? o - 32 : o);
@@ -477,6 +539,42 @@ std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte) {
 
 namespace {
 
+// The characters whose folded form takes another number of bytes (ſ, ẞ,
+// Ⱥ...): two texts of different lengths can only be equal through one of
+// them. Those of two bytes by code point, the longer by their first byte.
+struct Plis_De_Longueur {
+  std::vector<bool> deux = std::vector<bool>(0x800);
+  std::array<bool, 256> tete{};
+  Plis_De_Longueur() {
+    for (char32_t c = 0x80; c < 0x20000; ++c) {
+      const auto* prop = Propriete(c);
+      if (prop->casefold_seqindex == UINT16_MAX && prop->lowercase_seqindex == UINT16_MAX &&
+          prop->uppercase_seqindex == UINT16_MAX)
+        continue;
+      if (Longueur_Utf8(Pli(c)) == Longueur_Utf8(c)) continue;
+      char o[4];
+      Encode(c, o);
+      if (c < 0x800) deux[c] = true;
+      else tete[static_cast<unsigned char>(o[0])] = true;
+    }
+  }
+};
+
+bool Pli_Change_De_Longueur(std::string_view t) {
+  static const Plis_De_Longueur plis;
+  for (std::size_t i = Debut_Ascii(t); i < t.size(); ++i) {
+    const auto o = static_cast<unsigned char>(t[i]);
+    if (o < 0x80) continue;
+    if (o >= 0xC2 && o <= 0xDF && i + 1 < t.size()) {
+      if (plis.deux[((o & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu)]) return true;
+      ++i;
+    } else if (plis.tete[o]) {
+      return true;
+    }
+  }
+  return false;
+}
+
 bool Egal_Par_Caractere(std::string_view a, std::string_view b) {
   std::size_t i = 0, j = 0;
   while (i < a.size() && j < b.size()) {
@@ -490,12 +588,25 @@ bool Egal_Par_Caractere(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-bool Egal_Sans_Casse(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) {
-    // A few letters fold to one of another length (ſ and s, ẞ and ß).
-    if (Debut_Ascii(a) == a.size() && Debut_Ascii(b) == b.size()) return false;
-    return Egal_Par_Caractere(a, b);
-  }
+namespace {
+
+// Texts of different lengths: equal only through a letter that folds to one
+// of another length (ſ and s, ẞ and ß), at most three times shorter. Most
+// are told apart by their first letters (the date words are compared with a
+// dozen keywords each).
+[[gnu::noinline]] bool Egal_De_Longueurs_Differentes(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return false;
+  const auto x0 = static_cast<unsigned char>(a[0]), y0 = static_cast<unsigned char>(b[0]);
+  if ((x0 | y0) < 0x80 && Casse.haut[x0] != Casse.haut[y0]) return false;
+  if (std::max(a.size(), b.size()) > 3 * std::min(a.size(), b.size())) return false;
+  if (!Pli_Change_De_Longueur(a) && !Pli_Change_De_Longueur(b)) return false;
+  return Egal_Par_Caractere(a, b);
+}
+
+}  // namespace
+
+bool Egal_Sans_Casse_Ailleurs(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return Egal_De_Longueurs_Differentes(a, b);
   for (std::size_t i = 0; i < a.size(); ++i) {
     const auto x = static_cast<unsigned char>(a[i]);
     const auto y = static_cast<unsigned char>(b[i]);
@@ -551,6 +662,9 @@ std::size_t Nb_Caracteres(std::string_view utf8) {
 }
 
 std::size_t Debut_En_Caracteres(std::string_view utf8, std::size_t n) {
+  if (utf8.size() <= n) return utf8.size();
+  // n bytes of ASCII then no mark: the cut is there.
+  if (Debut_Ascii(utf8.substr(0, n + 1)) == n + 1) return n;
   std::size_t b = 0;
   for (std::size_t k = 0; k < n && b < utf8.size(); ++k) {
     ++b;

@@ -97,6 +97,9 @@ char32_t Majuscule(char32_t point);
 // folding, and Windows-1252's upper case for its own characters, so two
 // texts of that code compare as they always did.
 char32_t Pli(char32_t point);
+// What a hash mixes for a character: its Windows-1252 byte once folded when
+// it has one, as when texts were held in that code, else the folded point.
+std::uint32_t Cle_Pli(char32_t point);
 std::string Majuscules(std::string_view texte);
 // The same into a buffer the caller reuses; returns a view of it.
 std::string_view Majuscules_Dans(std::string& tampon, std::string_view texte);
@@ -109,7 +112,19 @@ char* Majuscules_Sur_Place(char* debut, char* fin);
 // The first character of [debut, fin) upper-cased where it is; returns the
 // end of that character.
 char* Premiere_Majuscule_Sur_Place(char* debut, char* fin);
-bool Egal_Sans_Casse(std::string_view a, std::string_view b);
+bool Egal_Sans_Casse_Ailleurs(std::string_view a, std::string_view b);
+// Inline, as it is asked millions of times (a date's words against the
+// keywords): texts of different lengths whose first letters are different
+// ASCII letters are told apart here.
+inline bool Egal_Sans_Casse(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) {
+    if (a.empty() || b.empty()) return false;
+    const auto x = static_cast<unsigned char>(a[0]), y = static_cast<unsigned char>(b[0]);
+    const auto bas = static_cast<unsigned char>(x | 0x20);
+    if ((x | y) < 0x80 && x != y && !(bas == (y | 0x20) && bas >= 'a' && bas <= 'z')) return false;
+  }
+  return Egal_Sans_Casse_Ailleurs(a, b);
+}
 // The text with case folded and accents dropped (every combining mark of its
 // decomposition, and Ł Ø Đ as L O D): what a search that ignores both compares.
 std::string Sans_Casse_Ni_Accents(std::string_view texte);

@@ -314,33 +314,47 @@ const char* Premier_Special(const char* p, const char* const fin) {
 void Sortie::Ajoute_Echappe(std::string_view valeur, int champ) {
   const char* p = valeur.data();
   const char* const fin = p + valeur.size();
+  const char* debut = p;  // the run copied as it is
   for (;;) {
     const char* const special = Premier_Special(p, fin);
-    Ajoute_Ligne(std::string_view(p, static_cast<std::size_t>(special - p)));
-    if (special == fin || debordee_) return;
+    if (special == fin) break;
     const auto o = static_cast<unsigned char>(*special);
-    if (o < 0x80) {
-      // DEL is a control character too.
-      Ajoute_Ligne(o == '@' ? std::string_view("@@") : std::string_view(" "));
-      p = special + 1;
-    } else {
+    if (o >= 0x80) {
       char32_t point = 0;
-      const std::string_view reste(special, static_cast<std::size_t>(fin - special));
-      const std::size_t n = Lit_Caractere(reste, 0, point);
+      std::size_t n = 2;
+      // Most characters past ASCII are letters of two bytes the file's
+      // code holds: they stay in the run.
+      if (o >= 0xC2 && o <= 0xDF && fin - special >= 2 && (static_cast<unsigned char>(special[1]) & 0xC0) == 0x80)
+        point = ((o & 0x1Fu) << 6) | (static_cast<unsigned char>(special[1]) & 0x3Fu);
+      else
+        n = Lit_Caractere(std::string_view(special, static_cast<std::size_t>(fin - special)), 0, point);
+      if (point >= 0xA0 && !Est_Controle_Bidi(point) && !Est_Non_Caractere(point) && Tient(point)) {
+        p = special + n;
+        continue;
+      }
+      Ajoute_Ligne(std::string_view(debut, static_cast<std::size_t>(special - debut)));
+      if (debordee_) return;
       if (Est_Controle_Bidi(point)) {
         signales_.push_back({point, true, champ});
       } else if (point < 0xA0) {
         Ajoute_Ligne(' ');  // C1 controls
       } else {
-        if (!Tient(point)) signales_.push_back({point, false, champ});
+        signales_.push_back({point, false, champ});
         // A noncharacter is "?" in UTF-8 too; the other conversions make
         // their own "?".
-        Ajoute_Ligne(Est_Non_Caractere(point) ? std::string_view("?") : reste.substr(0, n));
+        Ajoute_Ligne(Est_Non_Caractere(point) ? std::string_view("?") : std::string_view(special, n));
       }
-      p = special + n;
+      p = debut = special + n;
+    } else {
+      Ajoute_Ligne(std::string_view(debut, static_cast<std::size_t>(special - debut)));
+      if (debordee_) return;
+      // DEL is a control character too.
+      Ajoute_Ligne(o == '@' ? std::string_view("@@") : std::string_view(" "));
+      p = debut = special + 1;
     }
     if (debordee_) return;
   }
+  Ajoute_Ligne(std::string_view(debut, static_cast<std::size_t>(fin - debut)));
 }
 
 // The records of a lot of rows written on a second thread, with the trace
@@ -992,7 +1006,9 @@ void Redacteur::Ecrit_Note(std::int32_t niveau, std::string_view texte, int cham
     const std::string_view reste = texte.substr(pris);
     Debut(debut);
     std::size_t piece = Debut_En_Caracteres(reste, Piece);
-    piece = std::max<std::size_t>(1, Debut_Qui_Tient(reste.substr(0, piece), Longueur_Ligne - debut.size()));
+    // No character weighs more than three per byte: most pieces fit unweighed.
+    if (3 * piece > Longueur_Ligne - debut.size())
+      piece = std::max<std::size_t>(1, Debut_Qui_Tient(reste.substr(0, piece), Longueur_Ligne - debut.size()));
     Texte(reste.substr(0, piece));
     Fin_Ligne(champ);
     pris += piece;
