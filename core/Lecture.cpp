@@ -285,10 +285,10 @@ class Lecture_En_Avance {
  public:
   enum class Etape { Libre, Lu, En_Decoupe, Pret };
   struct Lot {
-    std::string octets;                        // Vides, then the lines, where their fields' forms are made
-    std::vector<std::size_t> lignes_brutes;    // a text line: its start and end in octets
-    std::vector<std::uint32_t> bornes;         // start and end of each form in octets, mappes.size() a line
-    std::vector<std::size_t> illisibles;  // per line
+    std::string octets;                      // Vides, then the lines, where their fields' forms are made
+    std::vector<std::size_t> lignes_brutes;  // a text line: its start and end in octets
+    std::vector<std::uint32_t> bornes;       // start and end of each form in octets, mappes.size() a line
+    std::vector<std::size_t> illisibles;     // per line
     std::vector<std::pair<std::size_t, std::string>> remarques;  // a line's index in the lot, a trace line
     std::size_t lignes = 0;
     bool dernier = false;       // no line after this lot
@@ -557,6 +557,19 @@ class Lecture_En_Avance {
 
 }  // namespace
 
+std::string Forme_Champ(const Etat& etat, int champ, std::string_view texte) {
+  const Regles_Lecture regles{etat.Separateur, etat.Nom_Majuscules, etat.Ville_Majuscules, {}, {}};
+  std::string octets(Vides);
+  octets += texte;
+  const auto [debut, fin] = Forme_Sur_Place(Forme_De(regles, champ), octets.data(), Vides.size(), octets.size(), false);
+  return octets.substr(debut, fin - debut);
+}
+
+std::string Trace_Illisibles(std::int64_t numero_ligne, std::size_t nb) {
+  return "- Ligne " + std::to_string(numero_ligne) + " : " + std::to_string(nb) +
+         std::string(" caractère(s) illisible(s) remplacé(s) par \"?\"."sv);
+}
+
 void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& stockees) {
   const auto lue = Ouvre_Source(etat);
   Source_Lignes& source = *lue;
@@ -611,9 +624,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
       for (; remarque != lot.remarques.end() && remarque->first == i; ++remarque)
         if (etat.Trace.ouvert()) etat.Trace.Ecrit_Ligne(remarque->second);
       if (lot.illisibles[i] > 0 && etat.Trace.ouvert())
-        etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " +
-                               std::to_string(lot.illisibles[i]) +
-                               std::string(" caractère(s) illisible(s) remplacé(s) par \"?\"."sv));
+        etat.Trace.Ecrit_Ligne(Trace_Illisibles(numero_ligne, lot.illisibles[i]));
       if (valeur < maximum) {
         ++valeur;
         plateforme.Sablier_Avance();
