@@ -32,6 +32,8 @@ class Apercu {
   // through the import's reader, split by its field rules. Throws Erreur
   // when the source cannot be read.
   void Lit(const Etat& etat, int nb = Lignes_Max);
+  // No row: a source that could not be read.
+  void Lit_Rien() { lignes_.clear(); }
 
   // The cells for the assignment `rangs` (field 1..65 -> rank in the line,
   // 0 when not assigned) under the preferences of `etat` (upper case of

@@ -109,7 +109,7 @@ TEST_P(Apercu_Test, UneLigneEnEntreeSesTextesEnSortie) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cas, Apercu_Test, ::testing::ValuesIn(Cas_Apercu),
-                         [](const ::testing::TestParamInfo<Cas>& info) { return std::string(info.param.nom); });
+                         [](const ::testing::TestParamInfo<Cas>& p) { return std::string(p.param.nom); });
 
 TEST(Apercu, LitLesPremieresLignesSeulementEtUneSourceDeSesSeulsTitres) {
   test::Dossier_Temporaire dossier;
@@ -148,11 +148,20 @@ TEST(Apercu, MontreCeQueLImportEcrit) {
   etat.Codage_Gedcom = std::string(Jeu_Utf8.nom);
   std::filesystem::create_directories(etat.Dossier_Gedcom);
   std::string titres;
-  const std::vector<int> champs = {champ::No_Individu,      champ::Nom,          champ::Prenom,
-                                   champ::Autres_Prenoms,   champ::Sexe,         champ::Date_Naissance,
-                                   champ::Ville_Naissance,  champ::Pays_Naissance, champ::Date_Bapteme,
-                                   champ::Date_Deces,       champ::Ville_Deces,  champ::Departement_Deces,
-                                   champ::Date_Sepulture,   champ::Ville_Sepulture};
+  const std::vector<int> champs = {champ::No_Individu,
+                                   champ::Nom,
+                                   champ::Prenom,
+                                   champ::Autres_Prenoms,
+                                   champ::Sexe,
+                                   champ::Date_Naissance,
+                                   champ::Ville_Naissance,
+                                   champ::Pays_Naissance,
+                                   champ::Date_Bapteme,
+                                   champ::Date_Deces,
+                                   champ::Ville_Deces,
+                                   champ::Departement_Deces,
+                                   champ::Date_Sepulture,
+                                   champ::Ville_Sepulture};
   for (const int c : champs) titres += (titres.empty() ? "" : ";") + std::string(Libelle_Champ(c));
   const std::string lignes =
       "1;dupont;Jean;Paul;m;12/03/1880;Paris;France;12 vendémiaire an XII;vers 1950;Lyon;69;;\r\n"
@@ -189,10 +198,10 @@ TEST(Apercu, MontreCeQueLImportEcrit) {
   apercu.Lit(etat);
   apercu.Calcule(etat, rangs);
   ASSERT_EQ(apercu.nb_lignes(), 3);
-  const std::map<int, std::string> evenements = {{champ::Date_Naissance, "1 BIRT "}, {champ::Ville_Naissance, "1 BIRT "},
-                                                 {champ::Date_Bapteme, "1 CHR "},    {champ::Date_Deces, "1 DEAT "},
-                                                 {champ::Ville_Deces, "1 DEAT "},    {champ::Date_Sepulture, "1 BURI "},
-                                                 {champ::Ville_Sepulture, "1 BURI "}};
+  const std::map<int, std::string> evenements = {
+      {champ::Date_Naissance, "1 BIRT "}, {champ::Ville_Naissance, "1 BIRT "}, {champ::Date_Bapteme, "1 CHR "},
+      {champ::Date_Deces, "1 DEAT "},     {champ::Ville_Deces, "1 DEAT "},     {champ::Date_Sepulture, "1 BURI "},
+      {champ::Ville_Sepulture, "1 BURI "}};
   int comparees = 0;
   for (int l = 0; l < apercu.nb_lignes(); ++l) {
     const auto& fiche = fiches[l + 1];
