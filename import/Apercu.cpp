@@ -9,12 +9,15 @@
 #include "core/Etat.h"
 #include "core/Lecture.h"
 #include "core/Source.h"
+#include "core/Texte.h"
 #include "gedcom/Dates.h"
 #include "gedcom/Formes.h"
 
 namespace arbrelio {
 
 namespace {
+
+constexpr std::size_t Caracteres_Lus = 1000;
 
 bool Est_Date(int c) {
   return c == champ::Date_Naissance || c == champ::Date_Bapteme || c == champ::Date_Deces ||
@@ -53,7 +56,12 @@ void Apercu::Lit(const Etat& etat, int nb) {
     Ligne_Lue l;
     l.champs.reserve(static_cast<std::size_t>(lecture.Nb_Champs_Ligne) + 1);
     l.champs.emplace_back();
-    for (std::int32_t i = 1; i <= lecture.Nb_Champs_Ligne; ++i) l.champs.push_back(lecture.Ligne_Source[i]);
+    for (std::int32_t i = 1; i <= lecture.Nb_Champs_Ligne; ++i) {
+      // A huge cell is kept by its start: the preview shows no more, and
+      // each change redraws every cell.
+      const std::string& champ = lecture.Ligne_Source[i];
+      l.champs.push_back(champ.substr(0, Debut_En_Caracteres(champ, Caracteres_Lus)));
+    }
     l.illisibles = source->illisibles();
     lignes_.push_back(std::move(l));
   }

@@ -29,7 +29,8 @@ class Apercu {
   static constexpr int Colonne_Mere = -2;
 
   // Reads the first `nb` data lines of Chemin_Source (the titles skipped)
-  // through the import's reader, split by its field rules. Throws Erreur
+  // through the import's reader, split by its field rules; each field by
+  // its first 1 000 characters. Throws Erreur
   // when the source cannot be read.
   void Lit(const Etat& etat, int nb = Lignes_Max);
   // No row: a source that could not be read.

@@ -128,6 +128,13 @@ TEST(Apercu, LitLesPremieresLignesSeulementEtUneSourceDeSesSeulsTitres) {
   EXPECT_EQ(apercu.cellule(19, 0).texte, " /N20/");
   EXPECT_EQ(apercu.numero_ligne(19), 21);
 
+  // A cell of 8 MB is kept by its start.
+  Ecrit_Fichier(etat.Chemin_Source, "Nom\r\n" + std::string(8 << 20, 'e') + "\r\n");
+  apercu.Lit(etat);
+  apercu.Calcule(etat, rangs);
+  ASSERT_EQ(apercu.nb_lignes(), 1);
+  EXPECT_EQ(apercu.cellule(0, 0).texte, " /" + std::string(1000, 'E') + "/");
+
   Ecrit_Fichier(etat.Chemin_Source, "Nom\r\n");
   apercu.Lit(etat);
   apercu.Calcule(etat, rangs);
