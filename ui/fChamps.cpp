@@ -123,8 +123,8 @@ const Explication Explications[] = {
     {"frInfoDroite", "Appliquer :", "Application des correspondances affichées"},
 };
 
-// Cells longer than this are cut in the table (a 64 MB cell stays readable
-// in full in its tooltip's first characters).
+// Cells longer than this are cut in the table; their tooltip holds what
+// the preview kept of them.
 constexpr std::size_t Caracteres_Montres = 200;
 
 QString Coupe(const std::string& texte) {
@@ -157,7 +157,7 @@ class Modele_Apercu : public QAbstractTableModel {
       case Qt::ToolTipRole:
       case Qt::AccessibleDescriptionRole:
         if (illisible) return Vers_Qt(c.probleme);
-        return Nb_Caracteres(c.texte) > Caracteres_Montres ? Coupe(c.texte) : QVariant();
+        return Nb_Caracteres(c.texte) > Caracteres_Montres ? Vers_Qt(c.texte) : QVariant();
       case Qt::ForegroundRole:
         if (illisible) return QColor(Qt::darkRed);
         return {};
