@@ -48,13 +48,18 @@ constexpr std::string_view Usage =
     "                              poser la question (réponse sur l'entrée standard),\n"
     "                              ou répondre 0 (inconnu). Par défaut : demander si\n"
     "                              l'entrée standard est un terminal, sinon inconnu.\n"
+    "  --verifier                  tout vérifier sans rien écrire (ni GEDCOM, ni trace,\n"
+    "                              ni correspondance) et afficher sur la sortie\n"
+    "                              standard les problèmes trouvés, comptés par genre ;\n"
+    "                              les parents ambigus sont comptés, non demandés\n"
     "  --help                      afficher cette aide\n"
     "  --                          la suite est la source, même si son nom commence\n"
     "                              par un tiret\n"
     "\n"
     "Code de sortie : 0 terminé, 1 échec signalé, 2 erreur d'utilisation,\n"
     "3 import abandonné, 128 + le numéro du signal (130 Ctrl-C, 143 SIGTERM,\n"
-    "129 SIGHUP) import interrompu, fichiers temporaires supprimés.\n"sv;
+    "129 SIGHUP) import interrompu, fichiers temporaires supprimés ; avec --verifier,\n"
+    "0 aucun problème trouvé, 4 problèmes trouvés.\n"sv;
 
 std::string Une_Seule_Source(const std::string& en_plus) {
   return std::string("une seule source à la fois (« "sv) + en_plus + std::string(" » en plus)."sv);
@@ -116,6 +121,7 @@ int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::
   };
   auto texte = [](const std::string& argument) { return Utf8_Valide(argument); };
 
+  bool verifier = false;
   bool options_finies = false;  // after "--", a name starting with '-' is the source
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -138,6 +144,8 @@ int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::
       aide.replace(aide.find("@JEUX@"), 6, jeux);
       Ecrit_Console(sortie, aide);
       return Sortie_Ok;
+    } else if (a == "--verifier") {
+      verifier = true;
     } else if (a == "--synchroniser") {
       options.synchroniser = true;
     } else if (a == "--dossier-gedcom") {
@@ -182,8 +190,20 @@ int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::
   }
   etat.Dossier_Gedcom = std::filesystem::absolute(etat.Dossier_Gedcom, ec);
 
+  if (verifier) options.demander = false;  // ambiguous parents are counted, not asked
   PlateformeConsole plateforme(options, entree, sortie, erreurs);
   const Interruptions_Surveillees signaux;
+  if (verifier) {
+    Bilan_Verification bilan;
+    switch (Lance_Verification(etat, plateforme, bilan)) {
+      case Fin_Import::Terminee:
+        Ecrit_Console(sortie, Texte_Bilan(bilan));
+        return bilan.total() > 0 ? Sortie_Problemes : Sortie_Ok;
+      case Fin_Import::Abandon: return Sortie_Abandon;
+      case Fin_Import::Interrompu: return 128 + Signal_Recu();
+      default: return Sortie_Echec;
+    }
+  }
   switch (Lance_Import(etat, plateforme)) {
     case Fin_Import::Terminee: return Sortie_Ok;
     case Fin_Import::Abandon: return Sortie_Abandon;

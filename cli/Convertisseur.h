@@ -11,6 +11,7 @@ inline constexpr int Sortie_Ok = 0;
 inline constexpr int Sortie_Echec = 1;
 inline constexpr int Sortie_Usage = 2;
 inline constexpr int Sortie_Abandon = 3;
+inline constexpr int Sortie_Problemes = 4;  // --verifier found something
 
 // The whole converter: arguments (without the program name) to exit status.
 // Help, questions or messages that could not all be written out make a

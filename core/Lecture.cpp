@@ -557,6 +557,19 @@ class Lecture_En_Avance {
 
 }  // namespace
 
+std::string Forme_Champ(const Etat& etat, int champ, std::string_view texte) {
+  const Regles_Lecture regles{etat.Separateur, etat.Nom_Majuscules, etat.Ville_Majuscules, {}, {}};
+  std::string octets(Vides);
+  octets += texte;
+  const auto [debut, fin] = Forme_Sur_Place(Forme_De(regles, champ), octets.data(), Vides.size(), octets.size(), false);
+  return octets.substr(debut, fin - debut);
+}
+
+std::string Trace_Illisibles(std::int64_t numero_ligne, std::size_t nb) {
+  return "- Ligne " + std::to_string(numero_ligne) + " : " + std::to_string(nb) +
+         std::string(" caractère(s) illisible(s) remplacé(s) par \"?\"."sv);
+}
+
 void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& stockees) {
   const auto lue = Ouvre_Source(etat);
   Source_Lignes& source = *lue;
@@ -611,8 +624,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
       for (; remarque != lot.remarques.end() && remarque->first == i; ++remarque)
         if (etat.Trace.ouvert()) etat.Trace.Ecrit_Ligne(remarque->second);
       if (lot.illisibles[i] > 0 && etat.Trace.ouvert())
-        etat.Trace.Ecrit_Ligne("- Ligne " + std::to_string(numero_ligne) + " : " + std::to_string(lot.illisibles[i]) +
-                               std::string(" caractère(s) illisible(s) remplacé(s) par \"?\"."sv));
+        etat.Trace.Ecrit_Ligne(Trace_Illisibles(numero_ligne, lot.illisibles[i]));
       if (valeur < maximum) {
         ++valeur;
         plateforme.Sablier_Avance();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace arbrelio {
@@ -18,6 +19,15 @@ std::int32_t Decoupe(std::string_view ligne, char separateur, Ligne_Decoupee& ch
 // Splits Ligne_Courante into Ligne_Source by Separateur and sets
 // Nb_Champs_Ligne.
 void Decoupe_Ligne(Etat& etat);
+
+// The form field `champ` is stored in, from its text as Decoupe split it,
+// under the preferences of `etat` (surnames and towns upper-cased, the sex's
+// first letter, "inconnu" for an empty surname, "0" for an empty number).
+// The reading of the import makes the same forms in place.
+std::string Forme_Champ(const Etat& etat, int champ, std::string_view texte);
+
+// The trace line of a line whose unreadable characters became '?'.
+std::string Trace_Illisibles(std::int64_t numero_ligne, std::size_t nb);
 
 // Told, on the calling thread, that rows 1..`derniere` are stored.
 using Rangees_Stockees = std::function<void(std::int32_t derniere)>;

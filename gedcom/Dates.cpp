@@ -36,20 +36,20 @@ constexpr std::array<std::string_view, 14> Codes_Republicains = {
 
 // VEN is Vendémiaire: Ventôse has no three-letter name.
 // clang-format off
-constexpr std::array<Mois, 39> Mois_Republicains = {{
-    {"VEND", 1}, {"VEN", 1}, {"VENDEMIAIRE", 1},
+constexpr std::array<Mois, 45> Mois_Republicains = {{
+    {"VEND", 1}, {"VEN", 1}, {"VENDEMIAIRE", 1}, {"Vendémiaire"sv, 1},
     {"BRUM", 2}, {"BRU", 2}, {"BRUMAIRE", 2},
     {"FRIM", 3}, {"FRI", 3}, {"FRIMAIRE", 3},
-    {"NIVO", 4}, {"NIV", 4}, {"NIVOSE", 4},
-    {"PLUV", 5}, {"PLU", 5}, {"PLUVIOSE", 5},
-    {"VENT", 6}, {"VENTOSE", 6},
+    {"NIVO", 4}, {"NIV", 4}, {"NIVOSE", 4}, {"Nivôse"sv, 4},
+    {"PLUV", 5}, {"PLU", 5}, {"PLUVIOSE", 5}, {"Pluviôse"sv, 5},
+    {"VENT", 6}, {"VENTOSE", 6}, {"Ventôse"sv, 6},
     {"GERM", 7}, {"GER", 7}, {"GERMINAL", 7},
-    {"FLOR", 8}, {"FLO", 8}, {"FLOREAL", 8},
+    {"FLOR", 8}, {"FLO", 8}, {"FLOREAL", 8}, {"Floréal"sv, 8},
     {"PRAI", 9}, {"PRA", 9}, {"PRAIRIAL", 9},
     {"MESS", 10}, {"MES", 10}, {"MESSIDOR", 10},
     {"THER", 11}, {"THE", 11}, {"THERMIDOR", 11},
     {"FRUC", 12}, {"FRU", 12}, {"FRUCTIDOR", 12},
-    {"COMP", 13}, {"COM", 13}, {"COMPLEMENTAIRE", 13},
+    {"COMP", 13}, {"COM", 13}, {"COMPLEMENTAIRE", 13}, {"Complémentaire"sv, 13},
 }};
 // clang-format on
 

@@ -33,60 +33,14 @@
 #include "gedcom/Ansel.h"
 #include "gedcom/Dates.h"
 #include "gedcom/Dates_Avance.h"
+#include "gedcom/Formes.h"
 
 namespace arbrelio {
 
 namespace {
 
-// The five events written by one rule. The place fields follow the order of
-// the jurisdictions after the town: place code, department, region, country,
-// locality.
-struct Evenement {
-  std::string_view etiquette;
-  std::string_view type;
-  int date;
-  int ville;
-  std::array<int, 5> lieux;
-  int note;
-  int source;
-  char lettre;
-};
-
-constexpr std::size_t Nb_Juridictions = 5;
-
 // Rows of individuals written at a time by each of two threads.
 constexpr std::int32_t Lignes_Par_Lot_Ecrit = 256;
-
-// clang-format off
-const std::array<Evenement, 4> Evenements_Individu = {{
-    {"1 BIRT ", "2 TYPE Naissance", champ::Date_Naissance, champ::Ville_Naissance,
-     {champ::Code_Lieu_Naissance, champ::Departement_Naissance, champ::Region_Naissance, champ::Pays_Naissance,
-      champ::Lieu_Dit_Naissance},
-     champ::Note_Naissance, champ::Source_Naissance, 'N'},
-    {"1 CHR ", "2 TYPE Baptême"sv, champ::Date_Bapteme, champ::Ville_Bapteme,
-     {champ::Code_Lieu_Bapteme, champ::Departement_Bapteme, champ::Region_Bapteme, champ::Pays_Bapteme,
-      champ::Lieu_Dit_Bapteme},
-     champ::Note_Bapteme, champ::Source_Bapteme, 'B'},
-    {"1 DEAT ", "2 TYPE Décès"sv, champ::Date_Deces, champ::Ville_Deces,
-     {champ::Code_Lieu_Deces, champ::Departement_Deces, champ::Region_Deces, champ::Pays_Deces,
-      champ::Lieu_Dit_Deces},
-     champ::Note_Deces, champ::Source_Deces, 'D'},
-    {"1 BURI ", "2 TYPE Sépulture"sv, champ::Date_Sepulture, champ::Ville_Sepulture,
-     {champ::Code_Lieu_Sepulture, champ::Departement_Sepulture, champ::Region_Sepulture, champ::Pays_Sepulture,
-      champ::Lieu_Dit_Sepulture},
-     champ::Note_Sepulture, champ::Source_Sepulture, 'S'},
-}};
-// clang-format on
-
-const Evenement Mariage = {
-    "1 MARR ",
-    "2 TYPE Mariage",
-    champ::Date_Union,
-    champ::Ville_Union,
-    {champ::Code_Lieu_Union, champ::Departement_Union, champ::Region_Union, champ::Pays_Union, champ::Lieu_Dit_Union},
-    champ::Note_Union,
-    champ::Source_Union,
-    'U'};
 
 // Names of the jurisdictions after the town in the header's place form.
 constexpr std::array<std::string_view, Nb_Juridictions> Noms_Juridictions = {", Code Lieu", ", Département"sv,
@@ -375,11 +329,7 @@ class Redacteur {
         sortie_(fichier, etat.Chemin_Gedcom, Forme_De(etat.Codage_Gedcom)),
         ansel_(Forme_De(etat.Codage_Gedcom) == Forme::Ansel),
         dates_prets_(dates) {
-    for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
-      bool presente = etat_.Mappe(Mariage.lieux[j]);
-      for (const auto& e : Evenements_Individu) presente = presente || etat_.Mappe(e.lieux[j]);
-      presentes_[j] = presente;
-    }
+    presentes_ = Juridictions_Presentes(etat_);
   }
   // A writer of individuals in memory for a second thread, which never
   // calls the platform: the day of each lot is given.
@@ -829,12 +779,9 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   s << "0 @I" << n << "@ INDI";
   s.Fin();
   Debut("1 NAME ");
-  Texte(prenom, champ::Prenom);
-  sortie_.Ajoute_Ligne(' ');
-  Texte(autres, champ::Autres_Prenoms);
-  sortie_.Ajoute_Ligne('/');
-  Texte(nom, champ::Nom);
-  sortie_.Ajoute_Ligne('/');
+  Forme_Nom(
+      prenom, autres, nom, [this](std::string_view v, int c) { Texte(v, c); },
+      [this](char c) { sortie_.Ajoute_Ligne(c); });
   Fin_Ligne(champ::Nom);
   Debut("2 GIVN ");
   Texte(prenom, champ::Prenom);
@@ -975,15 +922,10 @@ void Redacteur::Ecrit_Evenement(const Evenement& e, std::int32_t numero, Valeur 
     Fin_Ligne(e.date);
   }
   if (!ville.empty()) {
-    // Every place line has one comma per jurisdiction present in the file,
-    // so a reader can tell the columns apart.
     Debut("2 PLAC ");
-    Texte(ville);
-    for (std::size_t j = 0; j < Nb_Juridictions; ++j) {
-      if (!presentes_[j]) continue;
-      sortie_.Ajoute_Ligne(',');
-      if (etat_.Mappe(e.lieux[j])) Texte(valeur(e.lieux[j]), e.lieux[j]);
-    }
+    Forme_Lieu(
+        etat_, e, presentes_, valeur, [this](std::string_view v, int c) { Texte(v, c); },
+        [this](char c) { sortie_.Ajoute_Ligne(c); });
     Fin_Ligne(e.ville);
   }
   if (etat_.Mappe(e.note)) {

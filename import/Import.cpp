@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -18,6 +19,7 @@
 #include "core/Plateforme.h"
 #include "core/Source.h"
 #include "core/Texte.h"
+#include "gedcom/Dates.h"
 #include "gedcom/Dates_Avance.h"
 #include "gedcom/GedCom.h"
 #include "linking/Parents.h"
@@ -307,7 +309,127 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
   return abandon ? Fin_Import::Abandon : Fin_Import::Terminee;
 }
 
+// Where a trace line of the reading or the linking goes in the summary;
+// null for lines that are no problem (continuations, counts).
+const char* Genre_De_Ligne(std::string_view ligne) {
+  if (ligne.find("caractère(s) illisible(s)"sv) != std::string_view::npos)
+    return "Caractères illisibles remplacés par « ? »";
+  if (ligne.ends_with("de la liste des individus.")) return "Parents introuvables, ajoutés à la liste";
+  if (ligne.find("sans question, parmi :") != std::string_view::npos) return "Parents ambigus (comptés, non demandés)";
+  if (ligne.starts_with("Le nombre d'enfants de")) return "Plus de 20 enfants pour un couple (vérification arrêtée)";
+  if (ligne.starts_with("- ")) return "Autres remarques";
+  return nullptr;
+}
+
+void Compte(Bilan_Verification& bilan, std::string_view genre, std::string exemple) {
+  auto g = std::find_if(bilan.genres.begin(), bilan.genres.end(), [&](const auto& x) { return x.nom == genre; });
+  if (g == bilan.genres.end()) g = bilan.genres.insert(bilan.genres.end(), {std::string(genre), 0, {}});
+  ++g->nombre;
+  if (g->premiers.size() < Bilan_Verification::Premiers_Max) g->premiers.push_back(std::move(exemple));
+}
+
+Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture,
+                                Bilan_Verification& bilan) {
+  etat.Chemin_Source.clear();
+  plateforme.Choix_Source(etat);
+  if (etat.Chemin_Source.empty()) return Fin_Import::Sans_Source;
+  bilan.source = Texte_Chemin(etat.Chemin_Source.filename());
+
+  Choisit_Separateur(etat, plateforme);
+  Derive_Chemins(etat);
+  fermeture.Verrouille_Source();
+  // The mapping is prepared like an import's, and never put in place.
+  fermeture.Differe_Liens();
+  fermeture.Montre_Annuler();
+  etat.Affectation_Appliquee = false;
+  etat.Abandon_Demande = false;
+  plateforme.Correspondance_Champs(etat);
+  if (!etat.Affectation_Appliquee) return Fin_Import::Sans_Affectation;
+
+  Verifie_Interruption();
+  fermeture.Montre_Sablier();
+  Libere_Tables(etat, plateforme);
+  etat.Trace.Ouvre_Memoire();
+  etat.NbUnions = 0;
+  Preparation_Parents preparation(etat, plateforme);
+  Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
+  bilan.lignes = etat.NbIndividus;
+  if (etat.Abandon_Demande) {
+    fermeture.Ferme();
+    return Fin_Import::Abandon;
+  }
+  Recherche_Parents(etat, plateforme, &preparation);
+  bilan.complet = !etat.Abandon_Demande;
+  const std::vector<std::string> lignes = etat.Trace.lignes();
+  fermeture.Ferme();
+  for (const std::string& ligne : lignes)
+    if (const char* genre = Genre_De_Ligne(ligne)) Compte(bilan, genre, ligne);
+
+  // The rows read, as the writer would find them: dates it cannot read,
+  // names left empty.
+  plateforme.Sablier_Action("Vérification des dates...");
+  const auto date_illisible = [&](std::string_view texte, int champ, std::string ou) {
+    if (texte.empty()) return;
+    const Date_Normalisee d = Normalise_Date(texte);
+    if (d.trace.empty()) return;
+    Compte(bilan, "Dates illisibles (" + std::string(Libelle_Champ(champ)) + ")",
+           ou + " : \"" + std::string(texte) + "\"");
+  };
+  constexpr int Dates_Individu[] = {champ::Date_Naissance, champ::Date_Bapteme, champ::Date_Deces,
+                                    champ::Date_Sepulture};
+  for (std::int32_t j = 1; j <= bilan.lignes; ++j) {
+    const std::string ou = "ligne " + std::to_string(j + 1);
+    for (const int c : Dates_Individu)
+      if (etat.Mappe(c)) date_illisible(etat.Individus.texte(j, c), c, ou);
+    if (etat.Mappe(champ::Nom) && etat.Individus.texte(j, champ::Nom) == "inconnu") Compte(bilan, "Noms vides", ou);
+    if ((j & 1023) == 0) plateforme.Evenements();
+  }
+  for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
+    for (const int c : {champ::Date_Union, champ::Date_Divorce})
+      if (etat.Mappe(c)) date_illisible(etat.Unions.texte(u, c), c, "union n°" + std::to_string(u));
+  return Fin_Import::Terminee;
+}
+
 }  // namespace
+
+std::int64_t Bilan_Verification::total() const {
+  std::int64_t n = 0;
+  for (const Genre& g : genres) n += g.nombre;
+  return n;
+}
+
+std::string Texte_Bilan(const Bilan_Verification& bilan) {
+  std::string t = "Vérification de « " + bilan.source + " » : " + std::to_string(bilan.lignes) +
+                  " ligne(s) lue(s), aucun fichier écrit.\n";
+  if (!bilan.complet) t += "La vérification s'est arrêtée avant la fin (voir ci-dessous).\n";
+  if (bilan.total() == 0) return t + "Aucun problème trouvé.\n";
+  t += std::to_string(bilan.total()) + " problème(s) trouvé(s) :\n";
+  for (const auto& g : bilan.genres) {
+    t += "  " + g.nom + " : " + std::to_string(g.nombre) + "\n";
+    for (const std::string& p : g.premiers) t += "      " + std::string(Sans_Blancs(p)) + "\n";
+    if (g.nombre > static_cast<std::int64_t>(g.premiers.size()))
+      t += "      (et " + std::to_string(g.nombre - static_cast<std::int64_t>(g.premiers.size())) + " autre(s))\n";
+  }
+  return t;
+}
+
+Fin_Import Lance_Verification(Etat& etat, Plateforme& plateforme, Bilan_Verification& bilan) {
+  Fermeture_Import fermeture(etat, plateforme);
+  try {
+    return Deroule_Verification(etat, plateforme, fermeture, bilan);
+  } catch (const Interruption& i) {
+    plateforme.Message(std::string("Vérification interrompue par le signal "sv) + Nom_Signal(i.signal()) + ".",
+                       Icone::Erreur);
+    return Fin_Import::Interrompu;
+  } catch (const Erreur& e) {
+    plateforme.Message(e.description(), Icone::Erreur);
+  } catch (const std::bad_alloc&) {
+    plateforme.Message("Mémoire insuffisante pour ce fichier source."sv, Icone::Erreur);
+  } catch (const std::exception& e) {
+    plateforme.Message(Utf8_Valide(e.what()), Icone::Erreur);
+  }
+  return Fin_Import::Erreur;
+}
 
 Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme) {
   // Declared before the report so that the report is shown with the

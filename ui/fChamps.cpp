@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QAbstractTableModel>
+#include <QTableView>
 #include <QTableWidget>
 
 #include "core/Erreur.h"
@@ -100,7 +102,12 @@ const Controle_Def Plan[] = {
      "source vers le champ destinataire. A la fin, faire Appliquer.",
      120, 120, 8775, 615, "frInfo"},
     {Genre::Etiquette, "lChamp", "lChamp", 4920, 6720, 1095, 255},
+    {Genre::Cadre, "frApercu", "Aperçu des premières lignes, tel que le fichier GEDCOM les écrira", 120, 7260, 9015,
+     2235},
 };
+
+// Height of the window: its grids and buttons, then the preview.
+constexpr int Hauteur_Fenetre = 9600;
 
 // The explanations of the buttons: a bold name, a plain description.
 struct Explication {
@@ -116,7 +123,56 @@ const Explication Explications[] = {
     {"frInfoDroite", "Appliquer :", "Application des correspondances affichées"},
 };
 
+// Cells longer than this are cut in the table; their tooltip holds what
+// the preview kept of them.
+constexpr std::size_t Caracteres_Montres = 200;
+
+QString Coupe(const std::string& texte) {
+  const std::size_t n = Debut_En_Caracteres(texte, Caracteres_Montres);
+  return n < texte.size() ? Vers_Qt(std::string_view(texte).substr(0, n)) + QStringLiteral("…") : Vers_Qt(texte);
+}
+
 }  // namespace
+
+// The preview as a table: a screen reader reads each cell, and a value
+// that cannot be read says so in words, with the trace's words as its
+// tooltip and description.
+class Modele_Apercu : public QAbstractTableModel {
+ public:
+  explicit Modele_Apercu(const Apercu& apercu, QObject* parent) : QAbstractTableModel(parent), apercu_(apercu) {}
+  void Recharge() {
+    beginResetModel();
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : apercu_.nb_lignes(); }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : apercu_.nb_colonnes();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const Cellule_Apercu& c = apercu_.cellule(index.row(), index.column());
+    const bool illisible = !c.probleme.empty();
+    switch (role) {
+      case Qt::DisplayRole: return illisible ? QStringLiteral("⚠ illisible : ") + Coupe(c.texte) : Coupe(c.texte);
+      case Qt::ToolTipRole:
+      case Qt::AccessibleDescriptionRole:
+        if (illisible) return Vers_Qt(c.probleme);
+        return Nb_Caracteres(c.texte) > Caracteres_Montres ? Vers_Qt(c.texte) : QVariant();
+      case Qt::ForegroundRole:
+        if (illisible) return QColor(Qt::darkRed);
+        return {};
+      default: return {};
+    }
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
+    if (orientation == Qt::Horizontal) return Vers_Qt(apercu_.titre(section));
+    return QStringLiteral("Ligne ") + QString::number(apercu_.numero_ligne(section));
+  }
+
+ private:
+  const Apercu& apercu_;
+};
 
 QString fChamps::Format_Jeton() { return QStringLiteral("application/x-arbrelio-lchamp"); }
 
@@ -127,7 +183,7 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
       plateforme_(plateforme) {
   setObjectName(QStringLiteral("fChamps"));
   setWindowTitle(QStringLiteral("Correspondance des champs"));
-  setFixedSize(Twips(9300, 7305));
+  setFixedSize(Twips(9300, Hauteur_Fenetre));
   setAcceptDrops(true);
   Cree_Controles(this, Plan);
 
@@ -145,6 +201,7 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   frInfo_ = Enfant<QGroupBox>(this, "frInfo");
   lInfo_ = Enfant<QLabel>(this, "lInfo");
   lChamp_ = Enfant<QLabel>(this, "lChamp");
+  frApercu_ = Enfant<QGroupBox>(this, "frApercu");
 
   Regle_Grille(gListeDe_, QStringLiteral("Contenu"), 1500, this);
   gListeDe_->setAccessibleName(QStringLiteral("Source"));
@@ -195,13 +252,44 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   connect(gListeDe_, &QTableWidget::currentCellChanged, this,
           [this](int ligne, int colonne) { Source_Courante(ligne, colonne); });
   connect(gListeA_, &QTableWidget::currentCellChanged, this, [this](int ligne) { Destination_Courante(ligne); });
+
+  modele_apercu_ = new Modele_Apercu(apercu_, this);
+  tvApercu_ = new QTableView(frApercu_);
+  tvApercu_->setObjectName(QStringLiteral("tvApercu"));
+  tvApercu_->setModel(modele_apercu_);
+  Style_Normal(tvApercu_);
+  tvApercu_->setGeometry(Twips(120, 240, 8775, 1875));
+  tvApercu_->setAccessibleName(QStringLiteral("Aperçu"));
+  tvApercu_->setAccessibleDescription(
+      QStringLiteral("Les premières lignes de la source telles que le fichier GEDCOM les écrira"));
+  tvApercu_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  tvApercu_->setSelectionMode(QAbstractItemView::SingleSelection);
+  tvApercu_->setSelectionBehavior(QAbstractItemView::SelectItems);
+  tvApercu_->setTabKeyNavigation(false);
+  tvApercu_->setWordWrap(false);
+  tvApercu_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  tvApercu_->horizontalHeader()->setSectionsClickable(false);
+  tvApercu_->horizontalHeader()->setMaximumSectionSize(Twips_X(3600));
+  tvApercu_->verticalHeader()->setDefaultSectionSize(tvApercu_->fontMetrics().height() + Twips_Y(60));
+  Marque_Focus(tvApercu_);
+  lApercu_ = new QLabel(frApercu_);
+  lApercu_->setObjectName(QStringLiteral("lApercu"));
+  Style_Normal(lApercu_);
+  lApercu_->setGeometry(Twips(120, 240, 8775, 1875));
+  lApercu_->setWordWrap(true);
+  lApercu_->setAlignment(Qt::AlignCenter);
+  lApercu_->hide();
   construit_ = true;
 }
+
+// The preview's view reads apercu_ until it goes: it goes first.
+fChamps::~fChamps() { delete tvApercu_; }
 
 bool fChamps::Charge() {
   charge_ = true;
   Prepare_Grilles();
   const bool conforme = modele_.Charge(etat_, plateforme_);
+  if (conforme) Lit_Apercu();
   Affiche();
   return conforme;
 }
@@ -242,6 +330,39 @@ void fChamps::Affiche(int colonne_destination) {
   if (colonne_destination < 0) colonne_destination = gListeA_->currentColumn() >= 0 ? gListeA_->currentColumn() : 1;
   gListeA_->setCurrentCell(modele_.destination_courante() - 1, colonne_destination);
   affichage_ = false;
+  Affiche_Apercu();
+}
+
+void fChamps::Lit_Apercu() {
+  apercu_lu_ = true;
+  apercu_erreur_.clear();
+  try {
+    apercu_.Lit(etat_);
+  } catch (const Erreur& e) {
+    // The lists were read a moment ago: the file went, or changed.
+    apercu_.Lit_Rien();
+    apercu_erreur_ = "Aperçu indisponible : " + e.description();
+  }
+  rangs_apercu_.fill(-1);  // redrawn whatever the assignment
+}
+
+void fChamps::Affiche_Apercu() {
+  if (!apercu_lu_) return;
+  Correspondances rangs{};
+  for (int c = 1; c <= Nb_Champs; ++c) Case_De(rangs, c) = modele_.destination(c).rang;
+  if (rangs == rangs_apercu_) return;
+  rangs_apercu_ = rangs;
+  apercu_.Calcule(etat_, rangs);
+  modele_apercu_->Recharge();
+  QString vide;
+  if (!apercu_erreur_.empty()) vide = Vers_Qt(apercu_erreur_);
+  else if (apercu_.nb_colonnes() == 0)
+    vide = QStringLiteral("Aucun champ affecté : l'aperçu montrera chaque champ affecté.");
+  else if (apercu_.nb_lignes() == 0) vide = QStringLiteral("La source n'a pas de ligne après celle des titres.");
+  lApercu_->setText(vide);
+  lApercu_->setVisible(!vide.isEmpty());
+  tvApercu_->setVisible(vide.isEmpty());
+  if (vide.isEmpty()) tvApercu_->resizeColumnsToContents();
 }
 
 void fChamps::Source_Courante(int ligne, int colonne) {
@@ -278,6 +399,7 @@ void fChamps::Effacer() {
     reject();
     return;
   }
+  Lit_Apercu();  // the source was read again: it may have changed
   Affiche();
 }
 

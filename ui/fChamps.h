@@ -16,33 +16,44 @@
 // window's close button (or Escape) leaves everything as it was.
 //
 // Keyboard: the arrows move in either list, Enter on a source row assigns
-// it to the current field (like a double click), Tab reaches the buttons.
+// it to the current field (like a double click), Tab reaches the buttons,
+// then the preview ("Aperçu"), whose cells the arrows walk.
+//
+// The preview shows the first rows of the source as the GEDCOM file will
+// hold them under the assignment on screen: read once when the window
+// loads (and again by Effacer, which reads the source again), then redrawn
+// from those rows at every change.
 
 #include <QDialog>
 #include <QPoint>
 
+#include "import/Apercu.h"
 #include "mapping/Modele_Champs.h"
 
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace arbrelio {
 
 struct Etat;
 class Plateforme;
+class Modele_Apercu;
 
 class fChamps : public QDialog {
   Q_OBJECT
  public:
   fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent = nullptr);
+  ~fChamps() override;
 
   // Loads the source's titles and the stored mapping into both lists.
   bool Charge();
   int exec() override;
 
   const Modele_Champs& modele() const { return modele_; }
+  const Apercu& apercu() const { return apercu_; }
 
   // The drop of the drag token at height y of gListeA (in gListeA's own
   // coordinates, title row included): true when a field was assigned.
@@ -60,6 +71,10 @@ class fChamps : public QDialog {
 
  private:
   void Prepare_Grilles();
+  // Reads the preview's rows from the source; says why when it cannot.
+  void Lit_Apercu();
+  // The preview for the assignment on screen, when it changed.
+  void Affiche_Apercu();
   // Both lists and their current cells from the model; the destination's
   // current column stays unless one is given.
   void Affiche(int colonne_destination = -1);
@@ -101,6 +116,15 @@ class fChamps : public QDialog {
   QGroupBox* frInfo_ = nullptr;
   QLabel* lInfo_ = nullptr;
   QLabel* lChamp_ = nullptr;
+
+  Apercu apercu_;
+  Correspondances rangs_apercu_{};  // the assignment the preview shows
+  bool apercu_lu_ = false;
+  std::string apercu_erreur_;  // why the source's rows could not be read
+  QGroupBox* frApercu_ = nullptr;
+  QTableView* tvApercu_ = nullptr;
+  QLabel* lApercu_ = nullptr;  // in place of the table when it has nothing to show
+  Modele_Apercu* modele_apercu_ = nullptr;
 };
 
 }  // namespace arbrelio

@@ -28,6 +28,7 @@ namespace {
 struct Resultat {
   int sortie = -1;
   std::string erreurs;  // standard error, as printed
+  std::string sortie_standard;
 };
 
 // Runs the converter in `dossier` (its working folder), standard input empty.
@@ -42,6 +43,8 @@ Resultat Lance(const fs::path& dossier, const std::vector<std::string>& argument
   fs::current_path(avant);
   std::rewind(erreurs);
   for (int c; (c = std::fgetc(erreurs)) != EOF;) r.erreurs += static_cast<char>(c);
+  std::rewind(sortie);
+  for (int c; (c = std::fgetc(sortie)) != EOF;) r.sortie_standard += static_cast<char>(c);
   std::fclose(entree);
   std::fclose(sortie);
   std::fclose(erreurs);
@@ -233,6 +236,44 @@ class Tst_Convertisseur : public QObject {
              Sortie_Echec);
     QVERIFY(fs::exists(d / "famille.ged"));
     for (std::FILE* f : {entree, plein, erreurs, sortie}) std::fclose(f);
+  }
+
+  // --verifier reads and links everything, writes nothing, and says what
+  // it found on standard output: 4 when something, 0 when nothing.
+  void verifier() {
+    QTemporaryDir tmp;
+    const fs::path d = tmp.path().toStdString();
+    Ecrit_Fichier(d / "famille.csv",
+                  "No_Individu;Nom;Prénom;Sexe;Date naissance;No_Père;No_Mère;Nom Père;"
+                  "Prénom Père\r\n"
+                  "1;Dupont;Jean;M;vers la guerre;2;9;;\r\n"
+                  "2;Dupont;Louis;M;1850;0;0;;\r\n"
+                  "3;;Marie;F;1855;0;0;Durand;Paul\r\n"
+                  "4;Durand;Paul;M;1820;0;0;;\r\n"
+                  "5;Durand;Paul;M;1821;0;0;;\r\n"
+                  "6;Durand;Luc;M;13 mai 18x0;0;0;;\r\n");
+    const auto avant = [&d] {
+      std::vector<fs::path> v;
+      for (const auto& e : fs::directory_iterator(d)) v.push_back(e.path());
+      return v;
+    }();
+    Resultat r = Lance(d, {"--synchroniser", "--verifier", "--dossier-gedcom", d.string(), "famille.csv"});
+    QCOMPARE(r.sortie, Sortie_Problemes);
+    const std::string& s = r.sortie_standard;
+    for (const char* attendu :
+         {"Vérification de « famille.csv » : 6 ligne(s) lue(s), aucun fichier écrit.\n", "5 problème(s) trouvé(s) :\n",
+          "  Dates illisibles (Date naissance) : 2\n", "      ligne 2 : \"vers la guerre\"\n",
+          "      ligne 7 : \"13 mai 18x0\"\n", "  Parents introuvables, ajoutés à la liste : 1\n",
+          "  Parents ambigus (comptés, non demandés) : 1\n", "  Noms vides : 1\n      ligne 4\n"})
+      QVERIFY2(s.find(attendu) != std::string::npos, (std::string(attendu) + " ?\n" + s).c_str());
+    std::vector<fs::path> apres;
+    for (const auto& e : fs::directory_iterator(d)) apres.push_back(e.path());
+    QCOMPARE(apres, avant);  // no GEDCOM, no trace, no mapping file
+
+    Ecrit_Fichier(d / "famille.csv", Famille);
+    r = Lance(d, {"--synchroniser", "--verifier", "famille.csv"});
+    QCOMPARE(r.sortie, Sortie_Ok);
+    QVERIFY2(r.sortie_standard.ends_with("Aucun problème trouvé.\n"), r.sortie_standard.c_str());
   }
 
   // --synchroniser that assigns nothing is a failure: no GEDCOM file, no

@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -339,10 +340,114 @@ class tst_fChamps : public QObject {
                                  QStringLiteral("bAppliquer")}));
   }
 
+  // The preview follows each assignment, each removal, Synchroniser and
+  // Effacer at once; an unreadable date says so in words, with the trace's.
+  void apercu_suit_les_affectations() {
+    Source({"No\tNom\t" + std::string("Prénom\tDate naissance"sv), "1\tdupont\tJean\t12/03/1880",
+            "2\tmartin\tMarie\tvers la guerre"});
+    fChamps d(etat_, plateforme_);
+    QVERIFY(d.Charge());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* de = d.findChild<QTableWidget*>(QStringLiteral("gListeDe"));
+    auto* a = d.findChild<QTableWidget*>(QStringLiteral("gListeA"));
+    auto* vue = d.findChild<QTableView*>(QStringLiteral("tvApercu"));
+    auto* vide = d.findChild<QLabel*>(QStringLiteral("lApercu"));
+    QVERIFY(vue && vide);
+    QAbstractItemModel* m = vue->model();
+    const auto cellule = [m](int ligne, int colonne, int role = Qt::DisplayRole) {
+      return m->data(m->index(ligne, colonne), role).toString();
+    };
+    const auto titres = [m] {
+      QStringList t;
+      for (int c = 0; c < m->columnCount(); ++c) t << m->headerData(c, Qt::Horizontal).toString();
+      return t;
+    };
+    QCOMPARE(m->columnCount(), 0);
+    QVERIFY(vue->isHidden() && !vide->isHidden());
+    QCOMPARE(vue->accessibleName(), QStringLiteral("Aperçu"));
+
+    // "Nom" (source row 2) on the field Nom (destination row 2), by Enter.
+    a->setCurrentCell(1, 1);
+    de->setCurrentCell(1, 0);
+    de->setFocus();
+    QTest::keyClick(de, Qt::Key_Return);
+    QCOMPARE(titres(), QStringList{QStringLiteral("Nom")});
+    QVERIFY(!vue->isHidden() && vide->isHidden());
+    QCOMPARE(m->rowCount(), 2);
+    QCOMPARE(cellule(0, 0), QStringLiteral(" /DUPONT/"));
+    QCOMPARE(m->headerData(1, Qt::Vertical).toString(), QStringLiteral("Ligne 3"));
+
+    // The date on the birth date, by a drop: the columns keep the catalogue's order.
+    const int naissance = 10;
+    int ligne_date = -1;
+    for (int l = 0; l < de->rowCount(); ++l)
+      if (Texte(de, l, 0) == QStringLiteral("Date naissance")) ligne_date = l;
+    QVERIFY(ligne_date >= 0);
+    QTest::mousePress(de->viewport(), Qt::LeftButton, {}, Centre(de, ligne_date, 0));
+    QTest::mouseRelease(de->viewport(), Qt::LeftButton, {}, Centre(de, ligne_date, 0));
+    a->scrollToItem(a->item(naissance - 1, 0), QAbstractItemView::PositionAtTop);
+    Depose(a->viewport(), Centre(a, naissance - 1, 0));
+    QCOMPARE(d.modele().destination(naissance).rang, 4);
+    QCOMPARE(titres(), (QStringList{QStringLiteral("Nom"), QStringLiteral("Date naissance")}));
+    QCOMPARE(cellule(0, 1), QStringLiteral("12 MAR 1880"));
+    QVERIFY(cellule(1, 1).startsWith(QStringLiteral("⚠ illisible : vers la guerre")));
+    QVERIFY(cellule(1, 1, Qt::ToolTipRole).contains(QStringLiteral("non reconnue")));
+    QCOMPARE(cellule(1, 1, Qt::AccessibleDescriptionRole), cellule(1, 1, Qt::ToolTipRole));
+    QVERIFY(cellule(0, 1, Qt::ToolTipRole).isEmpty());
+
+    // Moved from the birth date to the baptism date: the birth column goes.
+    const int bapteme = 19;
+    a->scrollToItem(a->item(naissance - 1, 0), QAbstractItemView::PositionAtTop);
+    QTest::mousePress(a->viewport(), Qt::LeftButton, {}, Centre(a, naissance - 1, 1));
+    QTest::mouseRelease(a->viewport(), Qt::LeftButton, {}, Centre(a, naissance - 1, 1));
+    a->scrollToItem(a->item(bapteme - 1, 0), QAbstractItemView::PositionAtTop);
+    Depose(a->viewport(), Centre(a, bapteme - 1, 0));
+    QCOMPARE(d.modele().destination(bapteme).rang, 4);
+    QCOMPARE(titres(), (QStringList{QStringLiteral("Nom"), QStringLiteral("Date baptême")}));
+
+    // Synchroniser adds the fields of the same names.
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bSynchroniser")), Qt::LeftButton);
+    QCOMPARE(titres(), (QStringList{QStringLiteral("Nom"), QStringLiteral("Prénom"), QStringLiteral("Date baptême")}));
+    QCOMPARE(cellule(1, 0), QStringLiteral("Marie /MARTIN/"));
+
+    // Effacer removes them all.
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bEffacer")), Qt::LeftButton);
+    QCOMPARE(m->columnCount(), 0);
+    QVERIFY(!vide->isHidden());
+
+    // The keyboard reaches the preview after the buttons, and walks its cells.
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bSynchroniser")), Qt::LeftButton);
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    d.findChild<QPushButton*>(QStringLiteral("bAppliquer"))->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), vue);
+    vue->setCurrentIndex(m->index(0, 0));
+    QTest::keyClick(vue, Qt::Key_Down);
+    QTest::keyClick(vue, Qt::Key_Right);
+    QCOMPARE(vue->currentIndex(), m->index(1, 1));
+  }
+
+  // A source gone once the window is open: the preview says so.
+  void apercu_d_une_source_disparue() {
+    Source_Type();
+    fChamps d(etat_, plateforme_);
+    QVERIFY(d.Charge());
+    std::filesystem::remove(etat_.Chemin_Source);
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bEffacer")), Qt::LeftButton);
+    auto* vide = d.findChild<QLabel*>(QStringLiteral("lApercu"));
+    QVERIFY(vide->text().startsWith(QStringLiteral("Aperçu indisponible : ")));
+    QVERIFY(!vide->isHidden());
+    QVERIFY(d.findChild<QTableView*>(QStringLiteral("tvApercu"))->isHidden());
+  }
+
   // The window as the user sees it, for the documentation.
   void image() {
-    Source({"No\tNom\t" + std::string("Prénom\tSexe\tNaissance\tLieu\tPère\tMère"sv),
-            "1\tDUPONT\tJean\tM\t12/03/1850\tLyon\t2\t3"});
+    Source({"No_Individu\tNom\t" + std::string("Prénom\tSexe\tDate naissance\tVille naissance\tNo_Père\tNo_Mère"sv),
+            "1\tDupont\tJean\tm\t12/03/1850\tLyon\t2\t3",
+            "2\tDupont\tLouis\tM\t12 vendémiaire an XII\tSaint-Genis\t0\t0",
+            "3\tMartin\tMarie\tF\tvers la Révolution\t\t0\t0"});
     fChamps d(etat_, plateforme_);
     QVERIFY(d.Charge());
     d.show();
