@@ -153,7 +153,8 @@ struct Haut_En_Utf8 {
   std::array<unsigned char, 128> longueur{};
   Haut_En_Utf8() {
     for (unsigned o = 0x80; o < 0x100; ++o)
-      longueur[o - 0x80] = static_cast<unsigned char>(Encode(Point_De(static_cast<unsigned char>(o)), octets[o - 0x80].data()));
+      longueur[o - 0x80] =
+          static_cast<unsigned char>(Encode(Point_De(static_cast<unsigned char>(o)), octets[o - 0x80].data()));
   }
 };
 const Haut_En_Utf8& Hauts() {
