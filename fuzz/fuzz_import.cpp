@@ -5,6 +5,8 @@
 //   options bit 0: a .csv source (';'), else .txt (tab)
 //   bits 1-2: character set 1..4 (ANSI, ANSEL, IBMPC, MACINTOSH)
 //   bits 3, 4: surnames, towns upper-cased
+//   bit 5: UTF-8 instead (the file then holds every character: valid UTF-8,
+//   no bidirectional control)
 // Each answer byte (low 4 bits) picks an answer to the parent questions:
 // "0" to "9", "" (cancel), "x", "1.5", "-1", "99", " 2"; after the eighth,
 // every question is answered "0".
@@ -90,7 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
 
   Etat etat;
   etat.Dossier_Gedcom = ged;
-  etat.Code_Caracteres = static_cast<std::int16_t>(((options >> 1) & 3) + 1);
+  etat.Code_Caracteres = static_cast<std::int16_t>((options & 32) ? 5 : ((options >> 1) & 3) + 1);
   etat.Nom_Majuscules = (options & 8) != 0;
   etat.Ville_Majuscules = (options & 16) != 0;
 
@@ -108,7 +110,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const bool ecrit = std::filesystem::exists(etat.Chemin_Gedcom);
   if (fin == Fin_Import::Terminee) {
     FUZZ_VERIFIE(ecrit, "pas de fichier GEDCOM");
-    const std::string contenu = fuzz::Lit_Fichier(etat.Chemin_Gedcom);
+    std::string contenu = fuzz::Lit_Fichier(etat.Chemin_Gedcom);
+    if (options & 32) {
+      FUZZ_VERIFIE(contenu.starts_with("\xEF\xBB\xBF"), "UTF-8 sans marque d'ordre");
+      contenu.erase(0, 3);
+      FUZZ_VERIFIE(Debut_Ascii(contenu) == contenu.size() || Semble_Utf8(contenu), "UTF-8 invalide");
+      for (const std::string_view bidi :
+           {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u2066", "\u2067", "\u2068", "\u2069"})
+        FUZZ_VERIFIE(contenu.find(bidi) == std::string::npos, "contrôle bidirectionnel écrit");
+    }
     const auto problemes = test::Verifie_Gedcom(contenu);
     FUZZ_VERIFIE(problemes.empty(), Liste(problemes));
   } else {

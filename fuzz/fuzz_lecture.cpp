@@ -163,6 +163,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
                          std::string(reference.Individus.texte(l, c)));
     FUZZ_VERIFIE(etat.Trace.lignes() == reference.Trace.lignes(), "trace");
   }
+  // Whatever the bytes and their encoding, every text stored is valid UTF-8,
+  // in NFC where no upper case was applied, a sex one character at most.
+  for (std::int32_t l = 1; l <= etat.NbIndividus; ++l) {
+    for (const int c : {champ::Nom, champ::Prenom, champ::Sexe, champ::Note_Individu}) {
+      const std::string_view v = etat.Individus.texte(l, c);
+      FUZZ_VERIFIE(Debut_Ascii(v) == v.size() || Semble_Utf8(v), "UTF-8 invalide ligne " + std::to_string(l));
+      if (c == champ::Prenom || c == champ::Note_Individu)
+        FUZZ_VERIFIE(En_Nfc(v) == v, "hors NFC ligne " + std::to_string(l));
+    }
+    FUZZ_VERIFIE(Nb_Caracteres(etat.Individus.texte(l, champ::Sexe)) <= 1, "sexe de plus d'un caractère");
+  }
   // A UTF-16 file is decoded: the byte references below do not apply.
   if (fichier.starts_with("\xFF\xFE") || fichier.starts_with("\xFE\xFF")) return 0;
   FUZZ_VERIFIE(contenu.find('\0') == std::string_view::npos, "octet nul accepté");
@@ -177,7 +188,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* donnees, std::size_t t
   const bool ascii = Ascii(contenu);
   for (std::int32_t l = 1; l <= etat.NbIndividus; ++l) {
     FUZZ_VERIFIE(!t.texte(l, champ::Nom).empty(), "nom vide ligne " + std::to_string(l));
-    FUZZ_VERIFIE(t.texte(l, champ::Sexe).size() <= 1, "sexe de plus d'un caractère");
     if (!ascii) continue;
     const auto champs = Decoupe_Reference(lignes[static_cast<std::size_t>(l)], etat.Separateur);
     const auto champ_ref = [&](std::size_t rang) { return rang <= champs.size() ? champs[rang - 1] : std::string(); };
