@@ -490,10 +490,13 @@ char* Majuscules_Sur_Place(char* debut, char* fin) {
         continue;
       }
     }
-    const auto o = static_cast<unsigned char>(texte[l]);
+    auto o = static_cast<unsigned char>(texte[l]);
     if (o < 0x80) {
-      *e++ = static_cast<char>(o >= 'a' && o <= 'z' ? o - 32 : o);
-      ++l;
+      // A run of ASCII, as the end of most names is.
+      do {
+        *e++ = static_cast<char>(o >= 'a' && o <= 'z' ? o - 32 : o);
+        ++l;
+      } while (l < texte.size() && (o = static_cast<unsigned char>(texte[l])) < 0x80);
       continue;
     }
     char32_t p = 0;

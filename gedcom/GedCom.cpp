@@ -981,6 +981,8 @@ void Redacteur::Valeur_Date(std::string_view date) {
 }
 
 std::size_t Redacteur::Debut_Qui_Tient(std::string_view texte, std::size_t place) const {
+  // No character weighs more than three per byte: most texts fit unweighed.
+  if (3 * texte.size() <= place) return texte.size();
   std::size_t pris = 0;
   std::size_t i = 0;
   while (i < texte.size()) {
