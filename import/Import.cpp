@@ -321,12 +321,37 @@ const char* Genre_De_Ligne(std::string_view ligne) {
   return nullptr;
 }
 
-void Compte(Bilan_Verification& bilan, std::string_view genre, std::string exemple) {
-  auto g = std::find_if(bilan.genres.begin(), bilan.genres.end(), [&](const auto& x) { return x.nom == genre; });
-  if (g == bilan.genres.end()) g = bilan.genres.insert(bilan.genres.end(), {std::string(genre), 0, {}});
-  ++g->nombre;
-  if (g->premiers.size() < Bilan_Verification::Premiers_Max) g->premiers.push_back(std::move(exemple));
+// The source line a trace line names: "- Ligne N : ..." of the reader
+// (a line of the file), "(ligne J)" of the parent search (a row of the
+// table, the file's line J + 1); 0 when it names none.
+std::int64_t Numero_De_Ligne(std::string_view ligne) {
+  const auto nombre = [&](std::size_t debut) -> std::int64_t {
+    std::int64_t n = 0;
+    std::size_t i = debut;
+    for (; i < ligne.size() && ligne[i] >= '0' && ligne[i] <= '9' && n < 1'000'000'000'000; ++i)
+      n = n * 10 + (ligne[i] - '0');
+    return i > debut ? n : 0;
+  };
+  if (ligne.starts_with("- Ligne ")) return nombre(8);
+  const std::size_t p = ligne.find(" (ligne ");
+  if (p != std::string_view::npos) {
+    const std::int64_t j = nombre(p + 8);
+    return j > 0 ? j + 1 : 0;
+  }
+  return 0;
 }
+
+void Compte(Bilan_Verification& bilan, std::string_view genre, std::string exemple, std::int64_t numero) {
+  auto g = std::find_if(bilan.genres.begin(), bilan.genres.end(), [&](const auto& x) { return x.nom == genre; });
+  if (g == bilan.genres.end()) g = bilan.genres.insert(bilan.genres.end(), {std::string(genre), 0, {}, {}});
+  ++g->nombre;
+  if (g->premiers.size() < Bilan_Verification::Premiers_Max) {
+    g->premiers.push_back(std::move(exemple));
+    g->numeros.push_back(numero);
+  }
+}
+
+Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan);
 
 Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture,
                                 Bilan_Verification& bilan) {
@@ -345,7 +370,11 @@ Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Im
   etat.Abandon_Demande = false;
   plateforme.Correspondance_Champs(etat);
   if (!etat.Affectation_Appliquee) return Fin_Import::Sans_Affectation;
+  return Verifie_Lignes(etat, plateforme, fermeture, bilan);
+}
 
+// The check proper, on a source chosen and an assignment in force.
+Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan) {
   Verifie_Interruption();
   fermeture.Montre_Sablier();
   Libere_Tables(etat, plateforme);
@@ -363,30 +392,31 @@ Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Im
   const std::vector<std::string> lignes = etat.Trace.lignes();
   fermeture.Ferme();
   for (const std::string& ligne : lignes)
-    if (const char* genre = Genre_De_Ligne(ligne)) Compte(bilan, genre, ligne);
+    if (const char* genre = Genre_De_Ligne(ligne)) Compte(bilan, genre, ligne, Numero_De_Ligne(ligne));
 
   // The rows read, as the writer would find them: dates it cannot read,
   // names left empty.
   plateforme.Sablier_Action("Vérification des dates...");
-  const auto date_illisible = [&](std::string_view texte, int champ, std::string ou) {
+  const auto date_illisible = [&](std::string_view texte, int champ, std::string ou, std::int64_t numero) {
     if (texte.empty()) return;
     const Date_Normalisee d = Normalise_Date(texte);
     if (d.trace.empty()) return;
     Compte(bilan, "Dates illisibles (" + std::string(Libelle_Champ(champ)) + ")",
-           ou + " : \"" + std::string(texte) + "\"");
+           ou + " : \"" + std::string(texte) + "\"", numero);
   };
   constexpr int Dates_Individu[] = {champ::Date_Naissance, champ::Date_Bapteme, champ::Date_Deces,
                                     champ::Date_Sepulture};
   for (std::int32_t j = 1; j <= bilan.lignes; ++j) {
     const std::string ou = "ligne " + std::to_string(j + 1);
     for (const int c : Dates_Individu)
-      if (etat.Mappe(c)) date_illisible(etat.Individus.texte(j, c), c, ou);
-    if (etat.Mappe(champ::Nom) && etat.Individus.texte(j, champ::Nom) == "inconnu") Compte(bilan, "Noms vides", ou);
+      if (etat.Mappe(c)) date_illisible(etat.Individus.texte(j, c), c, ou, j + 1);
+    if (etat.Mappe(champ::Nom) && etat.Individus.texte(j, champ::Nom) == "inconnu")
+      Compte(bilan, "Noms vides", ou, j + 1);
     if ((j & 1023) == 0) plateforme.Evenements();
   }
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
     for (const int c : {champ::Date_Union, champ::Date_Divorce})
-      if (etat.Mappe(c)) date_illisible(etat.Unions.texte(u, c), c, "union n°" + std::to_string(u));
+      if (etat.Mappe(c)) date_illisible(etat.Unions.texte(u, c), c, "union n°" + std::to_string(u), 0);
   return Fin_Import::Terminee;
 }
 
@@ -413,10 +443,13 @@ std::string Texte_Bilan(const Bilan_Verification& bilan) {
   return t;
 }
 
-Fin_Import Lance_Verification(Etat& etat, Plateforme& plateforme, Bilan_Verification& bilan) {
+namespace {
+
+template <typename Etape>
+Fin_Import Verification_Gardee(Etat& etat, Plateforme& plateforme, Bilan_Verification& bilan, Etape etape) {
   Fermeture_Import fermeture(etat, plateforme);
   try {
-    return Deroule_Verification(etat, plateforme, fermeture, bilan);
+    return etape(etat, plateforme, fermeture, bilan);
   } catch (const Interruption& i) {
     plateforme.Message(std::string("Vérification interrompue par le signal "sv) + Nom_Signal(i.signal()) + ".",
                        Icone::Erreur);
@@ -429,6 +462,17 @@ Fin_Import Lance_Verification(Etat& etat, Plateforme& plateforme, Bilan_Verifica
     plateforme.Message(Utf8_Valide(e.what()), Icone::Erreur);
   }
   return Fin_Import::Erreur;
+}
+
+}  // namespace
+
+Fin_Import Lance_Verification(Etat& etat, Plateforme& plateforme, Bilan_Verification& bilan) {
+  return Verification_Gardee(etat, plateforme, bilan, Deroule_Verification);
+}
+
+Fin_Import Verifie_Affectation(Etat& etat, Plateforme& plateforme, Bilan_Verification& bilan) {
+  bilan.source = Texte_Chemin(etat.Chemin_Source.filename());
+  return Verification_Gardee(etat, plateforme, bilan, Verifie_Lignes);
 }
 
 Fin_Import Lance_Import(Etat& etat, Plateforme& plateforme) {

@@ -32,6 +32,7 @@ struct Bilan_Verification {
     std::string nom;
     std::int64_t nombre = 0;
     std::vector<std::string> premiers;  // the first ones, where they are
+    std::vector<std::int64_t> numeros;  // the source line of each of premiers, 0 when none
   };
   static constexpr std::size_t Premiers_Max = 5;
   std::string source;       // its name, for the summary
@@ -47,6 +48,12 @@ struct Bilan_Verification {
 // no mapping file. Terminee when the check ran to its end or was stopped by
 // a limit it reports (bilan.complet false).
 Fin_Import Lance_Verification(Etat& etat, Plateforme& plateforme, Bilan_Verification& bilan);
+
+// The same check on a source already chosen (Chemin_Source, Separateur)
+// and the assignment in `etat`, without asking anything and without taking
+// the source's lock (the mapping dialog runs it inside an import that holds
+// it). `etat` should be a scratch state: its tables are replaced.
+Fin_Import Verifie_Affectation(Etat& etat, Plateforme& plateforme, Bilan_Verification& bilan);
 
 // The summary in French, lines ended by '\n'.
 std::string Texte_Bilan(const Bilan_Verification& bilan);

@@ -17,7 +17,13 @@
 //
 // Keyboard: the arrows move in either list, Enter on a source row assigns
 // it to the current field (like a double click), Tab reaches the buttons,
-// then the preview ("Aperçu"), whose cells the arrows walk.
+// then the preview ("Aperçu"), whose cells the arrows walk, then Vérifier
+// (Alt+V) and its list of problems.
+//
+// Vérifier reads the whole source under the assignment on screen, on a
+// scratch state, and lists its problems by kind; choosing one that names a
+// line shows that line in the preview. It writes no file and leaves the
+// assignment in force as it was.
 //
 // The preview shows the first rows of the source as the GEDCOM file will
 // hold them under the assignment on screen: read once when the window
@@ -32,6 +38,8 @@
 
 class QGroupBox;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
 class QPushButton;
 class QTableView;
 class QTableWidget;
@@ -83,6 +91,11 @@ class fChamps : public QDialog {
   void Effacer();
   void Synchroniser();
   void Appliquer();
+  // The whole import of the source under the assignment on screen, on a
+  // scratch state, writing nothing; its problems go into lvProblemes.
+  void Verifier();
+  // The preview's row of the problem chosen, or why it cannot be shown.
+  void Montre_Probleme(QListWidgetItem* item);
   void Double_Clic_Source(int ligne, int colonne);
   void Source_Courante(int ligne, int colonne);
   void Destination_Courante(int ligne);
@@ -125,6 +138,12 @@ class fChamps : public QDialog {
   QTableView* tvApercu_ = nullptr;
   QLabel* lApercu_ = nullptr;  // in place of the table when it has nothing to show
   Modele_Apercu* modele_apercu_ = nullptr;
+
+  QGroupBox* frVerification_ = nullptr;
+  QPushButton* bVerifier_ = nullptr;
+  QLabel* lVerification_ = nullptr;  // the check's summary
+  QListWidget* lvProblemes_ = nullptr;
+  QLabel* lProbleme_ = nullptr;  // where the problem chosen is
 };
 
 }  // namespace arbrelio

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollBar>
@@ -442,6 +443,87 @@ class tst_fChamps : public QObject {
     QVERIFY(d.findChild<QTableView*>(QStringLiteral("tvApercu"))->isHidden());
   }
 
+  // Vérifier reads every row under the assignment on screen, lists the
+  // problems by kind with their counts, writes nothing and applies nothing;
+  // a problem's line is shown in the preview, or said to be beyond it.
+  void verifier() {
+    std::vector<std::string> lignes{"No_Individu\tNom\t" + std::string("Prénom\tDate naissance\tNo_Père"sv)};
+    for (int i = 1; i <= 25; ++i) {
+      const std::string date = i == 2 ? "vers la guerre" : i == 24 ? "au printemps" : "12/03/1880";
+      lignes.push_back(std::to_string(i) + "\tDupont\tJean\t" + date + "\t" + (i == 5 ? "99" : "0"));
+    }
+    Source(lignes);
+    const auto fichiers = [this] {
+      std::vector<std::string> noms;
+      for (const auto& e : std::filesystem::directory_iterator(dossier_.path().toStdString()))
+        noms.push_back(e.path().filename().string());
+      std::sort(noms.begin(), noms.end());
+      return noms;
+    };
+    const auto avant = fichiers();
+    etat_.Dossier_Gedcom = dossier_.path().toStdString();
+
+    fChamps d(etat_, plateforme_);
+    QVERIFY(d.Charge());
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto* liste = d.findChild<QListWidget*>(QStringLiteral("lvProblemes"));
+    auto* bouton = d.findChild<QPushButton*>(QStringLiteral("bVerifier"));
+    auto* vue = d.findChild<QTableView*>(QStringLiteral("tvApercu"));
+    auto* ou = d.findChild<QLabel*>(QStringLiteral("lProbleme"));
+    QVERIFY(liste && bouton && vue && ou);
+    QCOMPARE(bouton->accessibleName(), QStringLiteral("Vérifier"));
+    QVERIFY(!liste->accessibleName().isEmpty());
+
+    // Nothing assigned: nothing to find.
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    QCOMPARE(liste->count(), 1);
+    QCOMPARE(liste->item(0)->text(), QStringLiteral("Aucun problème trouvé."));
+
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bSynchroniser")), Qt::LeftButton);
+    plateforme_.messages.clear();
+    // By keyboard: the preview, then the button, then the list.
+    d.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    vue->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), bouton);
+    QTest::keyClick(bouton, Qt::Key_Space);
+    QVERIFY2(plateforme_.messages.empty(), plateforme_.messages.empty() ? "" : plateforme_.messages[0].c_str());
+
+    QStringList textes;
+    for (int i = 0; i < liste->count(); ++i) textes << liste->item(i)->text();
+    const auto indice = [&](const QString& debut) {
+      for (int i = 0; i < textes.size(); ++i)
+        if (textes[i].startsWith(debut)) return i;
+      return -1;
+    };
+    const int dates = indice(QStringLiteral("Dates illisibles (Date naissance) : 2"));
+    QVERIFY2(dates >= 0, qPrintable(textes.join(QLatin1Char('|'))));
+    QVERIFY(indice(QStringLiteral("Parents introuvables, ajoutés à la liste : 1")) >= 0);
+    QVERIFY(textes[dates + 1].contains(QStringLiteral("ligne 3")));
+    QVERIFY(textes[dates + 2].contains(QStringLiteral("ligne 25")));
+
+    // Nothing written, nothing applied.
+    QCOMPARE(fichiers(), avant);
+    QVERIFY(!etat_.Affectation_Appliquee);
+    QCOMPARE(etat_.Rang(champ::Nom), 0);
+    QCOMPARE(etat_.NbIndividus, 0);
+
+    // Line 3 is the preview's second row; line 25 is beyond its 20.
+    liste->setCurrentRow(dates + 1);
+    QCOMPARE(vue->currentIndex().row(), 1);
+    QVERIFY(vue->selectionModel()->isSelected(vue->currentIndex()));
+    QVERIFY(ou->text().contains(QStringLiteral("Ligne 3")));
+    liste->setCurrentRow(dates + 2);
+    QCOMPARE(vue->currentIndex().row(), 1);
+    QVERIFY(ou->text().contains(QStringLiteral("au-delà")));
+
+    // Closed without Appliquer: still nothing written.
+    d.reject();
+    QCOMPARE(fichiers(), avant);
+  }
+
   // The window as the user sees it, for the documentation.
   void image() {
     Source({"No_Individu\tNom\t" + std::string("Prénom\tSexe\tDate naissance\tVille naissance\tNo_Père\tNo_Mère"sv),
@@ -453,6 +535,7 @@ class tst_fChamps : public QObject {
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bSynchroniser")), Qt::LeftButton);
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bVerifier")), Qt::LeftButton);
     Capture(&d, "fChamps");
   }
 };
