@@ -341,9 +341,10 @@ std::int64_t Numero_De_Ligne(std::string_view ligne) {
   return 0;
 }
 
-void Compte(Bilan_Verification& bilan, std::string_view genre, std::string exemple, std::int64_t numero) {
+void Compte(Bilan_Verification& bilan, std::string_view genre, std::string exemple, std::int64_t numero,
+            int champ = 0) {
   auto g = std::find_if(bilan.genres.begin(), bilan.genres.end(), [&](const auto& x) { return x.nom == genre; });
-  if (g == bilan.genres.end()) g = bilan.genres.insert(bilan.genres.end(), {std::string(genre), 0, {}, {}});
+  if (g == bilan.genres.end()) g = bilan.genres.insert(bilan.genres.end(), {std::string(genre), 0, {}, {}, champ});
   ++g->nombre;
   if (g->premiers.size() < Bilan_Verification::Premiers_Max) {
     g->premiers.push_back(std::move(exemple));
@@ -402,7 +403,7 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
     const Date_Normalisee d = Normalise_Date(texte);
     if (d.trace.empty()) return;
     Compte(bilan, "Dates illisibles (" + std::string(Libelle_Champ(champ)) + ")",
-           ou + " : \"" + std::string(texte) + "\"", numero);
+           ou + " : \"" + std::string(texte) + "\"", numero, champ);
   };
   constexpr int Dates_Individu[] = {champ::Date_Naissance, champ::Date_Bapteme, champ::Date_Deces,
                                     champ::Date_Sepulture};
@@ -411,7 +412,7 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
     for (const int c : Dates_Individu)
       if (etat.Mappe(c)) date_illisible(etat.Individus.texte(j, c), c, ou, j + 1);
     if (etat.Mappe(champ::Nom) && etat.Individus.texte(j, champ::Nom) == "inconnu")
-      Compte(bilan, "Noms vides", ou, j + 1);
+      Compte(bilan, "Noms vides", ou, j + 1, champ::Nom);
     if ((j & 1023) == 0) plateforme.Evenements();
   }
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)

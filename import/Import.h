@@ -33,6 +33,7 @@ struct Bilan_Verification {
     std::int64_t nombre = 0;
     std::vector<std::string> premiers;  // the first ones, where they are
     std::vector<std::int64_t> numeros;  // the source line of each of premiers, 0 when none
+    int champ = 0;                      // the field its problems are in, 0 when none
   };
   static constexpr std::size_t Premiers_Max = 5;
   std::string source;       // its name, for the summary

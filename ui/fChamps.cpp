@@ -150,6 +150,8 @@ class Plateforme_Verification : public Plateforme {
 
 // Role of a problem's source line in lvProblemes (0: none, or a kind's row).
 constexpr int Role_Ligne = Qt::UserRole + 1;
+// Role of the field a problem is in (0: none).
+constexpr int Role_Champ = Qt::UserRole + 2;
 
 // The explanations of the buttons: a bold name, a plain description.
 struct Explication {
@@ -542,6 +544,7 @@ void fChamps::Verifier() {
       auto* i = new QListWidgetItem(QStringLiteral("    ") + texte, lvProblemes_);
       i->setData(Qt::AccessibleTextRole, texte);
       i->setData(Role_Ligne, QVariant::fromValue<qlonglong>(n < g.numeros.size() ? g.numeros[n] : 0));
+      i->setData(Role_Champ, g.champ);
     }
     const auto reste = g.nombre - static_cast<std::int64_t>(g.premiers.size());
     if (reste > 0) {
@@ -560,7 +563,12 @@ void fChamps::Montre_Probleme(QListWidgetItem* item) {
   }
   const qlonglong ligne = numero - apercu_.numero_ligne(0);
   if (ligne >= 0 && ligne < apercu_.nb_lignes() && apercu_.nb_colonnes() > 0) {
-    const QModelIndex index = modele_apercu_->index(static_cast<int>(ligne), 0);
+    // The offending cell when the preview shows its field.
+    int colonne = 0;
+    const int champ = item->data(Role_Champ).toInt();
+    for (int c = 0; c < apercu_.nb_colonnes(); ++c)
+      if (champ > 0 && apercu_.champ(c) == champ) colonne = c;
+    const QModelIndex index = modele_apercu_->index(static_cast<int>(ligne), colonne);
     tvApercu_->setCurrentIndex(index);
     tvApercu_->scrollTo(index);
     lProbleme_->setText(QStringLiteral("Ligne ") + QString::number(numero) +

@@ -447,10 +447,14 @@ class tst_fChamps : public QObject {
   // problems by kind with their counts, writes nothing and applies nothing;
   // a problem's line is shown in the preview, or said to be beyond it.
   void verifier() {
-    std::vector<std::string> lignes{"No_Individu\tNom\t" + std::string("Prénom\tDate naissance\tNo_Père"sv)};
+    std::vector<std::string> lignes{"No_Individu\tNom\t" +
+                                    std::string("Prénom\tSexe\tDate naissance\tNo_Père\tNom Père\tPrénom Père"sv)};
     for (int i = 1; i <= 25; ++i) {
-      const std::string date = i == 2 ? "vers la guerre" : i == 24 ? "au printemps" : "12/03/1880";
-      lignes.push_back(std::to_string(i) + "\tDupont\tJean\t" + date + "\t" + (i == 5 ? "99" : "0"));
+      // Two Paul Durand for the father of line 8.
+      const bool paul = i == 10 || i == 11;
+      const std::string date = i == 2 ? "vers la guerre" : i == 24 ? "au printemps" : paul ? "1820" : "12/03/1880";
+      lignes.push_back(std::to_string(i) + (paul ? "\tDurand\tPaul" : "\tDupont\tJean") + "\tM\t" + date + "\t" +
+                       (i == 5 ? "99" : "0") + (i == 7 ? "\tDurand\tPaul" : "\t\t"));
     }
     Source(lignes);
     const auto fichiers = [this] {
@@ -500,7 +504,11 @@ class tst_fChamps : public QObject {
     };
     const int dates = indice(QStringLiteral("Dates illisibles (Date naissance) : 2"));
     QVERIFY2(dates >= 0, qPrintable(textes.join(QLatin1Char('|'))));
-    QVERIFY(indice(QStringLiteral("Parents introuvables, ajoutés à la liste : 1")) >= 0);
+    QVERIFY2(indice(QStringLiteral("Parents introuvables, ajoutés à la liste : 1")) >= 0,
+             qPrintable(textes.join(QLatin1Char('|'))));
+    // An ambiguous father is counted, never asked.
+    QVERIFY2(indice(QStringLiteral("Parents ambigus (comptés, non demandés) : 1")) >= 0,
+             qPrintable(textes.join(QLatin1Char('|'))));
     QVERIFY(textes[dates + 1].contains(QStringLiteral("ligne 3")));
     QVERIFY(textes[dates + 2].contains(QStringLiteral("ligne 25")));
 
@@ -513,6 +521,8 @@ class tst_fChamps : public QObject {
     // Line 3 is the preview's second row; line 25 is beyond its 20.
     liste->setCurrentRow(dates + 1);
     QCOMPARE(vue->currentIndex().row(), 1);
+    QCOMPARE(vue->model()->headerData(vue->currentIndex().column(), Qt::Horizontal).toString(),
+             QStringLiteral("Date naissance"));
     QVERIFY(vue->selectionModel()->isSelected(vue->currentIndex()));
     QVERIFY(ou->text().contains(QStringLiteral("Ligne 3")));
     liste->setCurrentRow(dates + 2);
