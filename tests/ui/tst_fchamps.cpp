@@ -441,6 +441,13 @@ class tst_fChamps : public QObject {
     QVERIFY(vide->text().startsWith(QStringLiteral("Aperçu indisponible : ")));
     QVERIFY(!vide->isHidden());
     QVERIFY(d.findChild<QTableView*>(QStringLiteral("tvApercu"))->isHidden());
+
+    // Vérifier says why, and lists nothing.
+    plateforme_.messages.clear();
+    QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("bVerifier")), Qt::LeftButton);
+    QCOMPARE(plateforme_.messages.size(), std::size_t{1});
+    QVERIFY(d.findChild<QLabel*>(QStringLiteral("lVerification"))->text().contains(QStringLiteral("pas pu")));
+    QCOMPARE(d.findChild<QListWidget*>(QStringLiteral("lvProblemes"))->count(), 0);
   }
 
   // Vérifier reads every row under the assignment on screen, lists the
