@@ -499,6 +499,12 @@ void fChamps::Appliquer() {
 }
 
 void fChamps::Verifier() {
+  // Pressed again while the check runs (the check lets events through):
+  // it stops at its next look.
+  if (verification_) {
+    verification_->Abandon_Demande = true;
+    return;
+  }
   // A scratch state holds the assignment on screen: the one in force, the
   // tables and the mapping file stay as they are whatever the user does next.
   auto copie = std::make_unique<Etat>();
@@ -513,13 +519,22 @@ void fChamps::Verifier() {
   modele_.Appliquer(*copie, false);
   Plateforme_Verification plateforme(plateforme_);
   Bilan_Verification bilan;
-  bVerifier_->setEnabled(false);
-  const Fin_Import fin = Verifie_Affectation(*copie, plateforme, bilan);
-  bVerifier_->setEnabled(true);
-  copie.reset();  // its tables may be large
-
+  verification_ = copie.get();
+  bVerifier_->setText(QStringLiteral("&Arrêter"));
+  bVerifier_->setAccessibleName(QStringLiteral("Arrêter la vérification"));
+  lVerification_->setText(QStringLiteral("Vérification en cours..."));
   lvProblemes_->clear();
   lProbleme_->clear();
+  const Fin_Import fin = Verifie_Affectation(*copie, plateforme, bilan);
+  verification_ = nullptr;
+  bVerifier_->setText(QStringLiteral("&Vérifier"));
+  bVerifier_->setAccessibleName(QStringLiteral("Vérifier"));
+  copie.reset();  // its tables may be large
+
+  if (fin == Fin_Import::Abandon) {
+    lVerification_->setText(QStringLiteral("Vérification arrêtée avant la fin."));
+    return;
+  }
   if (fin != Fin_Import::Terminee) {
     lVerification_->setText(QStringLiteral("La vérification n'a pas pu aller à son terme."));
     return;

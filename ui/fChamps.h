@@ -23,7 +23,8 @@
 // Vérifier reads the whole source under the assignment on screen, on a
 // scratch state, and lists its problems by kind; choosing one that names a
 // line shows that line in the preview. It writes no file and leaves the
-// assignment in force as it was.
+// assignment in force as it was. While it runs the button reads "Arrêter"
+// and stops it.
 //
 // The preview shows the first rows of the source as the GEDCOM file will
 // hold them under the assignment on screen: read once when the window
@@ -139,6 +140,7 @@ class fChamps : public QDialog {
   QLabel* lApercu_ = nullptr;  // in place of the table when it has nothing to show
   Modele_Apercu* modele_apercu_ = nullptr;
 
+  Etat* verification_ = nullptr;  // the scratch state of the check running
   QGroupBox* frVerification_ = nullptr;
   QPushButton* bVerifier_ = nullptr;
   QLabel* lVerification_ = nullptr;  // the check's summary

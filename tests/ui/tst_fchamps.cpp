@@ -37,6 +37,10 @@ class Plateforme_Test : public Plateforme_Muette {
     return Reponse::Ok;
   }
   std::string Saisie(std::string_view, std::string_view, std::string_view) override { return {}; }
+  std::function<void()> pendant_evenements;  // acts while a long task lets events through
+  void Evenements() override {
+    if (pendant_evenements) pendant_evenements();
+  }
 };
 
 QString Texte(QTableWidget* g, int ligne, int colonne) {
@@ -535,6 +539,22 @@ class tst_fChamps : public QObject {
     liste->setCurrentRow(dates + 2);
     QCOMPARE(vue->currentIndex().row(), 1);
     QVERIFY(ou->text().contains(QStringLiteral("au-delà")));
+
+    // Pressed again while it runs: it stops, and lists nothing.
+    bool presse = false;
+    plateforme_.pendant_evenements = [&] {
+      if (presse) return;
+      presse = true;
+      QCOMPARE(bouton->accessibleName(), QStringLiteral("Arrêter la vérification"));
+      QTest::mouseClick(bouton, Qt::LeftButton);
+    };
+    QTest::mouseClick(bouton, Qt::LeftButton);
+    plateforme_.pendant_evenements = nullptr;
+    QVERIFY(presse);
+    QCOMPARE(d.findChild<QLabel*>(QStringLiteral("lVerification"))->text(),
+             QStringLiteral("Vérification arrêtée avant la fin."));
+    QCOMPARE(liste->count(), 0);
+    QCOMPARE(bouton->accessibleName(), QStringLiteral("Vérifier"));
 
     // Closed without Appliquer: still nothing written.
     d.reject();
