@@ -106,11 +106,13 @@ const Controle_Def Plan[] = {
     {Genre::Etiquette, "lChamp", "lChamp", 4920, 6720, 1095, 255},
     {Genre::Cadre, "frApercu", "Aperçu des premières lignes, tel que le fichier GEDCOM les écrira", 120, 7260, 9015,
      2235},
-    {Genre::Cadre, "frVerification", "Vérification de toute la source, sans rien écrire", 120, 9540, 9015, 2115},
+    {Genre::Cadre, "frVerification", "Vérification de toute la source, sans rien écrire", 9240, 240, 4935, 9255},
 };
 
-// Height of the window: its grids and buttons, the preview, then the check.
-constexpr int Hauteur_Fenetre = 11760;
+// Its grids and buttons, then the preview; the check beside them, so that
+// the window still fits the 700 lines of a netbook's screen.
+constexpr int Hauteur_Fenetre = 9600;
+constexpr int Largeur_Fenetre = 14280;
 
 // Hands the check what the dialog's platform does, except what an import
 // asks of the user: an ambiguous parent is counted, never asked, and the
@@ -227,7 +229,7 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
       plateforme_(plateforme) {
   setObjectName(QStringLiteral("fChamps"));
   setWindowTitle(QStringLiteral("Correspondance des champs"));
-  setFixedSize(Twips(9300, Hauteur_Fenetre));
+  setFixedSize(Twips(Largeur_Fenetre, Hauteur_Fenetre));
   setAcceptDrops(true);
   Cree_Controles(this, Plan);
 
@@ -336,13 +338,14 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   lVerification_ = new QLabel(frVerification_);
   lVerification_->setObjectName(QStringLiteral("lVerification"));
   Style_Normal(lVerification_);
-  lVerification_->setGeometry(Twips(1500, 240, 7395, 375));
+  lVerification_->setGeometry(Twips(120, 660, 4695, 615));
+  lVerification_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   lVerification_->setWordWrap(true);
   lVerification_->setText(QStringLiteral("Aucune vérification faite."));
   lvProblemes_ = new QListWidget(frVerification_);
   lvProblemes_->setObjectName(QStringLiteral("lvProblemes"));
   Style_Normal(lvProblemes_);
-  lvProblemes_->setGeometry(Twips(120, 660, 8775, 1035));
+  lvProblemes_->setGeometry(Twips(120, 1320, 4695, 7155));
   lvProblemes_->setAccessibleName(QStringLiteral("Problèmes trouvés"));
   lvProblemes_->setAccessibleDescription(
       QStringLiteral("Les problèmes par genre, avec leur nombre, puis les premiers de chaque genre et leur ligne"));
@@ -350,7 +353,9 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   lProbleme_ = new QLabel(frVerification_);
   lProbleme_->setObjectName(QStringLiteral("lProbleme"));
   Style_Normal(lProbleme_);
-  lProbleme_->setGeometry(Twips(120, 1740, 8775, 315));
+  lProbleme_->setGeometry(Twips(120, 8520, 4695, 615));
+  lProbleme_->setWordWrap(true);
+  lProbleme_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   setTabOrder(tvApercu_, bVerifier_);
   setTabOrder(bVerifier_, lvProblemes_);
   connect(bVerifier_, &QPushButton::clicked, this, &fChamps::Verifier);
