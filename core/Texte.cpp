@@ -594,14 +594,11 @@ bool Egal_Par_Caractere(std::string_view a, std::string_view b) {
 
 namespace {
 
-// Texts of different lengths: equal only through a letter that folds to one
-// of another length (ſ and s, ẞ and ß), at most three times shorter. Most
-// are told apart by their first letters (the date words are compared with a
-// dozen keywords each).
+// Texts of different lengths (their first letters told apart already by
+// Egal_Sans_Casse): equal only through a letter that folds to one of another
+// length (ſ and s, ẞ and ß), at most three times shorter.
 [[gnu::noinline]] bool Egal_De_Longueurs_Differentes(std::string_view a, std::string_view b) {
   if (a.empty() || b.empty()) return false;
-  const auto x0 = static_cast<unsigned char>(a[0]), y0 = static_cast<unsigned char>(b[0]);
-  if ((x0 | y0) < 0x80 && Casse.haut[x0] != Casse.haut[y0]) return false;
   if (std::max(a.size(), b.size()) > 3 * std::min(a.size(), b.size())) return false;
   if (!Pli_Change_De_Longueur(a) && !Pli_Change_De_Longueur(b)) return false;
   return Egal_Par_Caractere(a, b);

@@ -1031,8 +1031,9 @@ void Redacteur::Fin_Ligne(int champ) {
     for (garde = 0; garde < ligne.size();) {
       char32_t p = 0;
       const std::size_t n = Lit_Caractere(ligne, garde, p);
-      if (pris + sortie_.Poids(p) > Longueur_Ligne) break;
-      pris += sortie_.Poids(p);
+      const std::size_t poids = sortie_.Poids(p);
+      if (pris + poids > Longueur_Ligne) break;
+      pris += poids;
       garde += n;
     }
   }

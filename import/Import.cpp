@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <optional>
 
 #include "core/Chemins.h"
 #include "core/Erreur.h"
@@ -229,23 +230,33 @@ void Libere_Tables(Etat& etat, Plateforme& plateforme) {
   etat.Vide_Unions();
 }
 
-Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture) {
+// The source chosen and locked, the mapping dialog applied: what an import
+// and a check share. The outputs are checked and locked only when they are
+// to be written. Nothing when it ends otherwise.
+std::optional<Fin_Import> Choisit_Et_Affecte(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture,
+                                             bool ecrira) {
   etat.Chemin_Source.clear();
   plateforme.Choix_Source(etat);
   if (etat.Chemin_Source.empty()) return Fin_Import::Sans_Source;
 
   Choisit_Separateur(etat, plateforme);
   Derive_Chemins(etat);
-  Verifie_Sorties(etat);
+  if (ecrira) Verifie_Sorties(etat);
   fermeture.Verrouille_Source();
-  fermeture.Verrouille_Sorties();
+  if (ecrira) fermeture.Verrouille_Sorties();
 
+  // The mapping is prepared; a check never puts it in place.
   fermeture.Differe_Liens();
   fermeture.Montre_Annuler();
   etat.Affectation_Appliquee = false;
   etat.Abandon_Demande = false;
   plateforme.Correspondance_Champs(etat);
   if (!etat.Affectation_Appliquee) return Fin_Import::Sans_Affectation;
+  return std::nullopt;
+}
+
+Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture) {
+  if (const auto fin = Choisit_Et_Affecte(etat, plateforme, fermeture, true)) return *fin;
 
   Verifie_Interruption();
   fermeture.Montre_Sablier();
@@ -356,21 +367,9 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
 
 Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture,
                                 Bilan_Verification& bilan) {
-  etat.Chemin_Source.clear();
-  plateforme.Choix_Source(etat);
-  if (etat.Chemin_Source.empty()) return Fin_Import::Sans_Source;
-  bilan.source = Texte_Chemin(etat.Chemin_Source.filename());
-
-  Choisit_Separateur(etat, plateforme);
-  Derive_Chemins(etat);
-  fermeture.Verrouille_Source();
-  // The mapping is prepared like an import's, and never put in place.
-  fermeture.Differe_Liens();
-  fermeture.Montre_Annuler();
-  etat.Affectation_Appliquee = false;
-  etat.Abandon_Demande = false;
-  plateforme.Correspondance_Champs(etat);
-  if (!etat.Affectation_Appliquee) return Fin_Import::Sans_Affectation;
+  const auto fin = Choisit_Et_Affecte(etat, plateforme, fermeture, false);
+  if (!etat.Chemin_Source.empty()) bilan.source = Texte_Chemin(etat.Chemin_Source.filename());
+  if (fin) return *fin;
   return Verifie_Lignes(etat, plateforme, fermeture, bilan);
 }
 
