@@ -232,9 +232,11 @@ std::string_view Lecteur_Texte::Ligne() {
       ligne = Nfc_Dans(converti_, ligne);
     } else {
       ++lignes_cp1252_;
-      converti_.assign(ligne.substr(0, ascii));
-      Ajoute_Cp1252_En_Utf8(ligne.substr(ascii), converti_);
-      ligne = converti_;
+      // Only grown, never cleared: sized afresh, it would be zeroed each line.
+      if (cp1252_.size() < 3 * ligne.size() + 8) cp1252_.resize(3 * ligne.size() + 8);
+      std::memcpy(cp1252_.data(), ligne.data(), ascii);
+      const char* fin = Cp1252_En_Utf8_Dans(ligne.substr(ascii), cp1252_.data() + ascii);
+      ligne = std::string_view(cp1252_.data(), static_cast<std::size_t>(fin - cp1252_.data()));
     }
     // What could not be read (a lone UTF-16 surrogate, an odd last byte, a
     // byte Windows-1252 leaves unused) becomes '?' and is counted.

@@ -68,6 +68,7 @@ class Lecteur_Texte {
   bool eof_ = false;
   bool premier_ = true;
   std::string converti_;  // the last line, when it had to be converted
+  std::string cp1252_;    // or there, when it was Windows-1252
   std::size_t illisibles_ = 0;
   Utf16 utf16_ = Utf16::Non;
   std::vector<char> brut_;    // UTF-16 bytes read, not yet decoded

@@ -3,6 +3,7 @@
 #include <utf8proc.h>
 
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -162,27 +163,73 @@ const Haut_En_Utf8& Hauts() {
   return h;
 }
 
+constexpr std::uint64_t Bits_Hauts = 0x8080808080808080u;
+
+// Where the first byte past ASCII is among eight read at once, or 8.
+inline std::size_t Premier_Haut(std::uint64_t mot) {
+  const std::uint64_t hauts = mot & Bits_Hauts;
+  if constexpr (std::endian::native == std::endian::little)
+    return static_cast<std::size_t>(std::countr_zero(hauts)) / 8;
+  else return static_cast<std::size_t>(std::countl_zero(hauts)) / 8;
+}
+
+// Copies the ASCII at `p` to `o`, sixteen or eight bytes at a time, and
+// stops on the first byte past ASCII or when fewer than eight are left. It
+// stores whole words: `o` must have eight bytes to spare.
+inline void Copie_Ascii(const char*& p, const char* fin, char*& o) {
+  while (fin - p >= 16) {
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, p, 8);
+    std::memcpy(&b, p + 8, 8);
+    std::memcpy(o, &a, 8);
+    std::memcpy(o + 8, &b, 8);
+    if (((a | b) & Bits_Hauts) == 0) {
+      p += 16;
+      o += 16;
+      continue;
+    }
+    const std::size_t k = (a & Bits_Hauts) != 0 ? Premier_Haut(a) : 8 + Premier_Haut(b);
+    p += k;
+    o += k;
+    return;
+  }
+  while (fin - p >= 8) {
+    std::uint64_t a = 0;
+    std::memcpy(&a, p, 8);
+    std::memcpy(o, &a, 8);
+    const std::size_t k = Premier_Haut(a);
+    p += k;
+    o += k;
+    if (k < 8) return;
+  }
+}
+
 }  // namespace
 
-void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie) {
+// Both conversions copy the ASCII by whole words, so their output has eight
+// bytes to spare.
+char* Cp1252_En_Utf8_Dans(std::string_view texte, char* o) {
   const Haut_En_Utf8& hauts = Hauts();
-  sortie.reserve(sortie.size() + texte.size() + texte.size() / 4);
   const char* p = texte.data();
   const char* const fin = p + texte.size();
   while (p < fin) {
-    const std::size_t ascii = Debut_Ascii(std::string_view(p, static_cast<std::size_t>(fin - p)));
-    sortie.append(p, ascii);
-    p += ascii;
-    // A run of letters past ASCII, as accented words have, a few at a time.
-    char tampon[64];
-    std::size_t n = 0;
-    for (; p < fin && static_cast<unsigned char>(*p) >= 0x80 && n + 4 <= sizeof tampon; ++p) {
-      const std::size_t k = static_cast<unsigned char>(*p) - 0x80u;
-      std::memcpy(tampon + n, hauts.octets[k].data(), 4);
-      n += hauts.longueur[k];
+    Copie_Ascii(p, fin, o);
+    if (p == fin) break;
+    if (static_cast<unsigned char>(*p) < 0x80) {
+      *o++ = *p++;
+      continue;
     }
-    sortie.append(tampon, n);
+    const std::size_t k = static_cast<unsigned char>(*p++) - 0x80u;
+    std::memcpy(o, hauts.octets[k].data(), 4);
+    o += hauts.longueur[k];
   }
+  return o;
+}
+
+void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie) {
+  const std::size_t avant = sortie.size();
+  sortie.resize(avant + 3 * texte.size() + 8);  // at most three bytes a character
+  sortie.resize(static_cast<std::size_t>(Cp1252_En_Utf8_Dans(texte, sortie.data() + avant) - sortie.data()));
 }
 
 std::string Cp1252_Vers_Utf8(std::string_view texte) {
@@ -192,47 +239,51 @@ std::string Cp1252_Vers_Utf8(std::string_view texte) {
   return sortie;
 }
 
+char* Utf8_En_Cp1252_Dans(std::string_view utf8, char* o, Conversion& compte) {
+  const char* const debut = utf8.data();
+  const char* c = debut;
+  const char* const fin = debut + utf8.size();
+  while (c < fin) {
+    Copie_Ascii(c, fin, o);
+    if (c == fin) break;
+    const auto* p = reinterpret_cast<const unsigned char*>(c);
+    if (*p < 0x80) {
+      *o++ = *c++;
+      continue;
+    }
+    // Latin-1's letters, the most of what is past ASCII, byte for byte.
+    if (fin - c >= 2 && (p[0] == 0xC3 || (p[0] == 0xC2 && p[1] >= 0xA0)) && (p[1] & 0xC0) == 0x80) {
+      *o++ = static_cast<char>(((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu));
+      c += 2;
+      continue;
+    }
+    char32_t point = 0;
+    const std::size_t l = Decode_Utf8(utf8, static_cast<std::size_t>(c - debut), point);
+    if (l == 0) {
+      // Not UTF-8: keep the byte as it is, so nothing is lost.
+      *o++ = *c++;
+      ++compte.invalides;
+      continue;
+    }
+    c += l;
+    if (point == 0xFEFF) continue;  // byte-order mark or zero-width no-break space
+    if (const auto octet = Vers_Cp1252(point)) {
+      *o++ = static_cast<char>(*octet);
+    } else {
+      *o++ = '?';
+      ++compte.sans_equivalent;
+    }
+  }
+  return o;
+}
+
 namespace {
 
-// Converts `utf8` onto the end of `sortie`: runs of ASCII at once, the
-// others a few at a time through a small buffer.
+// Converts `utf8` onto the end of `sortie`, never longer than `utf8`.
 void Convertit_Utf8(std::string_view utf8, std::string& sortie, Conversion& compte) {
-  sortie.reserve(sortie.size() + utf8.size());
-  const auto* o = reinterpret_cast<const unsigned char*>(utf8.data());
-  const std::size_t n = utf8.size();
-  for (std::size_t i = 0; i < n;) {
-    const std::size_t ascii = Debut_Ascii(utf8.substr(i));
-    sortie.append(utf8.data() + i, ascii);
-    i += ascii;
-    char tampon[64];
-    std::size_t t = 0;
-    while (i < n && o[i] >= 0x80 && t < sizeof tampon) {
-      // Latin-1's letters, the most of what is past ASCII, byte for byte.
-      if (i + 1 < n && (o[i] == 0xC3 || (o[i] == 0xC2 && o[i + 1] >= 0xA0)) && (o[i + 1] & 0xC0) == 0x80) {
-        tampon[t++] = static_cast<char>(((o[i] & 0x1Fu) << 6) | (o[i + 1] & 0x3Fu));
-        i += 2;
-        continue;
-      }
-      char32_t p = 0;
-      const std::size_t l = Decode_Utf8(utf8, i, p);
-      if (l == 0) {
-        // Not UTF-8: keep the byte as it is, so nothing is lost.
-        tampon[t++] = utf8[i];
-        ++compte.invalides;
-        ++i;
-        continue;
-      }
-      i += l;
-      if (p == 0xFEFF) continue;  // byte-order mark or zero-width no-break space
-      if (const auto c = Vers_Cp1252(p)) {
-        tampon[t++] = static_cast<char>(*c);
-      } else {
-        tampon[t++] = '?';
-        ++compte.sans_equivalent;
-      }
-    }
-    sortie.append(tampon, t);
-  }
+  const std::size_t avant = sortie.size();
+  sortie.resize(avant + utf8.size() + 8);
+  sortie.resize(static_cast<std::size_t>(Utf8_En_Cp1252_Dans(utf8, sortie.data() + avant, compte) - sortie.data()));
 }
 
 }  // namespace
@@ -462,59 +513,93 @@ std::uint32_t Cle_Pli(char32_t point) {
   return octet ? *octet : p;
 }
 
-char* Majuscules_Sur_Place(char* debut, char* fin) {
-  // Eight ASCII bytes at a time: each of a..z loses 0x20. A byte from
-  // 'a' up reaches 0x80 once 0x1F is added, a byte past 'z' once 0x05 is;
-  // no byte carries into the next.
-  for (; fin - debut >= 8; debut += 8) {
-    std::uint64_t mot = 0;
-    std::memcpy(&mot, debut, 8);
-    if ((mot & 0x8080808080808080u) != 0) break;
-    mot ^= (((mot + 0x1F1F1F1F1F1F1F1Fu) ^ (mot + 0x0505050505050505u)) & 0x8080808080808080u) >> 2;
-    std::memcpy(debut, &mot, 8);
-  }
-  // The rest character by character; `e` writes where `l` reads, behind it
-  // once a capital took fewer bytes.
-  char* e = debut;
-  const std::string_view texte(debut, static_cast<std::size_t>(fin - debut));
-  for (std::size_t l = 0; l < texte.size();) {
-    // Back to eight bytes at a time where nothing moved and ASCII follows.
-    if (e == debut + l && texte.size() - l >= 8) {
-      std::uint64_t mot = 0;
-      std::memcpy(&mot, debut + l, 8);
-      if ((mot & 0x8080808080808080u) == 0) {
-        mot ^= (((mot + 0x1F1F1F1F1F1F1F1Fu) ^ (mot + 0x0505050505050505u)) & 0x8080808080808080u) >> 2;
-        std::memcpy(debut + l, &mot, 8);
-        l += 8;
-        e += 8;
-        continue;
-      }
-    }
-    auto o = static_cast<unsigned char>(texte[l]);
+namespace {
+
+// The ASCII a..z of eight bytes made capitals, the other bytes left: each
+// byte is cut to seven bits first, so that no sum carries into the next. A
+// byte from 'a' up reaches 0x80 once 0x1F is added, a byte past 'z' once
+// 0x05 is.
+inline std::uint64_t Majuscules_Ascii(std::uint64_t mot) {
+  const std::uint64_t sept = mot & ~Bits_Hauts;
+  const std::uint64_t lettres = ((sept + 0x1F1F1F1F1F1F1F1Fu) ^ (sept + 0x0505050505050505u)) & ~mot & Bits_Hauts;
+  return mot ^ (lettres >> 2);
+}
+
+// The rest of an upper-casing once a capital took fewer bytes: `e` writes
+// behind `l`, which reads.
+char* Majuscules_En_Deplacant(char* e, const char* l, const char* fin) {
+  while (l < fin) {
+    const auto o = static_cast<unsigned char>(*l);
     if (o < 0x80) {
-      // A run of ASCII, as the end of most names is.
-      do {
-        *e++ = static_cast<char>(o >= 'a' && o <= 'z' ? o - 32 : o);
-        ++l;
-      } while (l < texte.size() && (o = static_cast<unsigned char>(texte[l])) < 0x80);
+      *e++ = static_cast<char>(o >= 'a' && o <= 'z' ? o - 32 : o);
+      ++l;
       continue;
     }
     char32_t p = 0;
-    const std::size_t n = Decode_Utf8(texte, l, p);
+    const std::size_t n = Decode_Utf8(std::string_view(l, static_cast<std::size_t>(fin - l)), 0, p);
     if (n == 0) {
-      *e++ = texte[l++];
+      *e++ = *l++;
       continue;
     }
     const char32_t m = Majuscule(p);
     if (Longueur_Utf8(m) <= n) {
       e += Encode(m, e);
     } else {
-      std::memmove(e, texte.data() + l, n);
+      std::memmove(e, l, n);
       e += n;
     }
     l += n;
   }
   return e;
+}
+
+}  // namespace
+
+char* Majuscules_Sur_Place(char* debut, char* fin) {
+  char* l = debut;
+  while (l < fin) {
+    if (fin - l >= 8) {
+      std::uint64_t mot = 0;
+      std::memcpy(&mot, l, 8);
+      const std::size_t ascii = Premier_Haut(mot);
+      mot = Majuscules_Ascii(mot);
+      std::memcpy(l, &mot, 8);
+      l += ascii;
+      if (ascii == 8) continue;
+    } else if (auto o = static_cast<unsigned char>(*l); o < 0x80) {
+      // Fewer than eight bytes left, as in most names: their ASCII in a row.
+      do {
+        *l++ = static_cast<char>(o >= 'a' && o <= 'z' ? o - 32 : o);
+      } while (l < fin && (o = static_cast<unsigned char>(*l)) < 0x80);
+      continue;
+    }
+    // Latin-1's letters, the most of what is past ASCII, where they are:
+    // à..þ but ÷ lose 0x20 in their second byte; ÿ's capital is elsewhere.
+    if (static_cast<unsigned char>(l[0]) == 0xC3 && fin - l >= 2) {
+      const auto n = static_cast<unsigned char>(l[1]);
+      if (n >= 0x80 && n < 0xBF) {
+        if (n >= 0xA0 && n != 0xB7) l[1] = static_cast<char>(n - 0x20);
+        l += 2;
+        continue;
+      }
+    }
+    char32_t p = 0;
+    const std::size_t n = Decode_Utf8(std::string_view(l, static_cast<std::size_t>(fin - l)), 0, p);
+    if (n == 0) {
+      ++l;
+      continue;
+    }
+    const char32_t m = Majuscule(p);
+    const std::size_t lm = Longueur_Utf8(m);
+    if (lm == n) Encode(m, l);
+    if (lm >= n) {
+      l += n;
+      continue;
+    }
+    // A shorter capital: from here on the rest moves down.
+    return Majuscules_En_Deplacant(l + Encode(m, l), l + n, fin);
+  }
+  return fin;
 }
 
 char* Premiere_Majuscule_Sur_Place(char* debut, char* fin) {

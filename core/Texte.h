@@ -32,6 +32,10 @@ std::optional<unsigned char> Unicode_Vers_Cp1252(char32_t point);
 std::string Cp1252_Vers_Utf8(std::string_view texte);
 // The same, appended to `sortie`.
 void Ajoute_Cp1252_En_Utf8(std::string_view texte, std::string& sortie);
+// The same written at `sortie`, which has room for 3 * texte.size() + 8
+// bytes (it stores whole words); returns the end of what it wrote. For a
+// buffer reused from line to line, so that nothing clears it each time.
+char* Cp1252_En_Utf8_Dans(std::string_view texte, char* sortie);
 
 // UTF-8 to Windows-1252: characters without a Windows-1252 form become '?'
 // and are counted, never dropped silently.
@@ -43,6 +47,9 @@ struct Conversion {
 Conversion Utf8_Vers_Cp1252(std::string_view utf8);
 // The same appended to `sortie`; returns the characters replaced by '?'.
 std::size_t Ajoute_Utf8_En_Cp1252(std::string_view utf8, std::string& sortie);
+// The same written at `sortie`, which has room for utf8.size() + 8 bytes;
+// returns the end of what it wrote and counts into `compte` (its texte unused).
+char* Utf8_En_Cp1252_Dans(std::string_view utf8, char* sortie, Conversion& compte);
 
 // ---- UTF-8 ---------------------------------------------------------------------
 

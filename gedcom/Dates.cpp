@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/Texte.h"
@@ -21,8 +22,7 @@ struct Mois {
 constexpr std::array<std::string_view, 13> Codes_Gregoriens = {"",    "JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
-// French and English names, with and without accents: the accented ones are
-// compared as Windows-1252 bytes, so they come through the _t conversion.
+// French and English names, with and without accents.
 constexpr std::array<Mois, 30> Mois_Gregoriens = {{
     {"JAN", 1},      {"JANVIER", 1}, {"FEB", 2},       {"FEV", 2},  {"FEVRIER", 2},   {"Février"sv, 2},
     {"MAR", 3},      {"MARS", 3},    {"APR", 4},       {"AVR", 4},  {"AVRIL", 4},     {"MAY", 5},
@@ -78,20 +78,70 @@ std::string Sans_Zeros_De_Tete(std::string_view texte) {
   return std::string(chiffres);
 }
 
-// Month names match whatever the case, but an accent must be there: the
-// case-blind comparison keeps É distinct from E.
-template <std::size_t N>
-int Cherche_Mois(const std::array<Mois, N>& table, std::string_view texte) {
-  for (const Mois& m : table)
-    if (Egal_Sans_Casse(texte, m.nom)) return m.numero;
-  return 0;
+// Month names and numerals match whatever the case, but an accent must be
+// there, as Egal_Sans_Casse has it. Every date's words are looked for, so
+// each table is hashed by the folded keyword: one fold and one lookup a word
+// instead of a comparison with each keyword.
+class Mots_Cles {
+ public:
+  template <std::size_t N>
+  explicit Mots_Cles(const std::array<Mois, N>& table) {
+    for (const Mois& m : table) Range(m.nom, m.numero);
+  }
+  template <std::size_t N>
+  explicit Mots_Cles(const std::array<std::string_view, N>& noms) {
+    for (std::size_t i = 1; i < N; ++i) Range(noms[i], static_cast<int>(i));
+  }
+
+  // The keyword's number, or 0.
+  int Cherche(std::string_view mot) const {
+    // No keyword starts with a digit, and a numeric month is the most common.
+    if (mot.empty() || (mot[0] >= '0' && mot[0] <= '9') || mot.size() > Octets_Max) return 0;
+    std::string cle;  // within the short-string buffer for a keyword's length
+    Plie(mot, cle);
+    const auto trouve = numeros_.find(cle);
+    return trouve == numeros_.end() ? 0 : trouve->second;
+  }
+
+ private:
+  // Longer than any keyword, even with every letter in four bytes.
+  static constexpr std::size_t Octets_Max = 64;
+
+  static void Plie(std::string_view mot, std::string& cle) {
+    cle.clear();
+    for (std::size_t i = 0; i < mot.size();) {
+      if (const auto o = static_cast<unsigned char>(mot[i]); o < 0x80) {
+        cle += static_cast<char>(o >= 'a' && o <= 'z' ? o - 32 : o);
+        ++i;
+        continue;
+      }
+      char32_t p = 0;
+      i += Lit_Caractere(mot, i, p);
+      Ajoute_Utf8(cle, Pli(p));
+    }
+  }
+  void Range(std::string_view nom, int numero) {
+    std::string cle;
+    Plie(nom, cle);
+    numeros_.emplace(std::move(cle), numero);
+  }
+
+  std::unordered_map<std::string, int> numeros_;
+};
+
+const Mots_Cles& Noms_Gregoriens() {
+  static const Mots_Cles m(Mois_Gregoriens);
+  return m;
+}
+const Mots_Cles& Noms_Republicains() {
+  static const Mots_Cles m(Mois_Republicains);
+  return m;
 }
 
 // Like every keyword, a numeral is recognised in any case ("an xii").
 bool Est_Romain(std::string_view texte) {
-  for (std::size_t i = 1; i < Romains.size(); ++i)
-    if (Egal_Sans_Casse(texte, Romains[i])) return true;
-  return false;
+  static const Mots_Cles romains(Romains);
+  return romains.Cherche(texte) != 0;
 }
 
 std::string Entre_Guillemets(std::string_view texte) {
@@ -165,7 +215,7 @@ bool Parties(std::string_view date, Parties_Date& d, std::vector<std::string>& t
   }
   if (nb > 0 && parties[nb - 1].empty()) --nb;
 
-  const auto est_an = [](std::string_view p) { return Egal_Sans_Casse(p, "AN"); };
+  const auto est_an = [](std::string_view p) { return p.size() == 2 && (p[0] | 0x20) == 'a' && (p[1] | 0x20) == 'n'; };
   switch (nb) {
     case 0: trace.push_back("- Format de date non reconnue : " + Entre_Guillemets(date)); return false;
     case 1:
@@ -189,7 +239,7 @@ bool Parties(std::string_view date, Parties_Date& d, std::vector<std::string>& t
       } else {
         d.jour = parties[0];
         d.mois = parties[1];
-        d.republicain = Cherche_Mois(Mois_Republicains, d.mois) != 0;
+        d.republicain = Noms_Republicains().Cherche(d.mois) != 0;
       }
       d.annee = parties[2];
       return true;
@@ -238,7 +288,7 @@ std::optional<std::string_view> Mois_Date(std::string_view date, const Parties_D
       if (valeur < 13) return Codes_Gregoriens[static_cast<std::size_t>(valeur)];
       return std::nullopt;
     }
-    if (const int numero = Cherche_Mois(Mois_Gregoriens, d.mois); numero != 0)
+    if (const int numero = Noms_Gregoriens().Cherche(d.mois); numero != 0)
       return Codes_Gregoriens[static_cast<std::size_t>(numero)];
     trace.push_back("- Mois inconnu : " + Entre_Guillemets(d.mois) + " dans la date : " + std::string(date));
     return std::nullopt;
@@ -248,7 +298,7 @@ std::optional<std::string_view> Mois_Date(std::string_view date, const Parties_D
     const int valeur = Valeur_Entiere(d.mois);
     if (valeur >= 1 && valeur < static_cast<int>(Codes_Republicains.size())) numero = valeur;
   } else {
-    numero = Cherche_Mois(Mois_Republicains, d.mois);
+    numero = Noms_Republicains().Cherche(d.mois);
   }
   if (numero != 0) return Codes_Republicains[static_cast<std::size_t>(numero)];
   trace.push_back(std::string("- Mois républicain inconnu : "sv) + Entre_Guillemets(d.mois) +

@@ -181,10 +181,17 @@ class Sortie {
       fichier_->Ecrit(octets);
       return;
     }
-    converti_.clear();
-    if (forme_ == Forme::Ansel) approximations_ += Ajoute_Ansel(octets, converti_);
-    else Ajoute_Utf8_En_Cp1252(octets, converti_);
-    fichier_->Ecrit(converti_);
+    if (forme_ == Forme::Ansel) {
+      converti_.clear();
+      approximations_ += Ajoute_Ansel(octets, converti_);
+      fichier_->Ecrit(converti_);
+      return;
+    }
+    // Only grown, never cleared: sized afresh, it would be zeroed each block.
+    if (converti_.size() < octets.size() + 8) converti_.resize(octets.size() + 8);
+    Conversion compte;
+    const char* fin = Utf8_En_Cp1252_Dans(octets, converti_.data(), compte);
+    fichier_->Ecrit(std::string_view(converti_.data(), static_cast<std::size_t>(fin - converti_.data())));
   }
   bool Tient(char32_t point) const;
 

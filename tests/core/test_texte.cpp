@@ -72,7 +72,7 @@ TEST(Texte, EgalSansCasse) {
 TEST(Texte, MajusculesSurPlaceCommeCaractereParCaractere) {
   std::string tous;
   for (int o = 1; o < 128; ++o) tous += static_cast<char>(o);
-  tous += "abcdefghijklmnopqrstuvwxyz{|}~`@[ aéz ÿq ł ő ı";
+  tous += "abcdefghijklmnopqrstuvwxyz{|}~`@[ aéz ÿq ł ő ı àáâãäåæçèéêëìíîïðñòóôõö÷øùúûüýþÿ ßµ ÀÞ ſx ɐ";
   const auto un_a_un = [](std::string_view t) {
     std::string r;
     for (std::size_t i = 0; i < t.size();) {
