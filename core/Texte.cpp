@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace arbrelio {
 
 namespace {
@@ -175,8 +179,24 @@ inline std::size_t Premier_Haut(std::uint64_t mot) {
 
 // Copies the ASCII at `p` to `o`, sixteen or eight bytes at a time, and
 // stops on the first byte past ASCII or when fewer than eight are left. It
-// stores whole words: `o` must have eight bytes to spare.
+// stores whole words, each no further on than the bytes it read.
 inline void Copie_Ascii(const char*& p, const char* fin, char*& o) {
+#if defined(__SSE2__)
+  while (fin - p >= 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), v);
+    const auto hauts = static_cast<unsigned>(_mm_movemask_epi8(v));
+    if (hauts == 0) {
+      p += 16;
+      o += 16;
+      continue;
+    }
+    const auto k = static_cast<std::size_t>(std::countr_zero(hauts));
+    p += k;
+    o += k;
+    return;
+  }
+#else
   while (fin - p >= 16) {
     std::uint64_t a = 0, b = 0;
     std::memcpy(&a, p, 8);
@@ -193,6 +213,7 @@ inline void Copie_Ascii(const char*& p, const char* fin, char*& o) {
     o += k;
     return;
   }
+#endif
   while (fin - p >= 8) {
     std::uint64_t a = 0;
     std::memcpy(&a, p, 8);

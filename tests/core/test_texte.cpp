@@ -110,6 +110,34 @@ TEST(Texte, HachageSansCasse) {
   EXPECT_EQ(Hache_Sans_Casse("émery œuvre"), detail::Termine(h));
 }
 
+// The conversions copy ASCII by whole words: a character past ASCII at
+// every place of a word, and every Windows-1252 byte, go there and back.
+TEST(Texte, ConversionsWindows1252ALaPlaceDeChaqueOctet) {
+  std::string tous;
+  for (int o = 1; o < 256; ++o)
+    if (Cp1252_Vers_Unicode(static_cast<unsigned char>(o)) != 0xFFFD) tous += static_cast<char>(o);
+  const auto un_a_un = [](std::string_view t) {
+    std::string r;
+    for (const char c : t) r += En_Utf8(Cp1252_Vers_Unicode(static_cast<unsigned char>(c)));
+    return r;
+  };
+  for (const char haut : {'\xE9', '\x80', '\xFF'})
+    for (std::size_t avant = 0; avant < 40; ++avant) {
+      const std::string cp1252 = std::string(avant, 'a') + haut + std::string(39 - avant, 'z') + tous;
+      const std::string utf8 = Cp1252_Vers_Utf8(cp1252);
+      ASSERT_EQ(utf8, un_a_un(cp1252)) << avant;
+      const Conversion retour = Utf8_Vers_Cp1252(utf8);
+      ASSERT_EQ(retour.texte, cp1252) << avant;
+      ASSERT_EQ(retour.sans_equivalent + retour.invalides, 0u);
+    }
+  const Conversion l = Utf8_Vers_Cp1252(std::string(20, 'x') + "Łódź\xFF");
+  EXPECT_EQ(l.texte, std::string(20, 'x') +
+                         "?\xF3"
+                         "d?\xFF");
+  EXPECT_EQ(l.sans_equivalent, 2u);
+  EXPECT_EQ(l.invalides, 1u);
+}
+
 TEST(Texte, Normalisation) {
   const std::string nfd = "Franc\xCC\xA7ois E\xCC\x81mery";  // c + cedilla, E + acute
   EXPECT_FALSE(Nfc_Certain(nfd));
