@@ -53,8 +53,9 @@ std::string Date(long k, int annee) {
 // Individual k of n: even rows are men, odd rows women; rows past the first
 // fifth are the children of the couple (2b+2, 2b+3), four to a couple.
 struct Familles {
-  explicit Familles(long total)
+  explicit Familles(long total, bool prenoms_voisins_distincts = false)
       : n(total),
+        voisins_distincts(prenoms_voisins_distincts),
         noms(Noms()),
         // The name space grows with the genealogy (one surname for about 30
         // people), so a ten times larger file is ten times more families,
@@ -63,6 +64,7 @@ struct Familles {
         decalage(std::max(50L, total / 5)) {}
 
   long n;
+  bool voisins_distincts;
   std::vector<std::string> noms;
   long nb_noms;
   long decalage;
@@ -71,7 +73,9 @@ struct Familles {
   std::string prenom(long k) const {
     // Rows sharing a surname get different first names, so most parents
     // named on a line are found without a question, as in a real family.
-    const auto i = static_cast<std::size_t>((k / 2 / nb_noms) % 16);
+    // Found by name alone, brothers and sisters need first names of their
+    // own: neighbouring rows get different ones.
+    const auto i = static_cast<std::size_t>((voisins_distincts ? k / 2 : k / 2 / nb_noms) % 16);
     return Utf8_Vers_Cp1252(k % 2 == 0 ? Prenoms_H[i] : Prenoms_F[i]).texte;
   }
   std::string nom(long k) const {
@@ -219,8 +223,8 @@ void Evenement(std::string* c, long k, int annee, const std::string& note) {
 
 }  // namespace
 
-void Genere_Catalogue(const std::filesystem::path& chemin, long n) {
-  const Familles fam(n);
+void Genere_Catalogue(const std::filesystem::path& chemin, long n, bool par_noms) {
+  const Familles fam(n, par_noms);
   std::array<int, Nb_Champs> colonnes{};
   for (int c = 1; c <= Nb_Champs; ++c) colonnes[static_cast<std::size_t>(c - 1)] = c;
   Ecrivain_Texte f;
@@ -239,7 +243,7 @@ void Genere_Catalogue(const std::filesystem::path& chemin, long n) {
     c[champ::Prenom] = fam.prenom(k);
     c[champ::Autres_Prenoms] = k % 3 == 0 ? "Marie Joseph" : "";
     c[champ::Sexe] = k % 2 == 0 ? "M" : "F";
-    c[champ::No_Sosa] = k % 5 == 0 ? std::to_string(k * 2) : "";
+    c[champ::No_Sosa] = k % 5 == 0 && !par_noms ? std::to_string(k * 2) : "";
     c[champ::Profession] = Professions[k % 6];
     c[champ::Religion] = Religions[(k / 7) % 2];
     c[champ::Note_Individu] = k % 20 == 0 ? note : "";
@@ -248,16 +252,16 @@ void Genere_Catalogue(const std::filesystem::path& chemin, long n) {
     Evenement(&c[champ::Date_Deces], k + 2, annee + 60, note);
     Evenement(&c[champ::Date_Sepulture], k + 3, annee + 60, note);
     if (enfant) {
-      const int forme = static_cast<int>(k % 10);
+      const int forme = par_noms ? 9 : static_cast<int>(k % 10);
       c[champ::No_Pere] = forme < 6 ? std::to_string(k % 100 == 1 ? n + k : pere) : "";
       c[champ::No_Mere] = forme < 6 ? std::to_string(mere) : "";
       c[champ::Nom_Pere] = fam.nom_de(pere);
       c[champ::Prenom_Pere] = fam.prenom(pere);
       c[champ::Autres_Prenoms_Pere] = pere % 3 == 0 ? "Marie Joseph" : "";
-      c[champ::No_Sosa_Pere] = forme >= 6 && pere % 5 == 0 ? std::to_string(pere * 2) : "";
+      c[champ::No_Sosa_Pere] = forme >= 6 && !par_noms && pere % 5 == 0 ? std::to_string(pere * 2) : "";
       c[champ::Nom_Mere] = fam.nom_de(mere);
       c[champ::Prenom_Mere] = fam.prenom(mere);
-      c[champ::No_Sosa_Mere] = forme >= 6 && mere % 5 == 0 ? std::to_string(mere * 2) : "";
+      c[champ::No_Sosa_Mere] = forme >= 6 && !par_noms && mere % 5 == 0 ? std::to_string(mere * 2) : "";
       // The union columns: the parents' marriage, written by their first child.
       Evenement(&c[champ::Date_Union], pere, annee - 2, note);
       c[champ::Date_Divorce] = k % 20 == 0 ? Date_Distincte(k + 5, annee + 10) : "";

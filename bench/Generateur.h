@@ -43,8 +43,10 @@ void Genere(const std::filesystem::path& chemin, long n);
 
 // The same families with all 65 fields, in catalogue order: every date
 // column filled with mostly distinct dates (some unreadable), places in
-// every jurisdiction, notes and sources; about 440 bytes a row.
-void Genere_Catalogue(const std::filesystem::path& chemin, long n);
+// every jurisdiction, notes and sources; about 440 bytes a row. With
+// `par_noms`, no row gives its parents' numbers or Sosa numbers: each parent
+// is found by surname, first names and dates, as most users' sheets have it.
+void Genere_Catalogue(const std::filesystem::path& chemin, long n, bool par_noms = false);
 
 // n men who share one surname and one first name, born on "?" or on an
 // unreadable date, each naming his father by those names only: every search

@@ -5,6 +5,9 @@
 //                                           peak memory
 //   arbrelio-bench --catalogue N [FOLDER]   the same families with all 65 fields:
 //                                           the phases, then arbrelio-convert
+//   arbrelio-bench --catalogue-noms N [FOLDER]
+//                                           the same, every parent found by
+//                                           name and dates (no numbers)
 //   arbrelio-bench --homonymes N [FOLDER]   N then 2N namesakes with unknown
 //                                           dates, through arbrelio-convert
 //   arbrelio-bench --ligne-large N [FOLDER] N rows after one line of 1,000,000
@@ -176,8 +179,8 @@ int main(int argc, char** argv) {
   std::string mode;
   int i = 1;
   if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) mode = argv[i++];
-  if (argc <= i || (!mode.empty() && mode != "--catalogue" && mode != "--homonymes" && mode != "--ligne-large")) {
-    std::fprintf(stderr, "Usage : arbrelio-bench [--catalogue|--homonymes|--ligne-large] N [DOSSIER [--garde]]\n");
+  if (argc <= i || (!mode.empty() && mode != "--catalogue" && mode != "--catalogue-noms" && mode != "--homonymes" && mode != "--ligne-large")) {
+    std::fprintf(stderr, "Usage : arbrelio-bench [--catalogue|--catalogue-noms|--homonymes|--ligne-large] N [DOSSIER [--garde]]\n");
     return 2;
   }
   const long n = std::atol(argv[i]);
@@ -200,10 +203,11 @@ int main(int argc, char** argv) {
     banc::Genere(source, n);
     Phases(source, banc::Colonnes);
     std::filesystem::remove(source);
-  } else if (mode == "--catalogue") {
-    const auto source = dossier / ("catalogue_" + std::to_string(n) + ".txt");
+  } else if (mode == "--catalogue" || mode == "--catalogue-noms") {
+    const bool par_noms = mode == "--catalogue-noms";
+    const auto source = dossier / ((par_noms ? "catalogue_noms_" : "catalogue_") + std::to_string(n) + ".txt");
     const auto t = std::chrono::steady_clock::now();
-    if (!garde || !std::filesystem::exists(source)) banc::Genere_Catalogue(source, n);
+    if (!garde || !std::filesystem::exists(source)) banc::Genere_Catalogue(source, n, par_noms);
     std::printf("generation          %.1f s\n", Secondes(t));
     std::array<int, Nb_Champs> colonnes{};
     for (int c = 1; c <= Nb_Champs; ++c) colonnes[static_cast<std::size_t>(c - 1)] = c;
