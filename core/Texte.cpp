@@ -274,7 +274,7 @@ char* Utf8_En_Cp1252_Dans(std::string_view utf8, char* o, Conversion& compte) {
     }
     // Latin-1's letters, the most of what is past ASCII, byte for byte.
     if (fin - c >= 2 && (p[0] == 0xC3 || (p[0] == 0xC2 && p[1] >= 0xA0)) && (p[1] & 0xC0) == 0x80) {
-      *o++ = static_cast<char>(((p[0] & 0x1Fu) << 6) | (p[1] & 0x3Fu));
+      *o++ = static_cast<char>(Point_Deux_Octets(p[0], p[1]));
       c += 2;
       continue;
     }
@@ -676,7 +676,7 @@ bool Pli_Change_De_Longueur(std::string_view t) {
     const auto o = static_cast<unsigned char>(t[i]);
     if (o < 0x80) continue;
     if (o >= 0xC2 && o <= 0xDF && i + 1 < t.size()) {
-      if (plis.deux[((o & 0x1Fu) << 6) | (static_cast<unsigned char>(t[i + 1]) & 0x3Fu)]) return true;
+      if (plis.deux[Point_Deux_Octets(o, static_cast<unsigned char>(t[i + 1]))]) return true;
       ++i;
     } else if (plis.tete[o]) {
       return true;

@@ -62,6 +62,11 @@ std::size_t Debut_Ascii(std::string_view octets);
 std::size_t Decode_Utf8(std::string_view s, std::size_t i, char32_t& point);
 // The code point at `i` and its length; an invalid byte reads as itself
 // (Windows-1252), length 1, so a walk over any bytes ends.
+// The code point of a two-byte UTF-8 character, from its bytes (the caller
+// has checked them), for loops that take Latin-1's letters on the spot.
+constexpr char32_t Point_Deux_Octets(unsigned char tete, unsigned char suite) {
+  return static_cast<char32_t>(((tete & 0x1Fu) << 6) | (suite & 0x3Fu));
+}
 std::size_t Lit_Caractere(std::string_view s, std::size_t i, char32_t& point);
 void Ajoute_Utf8(std::string& sortie, char32_t point);
 std::string En_Utf8(char32_t point);

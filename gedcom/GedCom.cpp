@@ -286,7 +286,7 @@ void Sortie::Ajoute_Echappe(std::string_view valeur, int champ) {
       // Most characters past ASCII are letters of two bytes the file's
       // code holds: they stay in the run.
       if (o >= 0xC2 && o <= 0xDF && fin - special >= 2 && (static_cast<unsigned char>(special[1]) & 0xC0) == 0x80)
-        point = ((o & 0x1Fu) << 6) | (static_cast<unsigned char>(special[1]) & 0x3Fu);
+        point = Point_Deux_Octets(o, static_cast<unsigned char>(special[1]));
       else n = Lit_Caractere(std::string_view(special, static_cast<std::size_t>(fin - special)), 0, point);
       if (point >= 0xA0 && !Est_Controle_Bidi(point) && !Est_Non_Caractere(point) && Tient(point)) {
         p = special + n;
