@@ -365,6 +365,35 @@ void Compte(Bilan_Verification& bilan, std::string_view genre, std::string exemp
 
 Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan);
 
+// An individual lists 20 of his unions; a further one is still written as
+// a family, but not among his own, and no trace says so. Unions are
+// numbered as they are made, so a union beyond the 20th listed is one he
+// lost.
+void Compte_Unions_De_Trop(const Etat& etat, Bilan_Verification& bilan) {
+  const Table_Individus& individus = etat.Individus;
+  std::vector<std::int32_t> de_trop;  // one spouse's row per union not listed
+  for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
+    for (const std::int32_t e : {etat.Unions.Mari(u), etat.Unions.Femme(u)})
+      if (e != 0 && individus.Nb_Unions_Individu(e) == Emplacements_20::Nb &&
+          u > individus.Unions_Individu.lit(e, Emplacements_20::Nb))
+        de_trop.push_back(e);
+  std::sort(de_trop.begin(), de_trop.end());
+  for (auto i = de_trop.begin(); i != de_trop.end();) {
+    const auto fin = std::upper_bound(i, de_trop.end(), *i);
+    const std::int32_t e = *i;
+    const auto n = fin - i;
+    std::string texte = "ligne " + std::to_string(e + 1) + " : ";
+    texte += individus.texte(e, champ::Prenom);
+    texte += ' ';
+    texte += individus.texte(e, champ::Nom);
+    texte += ", " + std::to_string(Emplacements_20::Nb + n) + " unions, les " + std::to_string(n) +
+             " dernière(s) absente(s) de sa fiche";
+    // A row added for a parent not found is no line of the source.
+    Compte(bilan, "Plus de 20 unions pour un individu", std::move(texte), e <= bilan.lignes ? e + 1 : 0);
+    i = fin;
+  }
+}
+
 Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture,
                                 Bilan_Verification& bilan) {
   const auto fin = Choisit_Et_Affecte(etat, plateforme, fermeture, false);
@@ -393,6 +422,7 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   fermeture.Ferme();
   for (const std::string& ligne : lignes)
     if (const char* genre = Genre_De_Ligne(ligne)) Compte(bilan, genre, ligne, Numero_De_Ligne(ligne));
+  Compte_Unions_De_Trop(etat, bilan);
 
   // The rows read, as the writer would find them: dates it cannot read,
   // names left empty.

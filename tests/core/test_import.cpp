@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Texte.h"
@@ -287,6 +289,70 @@ TEST_F(Import, TableVideTraverseToutesLesPhases) {
   EXPECT_TRUE(test::Verifie_Gedcom(ged).empty());
   EXPECT_EQ(ged.find("INDI"), std::string::npos);
   EXPECT_EQ(plateforme.journal.back(), "navigateur ");
+}
+
+// The check's limits on families: a 21st union of one individual is still
+// made but left off his own list, and counted by the check, whoever he
+// is; a 21st child of a couple stops the check as it stops an import. At
+// 20 of either, nothing.
+TEST_F(Import, VerificationDesLimitesDeFamille) {
+  struct Cas {
+    const char* nom;
+    int conjoints;  // spouses of individual 1 (pere: he is the father, else the mother)
+    bool pere;
+    int enfants_du_premier;  // children of individual 1 and his first spouse
+    const char* genre;       // the kind expected, none when null
+    const char* premier;
+    std::int64_t numero;
+    bool complet;
+  };
+  const Cas cas[] = {
+      {"20 unions", 20, true, 1, nullptr, nullptr, 0, true},
+      {"21 unions d'un père", 21, true, 1, "Plus de 20 unions pour un individu",
+       "ligne 2 : Jean DUPONT, 21 unions, les 1 dernière(s) absente(s) de sa fiche", 2, true},
+      {"23 unions d'une mère", 23, false, 1, "Plus de 20 unions pour un individu",
+       "ligne 2 : Jeanne DUPONT, 23 unions, les 3 dernière(s) absente(s) de sa fiche", 2, true},
+      {"20 enfants", 1, true, 20, nullptr, nullptr, 0, true},
+      {"21 enfants", 1, true, 21, "Plus de 20 enfants pour un couple (vérification arrêtée)",
+       "Le nombre d'enfants de Jean DUPONT et de Marie MARTIN1 est supérieur à 20.", 0, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    // Individual 1, his spouses 2.., then one child per union and the
+    // first couple's other children.
+    std::string source = "No_Individu;Nom;Prénom;Sexe;No_Père;No_Mère\r\n";
+    source += std::string("1;Dupont;") + (c.pere ? "Jean;M" : "Jeanne;F") + ";0;0\r\n";
+    for (int k = 0; k < c.conjoints; ++k)
+      source += std::to_string(2 + k) + ";Martin" + std::to_string(k + 1) + ";" + (c.pere ? "Marie;F" : "Paul;M") +
+                ";0;0\r\n";
+    int n = 2 + c.conjoints;
+    const auto enfant = [&](int conjoint) {
+      const std::string a = "1", b = std::to_string(conjoint);
+      source += std::to_string(n++) + ";Enfant;Luc;M;" + (c.pere ? a + ";" + b : b + ";" + a) + "\r\n";
+    };
+    for (int k = 0; k < c.conjoints; ++k) enfant(2 + k);
+    for (int k = 1; k < c.enfants_du_premier; ++k) enfant(2);
+    Source("famille.csv", source);
+    Bilan_Verification bilan;
+    ASSERT_EQ(Lance_Verification(etat, plateforme, bilan), Fin_Import::Terminee);
+    EXPECT_EQ(bilan.complet, c.complet);
+    const auto g = std::find_if(bilan.genres.begin(), bilan.genres.end(),
+                                [](const auto& x) { return x.nom.starts_with("Plus de 20"); });
+    if (c.genre == nullptr) {
+      EXPECT_EQ(g, bilan.genres.end()) << Texte_Bilan(bilan);
+      continue;
+    }
+    ASSERT_NE(g, bilan.genres.end()) << Texte_Bilan(bilan);
+    EXPECT_EQ(g->nom, c.genre);
+    EXPECT_EQ(g->nombre, 1);
+    ASSERT_EQ(g->premiers.size(), 1u);
+    EXPECT_EQ(g->premiers[0], c.premier);
+    EXPECT_EQ(g->numeros[0], c.numero);
+  }
+  // Nothing written.
+  EXPECT_FALSE(std::filesystem::exists(dossier.chemin() / "famille_Trace_AR.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dossier.chemin() / "famille_Liens_AR.txt"));
+  EXPECT_TRUE(std::filesystem::is_empty(etat.Dossier_Gedcom));
 }
 
 }  // namespace
