@@ -4,7 +4,9 @@
 //                                           import (read, link, write) and the
 //                                           peak memory
 //   arbrelio-bench --catalogue N [FOLDER]   the same families with all 65 fields:
-//                                           the phases, then arbrelio-convert
+//                                           the phases, the check without
+//                                           writing (Vérifier) against reading
+//                                           and linking, then arbrelio-convert
 //   arbrelio-bench --homonymes N [FOLDER]   N then 2N namesakes with unknown
 //                                           dates, through arbrelio-convert
 //   arbrelio-bench --ligne-large N [FOLDER] N rows after one line of 1,000,000
@@ -37,6 +39,7 @@
 #include "core/Texte.h"
 #include "gedcom/Dates_Avance.h"
 #include "gedcom/GedCom.h"
+#include "import/Import.h"
 #include "linking/Parents.h"
 
 using namespace arbrelio;
@@ -64,8 +67,9 @@ std::filesystem::path Derive(const std::filesystem::path& source, const char* su
 }
 
 // The three phases in this process, the source's columns mapped in order.
+// Returns the time of reading and linking.
 template <std::size_t N>
-void Phases(const std::filesystem::path& source, const std::array<int, N>& colonnes) {
+double Phases(const std::filesystem::path& source, const std::array<int, N>& colonnes) {
   const auto taille = std::filesystem::file_size(source);
   Etat etat;
   Plateforme_Banc plateforme;
@@ -114,6 +118,34 @@ void Phases(const std::filesystem::path& source, const std::array<int, N>& colon
   std::printf("memoire de pointe   %.1f Mo (%.2f fois la source)\n", pic / 1e6, pic / static_cast<double>(taille));
   std::filesystem::remove(etat.Chemin_Gedcom);
   std::filesystem::remove(etat.Chemin_Trace);
+  return lecture + liens;
+}
+
+// The mapping dialog's Vérifier on the same source and columns, in this
+// process: everything an import does but the writing, nothing written.
+template <std::size_t N>
+void Verification(const std::filesystem::path& source, const std::array<int, N>& colonnes, double lecture_liens) {
+  Bilan_Verification bilan;
+  double verification = 0;
+  auto t = std::chrono::steady_clock::now();
+  {
+    Etat etat;
+    Plateforme_Muette plateforme;
+    etat.Chemin_Source = source;
+    etat.Separateur = '\t';
+    for (std::size_t i = 0; i < N; ++i)
+      etat.Correspondance[static_cast<std::size_t>(colonnes[i])] = static_cast<std::int32_t>(i + 1);
+    etat.Nb_Champs_Ligne = static_cast<std::int32_t>(N);
+    t = std::chrono::steady_clock::now();
+    if (Verifie_Affectation(etat, plateforme, bilan) != Fin_Import::Terminee)
+      std::printf("verification        ECHEC\n");
+    verification = Secondes(t);
+    t = std::chrono::steady_clock::now();
+  }
+  const double liberation = Secondes(t);
+  std::printf("verification        %.3f s (puis %.3f s pour liberer ses tables), %lld probleme(s)\n", verification,
+              liberation, static_cast<long long>(bilan.total()));
+  std::printf("verification / (lecture + liens de %.3f s) = %.2f\n", lecture_liens, verification / lecture_liens);
 }
 
 struct Mesure_Processus {
@@ -207,7 +239,7 @@ int main(int argc, char** argv) {
     std::printf("generation          %.1f s\n", Secondes(t));
     std::array<int, Nb_Champs> colonnes{};
     for (int c = 1; c <= Nb_Champs; ++c) colonnes[static_cast<std::size_t>(c - 1)] = c;
-    Phases(source, colonnes);
+    Verification(source, colonnes, Phases(source, colonnes));
     Affiche("arbrelio-convert", source, Convertit(source));
     if (!garde) std::filesystem::remove(source);
   } else if (mode == "--homonymes") {

@@ -22,6 +22,7 @@
 #include "core/Texte.h"
 #include "gedcom/Dates.h"
 #include "gedcom/Dates_Avance.h"
+#include "gedcom/Formes.h"
 #include "gedcom/GedCom.h"
 #include "linking/Parents.h"
 
@@ -402,6 +403,13 @@ Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Im
   return Verifie_Lignes(etat, plateforme, fermeture, bilan);
 }
 
+// Whether a date normalised ahead would leave a line in the trace.
+bool Illisible(const Date_Rangee& date) {
+  bool illisible = false;
+  date.Pour_Chaque_Trace([&illisible](std::string_view) { illisible = true; });
+  return illisible;
+}
+
 // The check proper, on a source chosen and an assignment in force.
 Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan) {
   Verifie_Interruption();
@@ -416,11 +424,22 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
     fermeture.Ferme();
     return Fin_Import::Abandon;
   }
+  // As in an import, the rows' dates are normalised on the core that
+  // linking leaves idle; the unions' dates, known only once linked, while
+  // the rows' are looked at.
+  const auto dates = Prepare_Dates_Individus(etat);
   Recherche_Parents(etat, plateforme, &preparation);
   bilan.complet = !etat.Abandon_Demande;
-  const std::vector<std::string> lignes = etat.Trace.lignes();
+  static constexpr int Dates_Union[] = {champ::Date_Union, champ::Date_Divorce};
+  std::optional<Dates_En_Avance> dates_unions;
+  if (etat.NbUnions > 0) {
+    const bool mappees[] = {etat.Mappe(Dates_Union[0]), etat.Mappe(Dates_Union[1])};
+    dates_unions.emplace(etat.NbUnions, 2, [&etat, mappees](std::int32_t u, int k) {
+      return mappees[k] ? etat.Unions.texte(u, Dates_Union[k]) : std::string_view();
+    });
+  }
   fermeture.Ferme();
-  for (const std::string& ligne : lignes)
+  for (const std::string& ligne : etat.Trace.lignes())
     if (const char* genre = Genre_De_Ligne(ligne)) Compte(bilan, genre, ligne, Numero_De_Ligne(ligne));
   Compte_Unions_De_Trop(etat, bilan);
 
@@ -428,25 +447,24 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   // names left empty.
   plateforme.Sablier_Action("Vérification des dates...");
   const auto date_illisible = [&](std::string_view texte, int champ, std::string ou, std::int64_t numero) {
-    if (texte.empty()) return;
-    const Date_Normalisee d = Normalise_Date(texte);
-    if (d.trace.empty()) return;
     Compte(bilan, "Dates illisibles (" + std::string(Libelle_Champ(champ)) + ")",
            ou + " : \"" + std::string(texte) + "\"", numero, champ);
   };
-  constexpr int Dates_Individu[] = {champ::Date_Naissance, champ::Date_Bapteme, champ::Date_Deces,
-                                    champ::Date_Sepulture};
+  const bool nom_mappe = etat.Mappe(champ::Nom);
   for (std::int32_t j = 1; j <= bilan.lignes; ++j) {
-    const std::string ou = "ligne " + std::to_string(j + 1);
-    for (const int c : Dates_Individu)
-      if (etat.Mappe(c)) date_illisible(etat.Individus.texte(j, c), c, ou, j + 1);
-    if (etat.Mappe(champ::Nom) && etat.Individus.texte(j, champ::Nom) == "inconnu")
-      Compte(bilan, "Noms vides", ou, j + 1, champ::Nom);
+    for (std::size_t k = 0; k < Evenements_Individu.size(); ++k) {
+      const int c = Evenements_Individu[k].date;
+      if (etat.Mappe(c) && Illisible(dates->Date(j, static_cast<int>(k))))
+        date_illisible(etat.Individus.texte(j, c), c, "ligne " + std::to_string(j + 1), j + 1);
+    }
+    if (nom_mappe && etat.Individus.texte(j, champ::Nom) == "inconnu")
+      Compte(bilan, "Noms vides", "ligne " + std::to_string(j + 1), j + 1, champ::Nom);
     if ((j & 1023) == 0) plateforme.Evenements();
   }
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
-    for (const int c : {champ::Date_Union, champ::Date_Divorce})
-      if (etat.Mappe(c)) date_illisible(etat.Unions.texte(u, c), c, "union n°" + std::to_string(u), 0);
+    for (int k = 0; k < 2; ++k)
+      if (etat.Mappe(Dates_Union[k]) && Illisible(dates_unions->Date(u, k)))
+        date_illisible(etat.Unions.texte(u, Dates_Union[k]), Dates_Union[k], "union n°" + std::to_string(u), 0);
   return Fin_Import::Terminee;
 }
 
