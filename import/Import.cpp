@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -353,13 +354,15 @@ std::int64_t Numero_De_Ligne(std::string_view ligne) {
   return 0;
 }
 
-void Compte(Bilan_Verification& bilan, std::string_view genre, std::string exemple, std::int64_t numero,
-            int champ = 0) {
+// One more problem of a kind; `exemple()` makes its text, only for the
+// first ones kept.
+template <class Exemple>
+void Compte(Bilan_Verification& bilan, std::string_view genre, std::int64_t numero, int champ, Exemple&& exemple) {
   auto g = std::find_if(bilan.genres.begin(), bilan.genres.end(), [&](const auto& x) { return x.nom == genre; });
   if (g == bilan.genres.end()) g = bilan.genres.insert(bilan.genres.end(), {std::string(genre), 0, {}, {}, champ});
   ++g->nombre;
   if (g->premiers.size() < Bilan_Verification::Premiers_Max) {
-    g->premiers.push_back(std::move(exemple));
+    g->premiers.push_back(exemple());
     g->numeros.push_back(numero);
   }
 }
@@ -383,14 +386,16 @@ void Compte_Unions_De_Trop(const Etat& etat, Bilan_Verification& bilan) {
     const auto fin = std::upper_bound(i, de_trop.end(), *i);
     const std::int32_t e = *i;
     const auto n = fin - i;
-    std::string texte = "ligne " + std::to_string(e + 1) + " : ";
-    texte += individus.texte(e, champ::Prenom);
-    texte += ' ';
-    texte += individus.texte(e, champ::Nom);
-    texte += ", " + std::to_string(Emplacements_20::Nb + n) + " unions, les " + std::to_string(n) +
-             " dernière(s) absente(s) de sa fiche";
     // A row added for a parent not found is no line of the source.
-    Compte(bilan, "Plus de 20 unions pour un individu", std::move(texte), e <= bilan.lignes ? e + 1 : 0);
+    Compte(bilan, "Plus de 20 unions pour un individu", e <= bilan.lignes ? e + 1 : 0, 0, [&] {
+      std::string texte = "ligne " + std::to_string(e + 1) + " : ";
+      texte += individus.texte(e, champ::Prenom);
+      texte += ' ';
+      texte += individus.texte(e, champ::Nom);
+      texte += ", " + std::to_string(Emplacements_20::Nb + n) + " unions, les " + std::to_string(n) +
+               " dernière(s) absente(s) de sa fiche";
+      return texte;
+    });
     i = fin;
   }
 }
@@ -401,6 +406,16 @@ Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Im
   if (!etat.Chemin_Source.empty()) bilan.source = Texte_Chemin(etat.Chemin_Source.filename());
   if (fin) return *fin;
   return Verifie_Lignes(etat, plateforme, fermeture, bilan);
+}
+
+// The kind of an unreadable date, by field.
+const std::string& Genre_Date(int champ) {
+  static const auto genres = [] {
+    std::array<std::string, Nb_Champs + 1> g;
+    for (int c = 1; c <= Nb_Champs; ++c) Case_De(g, c) = "Dates illisibles (" + std::string(Libelle_Champ(c)) + ")";
+    return g;
+  }();
+  return Case_De(genres, champ);
 }
 
 // Whether a date normalised ahead would leave a line in the trace.
@@ -440,31 +455,33 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   }
   fermeture.Ferme();
   for (const std::string& ligne : etat.Trace.lignes())
-    if (const char* genre = Genre_De_Ligne(ligne)) Compte(bilan, genre, ligne, Numero_De_Ligne(ligne));
+    if (const char* genre = Genre_De_Ligne(ligne))
+      Compte(bilan, genre, Numero_De_Ligne(ligne), 0, [&ligne] { return ligne; });
   Compte_Unions_De_Trop(etat, bilan);
 
   // The rows read, as the writer would find them: dates it cannot read,
   // names left empty.
   plateforme.Sablier_Action("Vérification des dates...");
-  const auto date_illisible = [&](std::string_view texte, int champ, std::string ou, std::int64_t numero) {
-    Compte(bilan, "Dates illisibles (" + std::string(Libelle_Champ(champ)) + ")",
-           ou + " : \"" + std::string(texte) + "\"", numero, champ);
+  const auto date_illisible = [&](std::string_view texte, int champ, const auto& ou, std::int64_t numero) {
+    Compte(bilan, Genre_Date(champ), numero, champ, [&] { return ou() + " : \"" + std::string(texte) + "\""; });
   };
   const bool nom_mappe = etat.Mappe(champ::Nom);
   for (std::int32_t j = 1; j <= bilan.lignes; ++j) {
     for (std::size_t k = 0; k < Evenements_Individu.size(); ++k) {
       const int c = Evenements_Individu[k].date;
       if (etat.Mappe(c) && Illisible(dates->Date(j, static_cast<int>(k))))
-        date_illisible(etat.Individus.texte(j, c), c, "ligne " + std::to_string(j + 1), j + 1);
+        date_illisible(
+            etat.Individus.texte(j, c), c, [j] { return "ligne " + std::to_string(j + 1); }, j + 1);
     }
     if (nom_mappe && etat.Individus.texte(j, champ::Nom) == "inconnu")
-      Compte(bilan, "Noms vides", "ligne " + std::to_string(j + 1), j + 1, champ::Nom);
+      Compte(bilan, "Noms vides", j + 1, champ::Nom, [j] { return "ligne " + std::to_string(j + 1); });
     if ((j & 1023) == 0) plateforme.Evenements();
   }
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
     for (int k = 0; k < 2; ++k)
       if (etat.Mappe(Dates_Union[k]) && Illisible(dates_unions->Date(u, k)))
-        date_illisible(etat.Unions.texte(u, Dates_Union[k]), Dates_Union[k], "union n°" + std::to_string(u), 0);
+        date_illisible(
+            etat.Unions.texte(u, Dates_Union[k]), Dates_Union[k], [u] { return "union n°" + std::to_string(u); }, 0);
   return Fin_Import::Terminee;
 }
 
