@@ -9,8 +9,12 @@
 #include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
 
 #include "core/Chemins.h"
 #include "core/Erreur.h"
@@ -20,6 +24,7 @@
 #include "core/Lecture.h"
 #include "core/Plateforme.h"
 #include "core/Source.h"
+#include "core/Tables.h"
 #include "core/Texte.h"
 #include "gedcom/Dates.h"
 #include "gedcom/Dates_Avance.h"
@@ -425,6 +430,53 @@ bool Illisible(const Date_Rangee& date) {
   return illisible;
 }
 
+// The rows' unreadable dates and empty names, found on a thread of its own
+// while linking runs, as the rows' dates come out of `dates` lot by lot.
+// Linking only adds rows and writes parents' names: the rows read, their
+// dates and their names stay as they are, and are read through views.
+class Releve_Lignes {
+ public:
+  Releve_Lignes(const Etat& etat, const Dates_En_Avance& dates, std::int32_t lignes) {
+    struct Date_Lue {
+      int champ;
+      int k;  // its place among the dates normalised ahead
+      Table_Individus::Vue vue;
+    };
+    std::vector<Date_Lue> lues;
+    for (std::size_t k = 0; k < Evenements_Individu.size(); ++k)
+      if (const int c = Evenements_Individu[k].date; etat.Mappe(c))
+        lues.push_back({c, static_cast<int>(k), etat.Individus.vue(c)});
+    std::optional<Table_Individus::Vue> noms;
+    if (etat.Mappe(champ::Nom)) noms = etat.Individus.vue(champ::Nom);
+    fil_ = std::jthread([this, &dates, lignes, lues = std::move(lues), noms](std::stop_token arret) {
+      Fil_Auxiliaire("verification");
+      try {
+        for (std::int32_t j = 1; j <= lignes && !arret.stop_requested(); ++j) {
+          const auto ou = [j] { return "ligne " + std::to_string(j + 1); };
+          for (const Date_Lue& d : lues)
+            if (Illisible(dates.Date(j, d.k)))
+              Compte(trouve_, Genre_Date(d.champ), j + 1, d.champ,
+                     [&] { return ou() + " : \"" + std::string(d.vue.lit(j)) + "\""; });
+          if (noms && noms->lit(j) == "inconnu") Compte(trouve_, "Noms vides", j + 1, champ::Nom, ou);
+        }
+      } catch (...) {
+        erreur_ = std::current_exception();
+      }
+    });
+  }
+  // What it found, in the order found, added to `bilan`; its failure thrown.
+  void Ajoute_A(Bilan_Verification& bilan) {
+    fil_.join();
+    if (erreur_) std::rethrow_exception(erreur_);
+    for (auto& g : trouve_.genres) bilan.genres.push_back(std::move(g));
+  }
+
+ private:
+  Bilan_Verification trouve_;
+  std::exception_ptr erreur_;
+  std::jthread fil_;  // last: stopped and joined first
+};
+
 // The check proper, on a source chosen and an assignment in force.
 Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan) {
   Verifie_Interruption();
@@ -440,9 +492,12 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
     return Fin_Import::Abandon;
   }
   // As in an import, the rows' dates are normalised on the core that
-  // linking leaves idle; the unions' dates, known only once linked, while
-  // the rows' are looked at.
+  // linking leaves idle, and looked at there as they come; the unions'
+  // dates, known only once linked, are normalised on a second thread
+  // while the trace is gone through.
   const auto dates = Prepare_Dates_Individus(etat);
+  std::optional<Releve_Lignes> releve;
+  if (dates) releve.emplace(etat, *dates, bilan.lignes);
   Recherche_Parents(etat, plateforme, &preparation);
   bilan.complet = !etat.Abandon_Demande;
   static constexpr int Dates_Union[] = {champ::Date_Union, champ::Date_Divorce};
@@ -458,30 +513,14 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
     if (const char* genre = Genre_De_Ligne(ligne))
       Compte(bilan, genre, Numero_De_Ligne(ligne), 0, [&ligne] { return ligne; });
   Compte_Unions_De_Trop(etat, bilan);
-
-  // The rows read, as the writer would find them: dates it cannot read,
-  // names left empty.
   plateforme.Sablier_Action("Vérification des dates...");
-  const auto date_illisible = [&](std::string_view texte, int champ, const auto& ou, std::int64_t numero) {
-    Compte(bilan, Genre_Date(champ), numero, champ, [&] { return ou() + " : \"" + std::string(texte) + "\""; });
-  };
-  const bool nom_mappe = etat.Mappe(champ::Nom);
-  for (std::int32_t j = 1; j <= bilan.lignes; ++j) {
-    for (std::size_t k = 0; k < Evenements_Individu.size(); ++k) {
-      const int c = Evenements_Individu[k].date;
-      if (etat.Mappe(c) && Illisible(dates->Date(j, static_cast<int>(k))))
-        date_illisible(
-            etat.Individus.texte(j, c), c, [j] { return "ligne " + std::to_string(j + 1); }, j + 1);
-    }
-    if (nom_mappe && etat.Individus.texte(j, champ::Nom) == "inconnu")
-      Compte(bilan, "Noms vides", j + 1, champ::Nom, [j] { return "ligne " + std::to_string(j + 1); });
-    if ((j & 1023) == 0) plateforme.Evenements();
-  }
+  if (releve) releve->Ajoute_A(bilan);
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
     for (int k = 0; k < 2; ++k)
       if (etat.Mappe(Dates_Union[k]) && Illisible(dates_unions->Date(u, k)))
-        date_illisible(
-            etat.Unions.texte(u, Dates_Union[k]), Dates_Union[k], [u] { return "union n°" + std::to_string(u); }, 0);
+        Compte(bilan, Genre_Date(Dates_Union[k]), 0, Dates_Union[k], [&] {
+          return "union n°" + std::to_string(u) + " : \"" + std::string(etat.Unions.texte(u, Dates_Union[k])) + "\"";
+        });
   return Fin_Import::Terminee;
 }
 
