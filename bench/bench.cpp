@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -60,6 +61,14 @@ double Secondes(std::chrono::steady_clock::time_point debut) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 
+// Processor time of the calling thread: what the main thread itself costs,
+// whatever else the machine runs.
+double Processeur_Du_Fil() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 double Mo(std::uintmax_t octets) { return static_cast<double>(octets) / 1e6; }
 
 std::filesystem::path Derive(const std::filesystem::path& source, const char* suffixe) {
@@ -67,9 +76,13 @@ std::filesystem::path Derive(const std::filesystem::path& source, const char* su
 }
 
 // The three phases in this process, the source's columns mapped in order.
+struct Duree {
+  double ecoulee = 0, processeur = 0;  // elapsed, and the main thread's processor time
+};
+
 // Returns the time of reading and linking.
 template <std::size_t N>
-double Phases(const std::filesystem::path& source, const std::array<int, N>& colonnes) {
+Duree Phases(const std::filesystem::path& source, const std::array<int, N>& colonnes) {
   const auto taille = std::filesystem::file_size(source);
   Etat etat;
   Plateforme_Banc plateforme;
@@ -83,6 +96,7 @@ double Phases(const std::filesystem::path& source, const std::array<int, N>& col
   etat.Trace.Ouvre(etat.Chemin_Trace);
 
   auto t = std::chrono::steady_clock::now();
+  const double processeur = Processeur_Du_Fil();
   // As an import does: the name lists made while the source is read, the
   // dates normalised while the parents are linked.
   Preparation_Parents preparation(etat, plateforme);
@@ -92,6 +106,7 @@ double Phases(const std::filesystem::path& source, const std::array<int, N>& col
   const auto dates = Prepare_Dates_Individus(etat);
   Recherche_Parents(etat, plateforme, &preparation);
   const double liens = Secondes(t);
+  const double processeur_lecture_liens = Processeur_Du_Fil() - processeur;
   t = std::chrono::steady_clock::now();
   {
     Ecrivain_Texte gedcom;
@@ -118,15 +133,15 @@ double Phases(const std::filesystem::path& source, const std::array<int, N>& col
   std::printf("memoire de pointe   %.1f Mo (%.2f fois la source)\n", pic / 1e6, pic / static_cast<double>(taille));
   std::filesystem::remove(etat.Chemin_Gedcom);
   std::filesystem::remove(etat.Chemin_Trace);
-  return lecture + liens;
+  return {lecture + liens, processeur_lecture_liens};
 }
 
 // The mapping dialog's Vérifier on the same source and columns, in this
 // process: everything an import does but the writing, nothing written.
 template <std::size_t N>
-void Verification(const std::filesystem::path& source, const std::array<int, N>& colonnes, double lecture_liens) {
+void Verification(const std::filesystem::path& source, const std::array<int, N>& colonnes, Duree lecture_liens) {
   Bilan_Verification bilan;
-  double verification = 0;
+  double verification = 0, processeur = 0;
   auto t = std::chrono::steady_clock::now();
   {
     Etat etat;
@@ -137,15 +152,20 @@ void Verification(const std::filesystem::path& source, const std::array<int, N>&
       etat.Correspondance[static_cast<std::size_t>(colonnes[i])] = static_cast<std::int32_t>(i + 1);
     etat.Nb_Champs_Ligne = static_cast<std::int32_t>(N);
     t = std::chrono::steady_clock::now();
+    const double debut = Processeur_Du_Fil();
     if (Verifie_Affectation(etat, plateforme, bilan) != Fin_Import::Terminee)
       std::printf("verification        ECHEC\n");
     verification = Secondes(t);
+    processeur = Processeur_Du_Fil() - debut;
     t = std::chrono::steady_clock::now();
   }
   const double liberation = Secondes(t);
   std::printf("verification        %.3f s (puis %.3f s pour liberer ses tables), %lld probleme(s)\n", verification,
               liberation, static_cast<long long>(bilan.total()));
-  std::printf("verification / (lecture + liens de %.3f s) = %.2f\n", lecture_liens, verification / lecture_liens);
+  std::printf("verification / (lecture + liens de %.3f s) = %.2f\n", lecture_liens.ecoulee,
+              verification / lecture_liens.ecoulee);
+  std::printf("fil principal       %.3f s de processeur, contre %.3f s pour lecture + liens (%.2f)\n", processeur,
+              lecture_liens.processeur, processeur / lecture_liens.processeur);
 }
 
 struct Mesure_Processus {
