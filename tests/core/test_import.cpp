@@ -291,6 +291,56 @@ TEST_F(Import, TableVideTraverseToutesLesPhases) {
   EXPECT_EQ(plateforme.journal.back(), "navigateur ");
 }
 
+// The rows' dates are looked at lot by lot, on other threads than linking:
+// over several lots, each unreadable date is counted once, in its field,
+// the first ones by their line; empty names and the unions' dates too.
+TEST_F(Import, VerificationSurPlusieursLotsDeDates) {
+  constexpr int Lignes = 3000;
+  std::string source = "No_Individu;Nom;Prénom;Sexe;Date naissance;Date décès;No_Père;No_Mère;Date union\r\n";
+  std::int64_t naissances = 0, deces = 0, noms = 0, unions = 0;
+  std::vector<std::int64_t> premieres_naissances;
+  for (int i = 1; i <= Lignes; ++i) {
+    const bool naissance = i % 7 == 3, mort = i % 500 == 0, sans_nom = i % 1000 == 1;
+    // Each row from the 11th is the child of rows 1 and 2, then of rows 3
+    // and 4...: a union for each pair, its date unreadable one time in three.
+    const int couple = i > 10 ? (i - 11) % 5 : -1;
+    source += std::to_string(i) + ";" + (sans_nom ? "" : "Dupont") + ";Jean;M;" +
+              (naissance ? "vers la Saint-Jean" : "12/03/1880") + ";" + (mort ? "jamais" : "1950") + ";" +
+              (couple >= 0 ? std::to_string(2 * couple + 1) + ";" + std::to_string(2 * couple + 2) : "0;0") + ";" +
+              (couple >= 0 ? (couple % 3 == 0 ? "à la Noël" : "1905") : "") + "\r\n";
+    naissances += naissance;
+    deces += mort;
+    noms += sans_nom;
+    if (naissance && premieres_naissances.size() < Bilan_Verification::Premiers_Max)
+      premieres_naissances.push_back(i + 1);
+  }
+  // A union takes the dates of the row that made it: the first child of each couple.
+  for (int couple = 0; couple < 5; ++couple) unions += couple % 3 == 0;
+  Source("famille.csv", source);
+  Bilan_Verification bilan;
+  ASSERT_EQ(Lance_Verification(etat, plateforme, bilan), Fin_Import::Terminee);
+  EXPECT_EQ(bilan.lignes, Lignes);
+  const auto genre = [&](const std::string& nom) -> const Bilan_Verification::Genre* {
+    for (const auto& g : bilan.genres)
+      if (g.nom == nom) return &g;
+    return nullptr;
+  };
+  const auto* n = genre("Dates illisibles (Date naissance)");
+  const auto* d = genre("Dates illisibles (Date décès)");
+  const auto* v = genre("Noms vides");
+  const auto* u = genre("Dates illisibles (Date union)");
+  ASSERT_TRUE(n && d && v && u) << Texte_Bilan(bilan);
+  EXPECT_EQ(n->nombre, naissances);
+  EXPECT_EQ(n->numeros, premieres_naissances);
+  EXPECT_EQ(n->premiers[0], "ligne 4 : \"vers la Saint-Jean\"");
+  EXPECT_EQ(d->nombre, deces);
+  EXPECT_EQ(d->numeros.front(), 501);
+  EXPECT_EQ(v->nombre, noms);
+  EXPECT_EQ(v->numeros.back(), 2002);
+  EXPECT_EQ(u->nombre, unions);
+  EXPECT_EQ(u->premiers[0], "union n°1 : \"à la Noël\"");
+}
+
 // The check's limits on families: a 21st union of one individual is still
 // made but left off his own list, and counted by the check, whoever he
 // is; a 21st child of a couple stops the check as it stops an import. At
