@@ -4,7 +4,9 @@
 //                                           import (read, link, write) and the
 //                                           peak memory
 //   arbrelio-bench --catalogue N [FOLDER]   the same families with all 65 fields:
-//                                           the phases, then arbrelio-convert
+//                                           the phases, the check without
+//                                           writing (Vérifier) against reading
+//                                           and linking, then arbrelio-convert
 //   arbrelio-bench --catalogue-noms N [FOLDER]
 //                                           the same, every parent found by
 //                                           name and dates (no numbers)
@@ -19,6 +21,7 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -40,6 +43,7 @@
 #include "core/Texte.h"
 #include "gedcom/Dates_Avance.h"
 #include "gedcom/GedCom.h"
+#include "import/Import.h"
 #include "linking/Parents.h"
 
 using namespace arbrelio;
@@ -60,6 +64,14 @@ double Secondes(std::chrono::steady_clock::time_point debut) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 
+// Processor time of the calling thread: what the main thread itself costs,
+// whatever else the machine runs.
+double Processeur_Du_Fil() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
 double Mo(std::uintmax_t octets) { return static_cast<double>(octets) / 1e6; }
 
 std::filesystem::path Derive(const std::filesystem::path& source, const char* suffixe) {
@@ -67,8 +79,13 @@ std::filesystem::path Derive(const std::filesystem::path& source, const char* su
 }
 
 // The three phases in this process, the source's columns mapped in order.
+struct Duree {
+  double ecoulee = 0, processeur = 0;  // elapsed, and the main thread's processor time
+};
+
+// Returns the time of reading and linking.
 template <std::size_t N>
-void Phases(const std::filesystem::path& source, const std::array<int, N>& colonnes) {
+Duree Phases(const std::filesystem::path& source, const std::array<int, N>& colonnes) {
   const auto taille = std::filesystem::file_size(source);
   Etat etat;
   Plateforme_Banc plateforme;
@@ -82,6 +99,7 @@ void Phases(const std::filesystem::path& source, const std::array<int, N>& colon
   etat.Trace.Ouvre(etat.Chemin_Trace);
 
   auto t = std::chrono::steady_clock::now();
+  const double processeur = Processeur_Du_Fil();
   // As an import does: the name lists made while the source is read, the
   // dates normalised while the parents are linked.
   Preparation_Parents preparation(etat, plateforme);
@@ -91,6 +109,7 @@ void Phases(const std::filesystem::path& source, const std::array<int, N>& colon
   const auto dates = Prepare_Dates_Individus(etat);
   Recherche_Parents(etat, plateforme, &preparation);
   const double liens = Secondes(t);
+  const double processeur_lecture_liens = Processeur_Du_Fil() - processeur;
   t = std::chrono::steady_clock::now();
   {
     Ecrivain_Texte gedcom;
@@ -117,6 +136,39 @@ void Phases(const std::filesystem::path& source, const std::array<int, N>& colon
   std::printf("memoire de pointe   %.1f Mo (%.2f fois la source)\n", pic / 1e6, pic / static_cast<double>(taille));
   std::filesystem::remove(etat.Chemin_Gedcom);
   std::filesystem::remove(etat.Chemin_Trace);
+  return {lecture + liens, processeur_lecture_liens};
+}
+
+// The mapping dialog's Vérifier on the same source and columns, in this
+// process: everything an import does but the writing, nothing written.
+template <std::size_t N>
+void Verification(const std::filesystem::path& source, const std::array<int, N>& colonnes, Duree lecture_liens) {
+  Bilan_Verification bilan;
+  double verification = 0, processeur = 0;
+  auto t = std::chrono::steady_clock::now();
+  {
+    Etat etat;
+    Plateforme_Muette plateforme;
+    etat.Chemin_Source = source;
+    etat.Separateur = '\t';
+    for (std::size_t i = 0; i < N; ++i)
+      etat.Correspondance[static_cast<std::size_t>(colonnes[i])] = static_cast<std::int32_t>(i + 1);
+    etat.Nb_Champs_Ligne = static_cast<std::int32_t>(N);
+    t = std::chrono::steady_clock::now();
+    const double debut = Processeur_Du_Fil();
+    if (Verifie_Affectation(etat, plateforme, bilan) != Fin_Import::Terminee)
+      std::printf("verification        ECHEC\n");
+    verification = Secondes(t);
+    processeur = Processeur_Du_Fil() - debut;
+    t = std::chrono::steady_clock::now();
+  }
+  const double liberation = Secondes(t);
+  std::printf("verification        %.3f s (puis %.3f s pour liberer ses tables), %lld probleme(s)\n", verification,
+              liberation, static_cast<long long>(bilan.total()));
+  std::printf("verification / (lecture + liens de %.3f s) = %.2f\n", lecture_liens.ecoulee,
+              verification / lecture_liens.ecoulee);
+  std::printf("fil principal       %.3f s de processeur, contre %.3f s pour lecture + liens (%.2f)\n", processeur,
+              lecture_liens.processeur, processeur / lecture_liens.processeur);
 }
 
 struct Mesure_Processus {
@@ -214,7 +266,7 @@ int main(int argc, char** argv) {
     std::printf("generation          %.1f s\n", Secondes(t));
     std::array<int, Nb_Champs> colonnes{};
     for (int c = 1; c <= Nb_Champs; ++c) colonnes[static_cast<std::size_t>(c - 1)] = c;
-    Phases(source, colonnes);
+    Verification(source, colonnes, Phases(source, colonnes));
     Affiche("arbrelio-convert", source, Convertit(source));
     if (!garde) std::filesystem::remove(source);
   } else if (mode == "--homonymes") {

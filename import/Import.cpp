@@ -6,10 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <new>
 #include <optional>
+#include <stop_token>
+#include <thread>
+#include <vector>
 
 #include "core/Chemins.h"
 #include "core/Erreur.h"
@@ -19,9 +24,11 @@
 #include "core/Lecture.h"
 #include "core/Plateforme.h"
 #include "core/Source.h"
+#include "core/Tables.h"
 #include "core/Texte.h"
 #include "gedcom/Dates.h"
 #include "gedcom/Dates_Avance.h"
+#include "gedcom/Formes.h"
 #include "gedcom/GedCom.h"
 #include "linking/Parents.h"
 
@@ -352,18 +359,51 @@ std::int64_t Numero_De_Ligne(std::string_view ligne) {
   return 0;
 }
 
-void Compte(Bilan_Verification& bilan, std::string_view genre, std::string exemple, std::int64_t numero,
-            int champ = 0) {
+// One more problem of a kind; `exemple()` makes its text, only for the
+// first ones kept.
+template <class Exemple>
+void Compte(Bilan_Verification& bilan, std::string_view genre, std::int64_t numero, int champ, Exemple&& exemple) {
   auto g = std::find_if(bilan.genres.begin(), bilan.genres.end(), [&](const auto& x) { return x.nom == genre; });
   if (g == bilan.genres.end()) g = bilan.genres.insert(bilan.genres.end(), {std::string(genre), 0, {}, {}, champ});
   ++g->nombre;
   if (g->premiers.size() < Bilan_Verification::Premiers_Max) {
-    g->premiers.push_back(std::move(exemple));
+    g->premiers.push_back(exemple());
     g->numeros.push_back(numero);
   }
 }
 
 Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan);
+
+// An individual lists 20 of his unions; a further one is still written as
+// a family, but not among his own, and no trace says so. Unions are
+// numbered as they are made, so a union beyond the 20th listed is one he
+// lost.
+void Compte_Unions_De_Trop(const Etat& etat, Bilan_Verification& bilan) {
+  const Table_Individus& individus = etat.Individus;
+  std::vector<std::int32_t> de_trop;  // one spouse's row per union not listed
+  for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
+    for (const std::int32_t e : {etat.Unions.Mari(u), etat.Unions.Femme(u)})
+      if (e != 0 && individus.Nb_Unions_Individu(e) == Emplacements_20::Nb &&
+          u > individus.Unions_Individu.lit(e, Emplacements_20::Nb))
+        de_trop.push_back(e);
+  std::sort(de_trop.begin(), de_trop.end());
+  for (auto i = de_trop.begin(); i != de_trop.end();) {
+    const auto fin = std::upper_bound(i, de_trop.end(), *i);
+    const std::int32_t e = *i;
+    const auto n = fin - i;
+    // A row added for a parent not found is no line of the source.
+    Compte(bilan, "Plus de 20 unions pour un individu", e <= bilan.lignes ? e + 1 : 0, 0, [&] {
+      std::string texte = "ligne " + std::to_string(e + 1) + " : ";
+      texte += individus.texte(e, champ::Prenom);
+      texte += ' ';
+      texte += individus.texte(e, champ::Nom);
+      texte += ", " + std::to_string(Emplacements_20::Nb + n) + " unions, les " + std::to_string(n) +
+               " dernière(s) absente(s) de sa fiche";
+      return texte;
+    });
+    i = fin;
+  }
+}
 
 Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture,
                                 Bilan_Verification& bilan) {
@@ -372,6 +412,70 @@ Fin_Import Deroule_Verification(Etat& etat, Plateforme& plateforme, Fermeture_Im
   if (fin) return *fin;
   return Verifie_Lignes(etat, plateforme, fermeture, bilan);
 }
+
+// The kind of an unreadable date, by field.
+const std::string& Genre_Date(int champ) {
+  static const auto genres = [] {
+    std::array<std::string, Nb_Champs + 1> g;
+    for (int c = 1; c <= Nb_Champs; ++c) Case_De(g, c) = "Dates illisibles (" + std::string(Libelle_Champ(c)) + ")";
+    return g;
+  }();
+  return Case_De(genres, champ);
+}
+
+// Whether a date normalised ahead would leave a line in the trace.
+bool Illisible(const Date_Rangee& date) {
+  bool illisible = false;
+  date.Pour_Chaque_Trace([&illisible](std::string_view) { illisible = true; });
+  return illisible;
+}
+
+// The rows' unreadable dates and empty names, found on a thread of its own
+// while linking runs, as the rows' dates come out of `dates` lot by lot.
+// Linking only adds rows and writes parents' names: the rows read, their
+// dates and their names stay as they are, and are read through views.
+class Releve_Lignes {
+ public:
+  Releve_Lignes(const Etat& etat, const Dates_En_Avance& dates, std::int32_t lignes) {
+    struct Date_Lue {
+      int champ;
+      int k;  // its place among the dates normalised ahead
+      Table_Individus::Vue vue;
+    };
+    std::vector<Date_Lue> lues;
+    for (std::size_t k = 0; k < Evenements_Individu.size(); ++k)
+      if (const int c = Evenements_Individu[k].date; etat.Mappe(c))
+        lues.push_back({c, static_cast<int>(k), etat.Individus.vue(c)});
+    std::optional<Table_Individus::Vue> noms;
+    if (etat.Mappe(champ::Nom)) noms = etat.Individus.vue(champ::Nom);
+    fil_ = std::jthread([this, &dates, lignes, lues = std::move(lues), noms](std::stop_token arret) {
+      Fil_Auxiliaire("verification");
+      try {
+        for (std::int32_t j = 1; j <= lignes && !arret.stop_requested(); ++j) {
+          const auto ou = [j] { return "ligne " + std::to_string(j + 1); };
+          for (const Date_Lue& d : lues)
+            if (Illisible(dates.Date(j, d.k)))
+              Compte(trouve_, Genre_Date(d.champ), j + 1, d.champ,
+                     [&] { return ou() + " : \"" + std::string(d.vue.lit(j)) + "\""; });
+          if (noms && noms->lit(j) == "inconnu") Compte(trouve_, "Noms vides", j + 1, champ::Nom, ou);
+        }
+      } catch (...) {
+        erreur_ = std::current_exception();
+      }
+    });
+  }
+  // What it found, in the order found, added to `bilan`; its failure thrown.
+  void Ajoute_A(Bilan_Verification& bilan) {
+    fil_.join();
+    if (erreur_) std::rethrow_exception(erreur_);
+    for (auto& g : trouve_.genres) bilan.genres.push_back(std::move(g));
+  }
+
+ private:
+  Bilan_Verification trouve_;
+  std::exception_ptr erreur_;
+  std::jthread fil_;  // last: stopped and joined first
+};
 
 // The check proper, on a source chosen and an assignment in force.
 Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan) {
@@ -387,36 +491,36 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
     fermeture.Ferme();
     return Fin_Import::Abandon;
   }
+  // As in an import, the rows' dates are normalised on the core that
+  // linking leaves idle, and looked at there as they come; the unions'
+  // dates, known only once linked, are normalised on a second thread
+  // while the trace is gone through.
+  const auto dates = Prepare_Dates_Individus(etat);
+  std::optional<Releve_Lignes> releve;
+  if (dates) releve.emplace(etat, *dates, bilan.lignes);
   Recherche_Parents(etat, plateforme, &preparation);
   bilan.complet = !etat.Abandon_Demande;
-  const std::vector<std::string> lignes = etat.Trace.lignes();
-  fermeture.Ferme();
-  for (const std::string& ligne : lignes)
-    if (const char* genre = Genre_De_Ligne(ligne)) Compte(bilan, genre, ligne, Numero_De_Ligne(ligne));
-
-  // The rows read, as the writer would find them: dates it cannot read,
-  // names left empty.
-  plateforme.Sablier_Action("Vérification des dates...");
-  const auto date_illisible = [&](std::string_view texte, int champ, std::string ou, std::int64_t numero) {
-    if (texte.empty()) return;
-    const Date_Normalisee d = Normalise_Date(texte);
-    if (d.trace.empty()) return;
-    Compte(bilan, "Dates illisibles (" + std::string(Libelle_Champ(champ)) + ")",
-           ou + " : \"" + std::string(texte) + "\"", numero, champ);
-  };
-  constexpr int Dates_Individu[] = {champ::Date_Naissance, champ::Date_Bapteme, champ::Date_Deces,
-                                    champ::Date_Sepulture};
-  for (std::int32_t j = 1; j <= bilan.lignes; ++j) {
-    const std::string ou = "ligne " + std::to_string(j + 1);
-    for (const int c : Dates_Individu)
-      if (etat.Mappe(c)) date_illisible(etat.Individus.texte(j, c), c, ou, j + 1);
-    if (etat.Mappe(champ::Nom) && etat.Individus.texte(j, champ::Nom) == "inconnu")
-      Compte(bilan, "Noms vides", ou, j + 1, champ::Nom);
-    if ((j & 1023) == 0) plateforme.Evenements();
+  static constexpr int Dates_Union[] = {champ::Date_Union, champ::Date_Divorce};
+  std::optional<Dates_En_Avance> dates_unions;
+  if (etat.NbUnions > 0) {
+    const bool mappees[] = {etat.Mappe(Dates_Union[0]), etat.Mappe(Dates_Union[1])};
+    dates_unions.emplace(etat.NbUnions, 2, [&etat, mappees](std::int32_t u, int k) {
+      return mappees[k] ? etat.Unions.texte(u, Dates_Union[k]) : std::string_view();
+    });
   }
+  fermeture.Ferme();
+  for (const std::string& ligne : etat.Trace.lignes())
+    if (const char* genre = Genre_De_Ligne(ligne))
+      Compte(bilan, genre, Numero_De_Ligne(ligne), 0, [&ligne] { return ligne; });
+  Compte_Unions_De_Trop(etat, bilan);
+  plateforme.Sablier_Action("Vérification des dates...");
+  if (releve) releve->Ajoute_A(bilan);
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
-    for (const int c : {champ::Date_Union, champ::Date_Divorce})
-      if (etat.Mappe(c)) date_illisible(etat.Unions.texte(u, c), c, "union n°" + std::to_string(u), 0);
+    for (int k = 0; k < 2; ++k)
+      if (etat.Mappe(Dates_Union[k]) && Illisible(dates_unions->Date(u, k)))
+        Compte(bilan, Genre_Date(Dates_Union[k]), 0, Dates_Union[k], [&] {
+          return "union n°" + std::to_string(u) + " : \"" + std::string(etat.Unions.texte(u, Dates_Union[k])) + "\"";
+        });
   return Fin_Import::Terminee;
 }
 

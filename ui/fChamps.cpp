@@ -1,6 +1,8 @@
 #include "ui/fChamps.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -348,8 +350,19 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   lvProblemes_->setGeometry(Twips(120, 1320, 4695, 7155));
   lvProblemes_->setAccessibleName(QStringLiteral("Problèmes trouvés"));
   lvProblemes_->setAccessibleDescription(
-      QStringLiteral("Les problèmes par genre, avec leur nombre, puis les premiers de chaque genre et leur ligne"));
+      QStringLiteral("Les problèmes par genre, avec leur nombre, puis les premiers de chaque genre et leur ligne ; "
+                     "Ctrl+C copie le bilan"));
   Marque_Focus(lvProblemes_);
+  // The summary to paste into a note or a message, as the converter prints it.
+  auto* copier = new QAction(QStringLiteral("Copier le bilan"), lvProblemes_);
+  copier->setObjectName(QStringLiteral("aCopierBilan"));
+  copier->setShortcut(QKeySequence::Copy);
+  copier->setShortcutContext(Qt::WidgetShortcut);
+  lvProblemes_->addAction(copier);
+  lvProblemes_->setContextMenuPolicy(Qt::ActionsContextMenu);
+  connect(copier, &QAction::triggered, this, [this] {
+    if (!texte_bilan_.isEmpty()) QGuiApplication::clipboard()->setText(texte_bilan_);
+  });
   lProbleme_ = new QLabel(frVerification_);
   lProbleme_->setObjectName(QStringLiteral("lProbleme"));
   Style_Normal(lProbleme_);
@@ -530,6 +543,7 @@ void fChamps::Verifier() {
   lVerification_->setText(QStringLiteral("Vérification en cours..."));
   lvProblemes_->clear();
   lProbleme_->clear();
+  texte_bilan_.clear();
   const Fin_Import fin = Verifie_Affectation(*copie, plateforme, bilan);
   verification_ = nullptr;
   bVerifier_->setText(QStringLiteral("&Vérifier"));
@@ -544,7 +558,8 @@ void fChamps::Verifier() {
     lVerification_->setText(QStringLiteral("La vérification n'a pas pu aller à son terme."));
     return;
   }
-  QString resume = QString::fromStdString(Texte_Bilan(bilan)).section(QLatin1Char('\n'), 0, 0);
+  texte_bilan_ = QString::fromStdString(Texte_Bilan(bilan));
+  QString resume = texte_bilan_.section(QLatin1Char('\n'), 0, 0);
   if (!bilan.complet) resume += QStringLiteral(" Elle s'est arrêtée avant la fin.");
   lVerification_->setText(resume);
   if (bilan.total() == 0) {

@@ -18,7 +18,8 @@
 // Keyboard: the arrows move in either list, Enter on a source row assigns
 // it to the current field (like a double click), Tab reaches the buttons,
 // then the preview ("Aperçu"), whose cells the arrows walk, then Vérifier
-// (Alt+V) and its list of problems.
+// (Alt+V) and its list of problems, whose Ctrl+C (or right click, Copier)
+// copies the whole summary.
 //
 // Vérifier reads the whole source under the assignment on screen, on a
 // scratch state, and lists its problems by kind; choosing one that names a
@@ -146,6 +147,7 @@ class fChamps : public QDialog {
   QLabel* lVerification_ = nullptr;  // the check's summary
   QListWidget* lvProblemes_ = nullptr;
   QLabel* lProbleme_ = nullptr;  // where the problem chosen is
+  QString texte_bilan_;          // the last check's summary, as the converter prints it
 };
 
 }  // namespace arbrelio

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Texte.h"
@@ -287,6 +289,120 @@ TEST_F(Import, TableVideTraverseToutesLesPhases) {
   EXPECT_TRUE(test::Verifie_Gedcom(ged).empty());
   EXPECT_EQ(ged.find("INDI"), std::string::npos);
   EXPECT_EQ(plateforme.journal.back(), "navigateur ");
+}
+
+// The rows' dates are looked at lot by lot, on other threads than linking:
+// over several lots, each unreadable date is counted once, in its field,
+// the first ones by their line; empty names and the unions' dates too.
+TEST_F(Import, VerificationSurPlusieursLotsDeDates) {
+  constexpr int Lignes = 3000;
+  std::string source = "No_Individu;Nom;Prénom;Sexe;Date naissance;Date décès;No_Père;No_Mère;Date union\r\n";
+  std::int64_t naissances = 0, deces = 0, noms = 0, unions = 0;
+  std::vector<std::int64_t> premieres_naissances;
+  for (int i = 1; i <= Lignes; ++i) {
+    const bool naissance = i % 7 == 3, mort = i % 500 == 0, sans_nom = i % 1000 == 1;
+    // Each row from the 11th is the child of rows 1 and 2, then of rows 3
+    // and 4...: a union for each pair, its date unreadable one time in three.
+    const int couple = i > 10 ? (i - 11) % 5 : -1;
+    source += std::to_string(i) + ";" + (sans_nom ? "" : "Dupont") + ";Jean;M;" +
+              (naissance ? "vers la Saint-Jean" : "12/03/1880") + ";" + (mort ? "jamais" : "1950") + ";" +
+              (couple >= 0 ? std::to_string(2 * couple + 1) + ";" + std::to_string(2 * couple + 2) : "0;0") + ";" +
+              (couple >= 0 ? (couple % 3 == 0 ? "à la Noël" : "1905") : "") + "\r\n";
+    naissances += naissance;
+    deces += mort;
+    noms += sans_nom;
+    if (naissance && premieres_naissances.size() < Bilan_Verification::Premiers_Max)
+      premieres_naissances.push_back(i + 1);
+  }
+  // A union takes the dates of the row that made it: the first child of each couple.
+  for (int couple = 0; couple < 5; ++couple) unions += couple % 3 == 0;
+  Source("famille.csv", source);
+  Bilan_Verification bilan;
+  ASSERT_EQ(Lance_Verification(etat, plateforme, bilan), Fin_Import::Terminee);
+  EXPECT_EQ(bilan.lignes, Lignes);
+  const auto genre = [&](const std::string& nom) -> const Bilan_Verification::Genre* {
+    for (const auto& g : bilan.genres)
+      if (g.nom == nom) return &g;
+    return nullptr;
+  };
+  const auto* n = genre("Dates illisibles (Date naissance)");
+  const auto* d = genre("Dates illisibles (Date décès)");
+  const auto* v = genre("Noms vides");
+  const auto* u = genre("Dates illisibles (Date union)");
+  ASSERT_TRUE(n && d && v && u) << Texte_Bilan(bilan);
+  EXPECT_EQ(n->nombre, naissances);
+  EXPECT_EQ(n->numeros, premieres_naissances);
+  EXPECT_EQ(n->premiers[0], "ligne 4 : \"vers la Saint-Jean\"");
+  EXPECT_EQ(d->nombre, deces);
+  EXPECT_EQ(d->numeros.front(), 501);
+  EXPECT_EQ(v->nombre, noms);
+  EXPECT_EQ(v->numeros.back(), 2002);
+  EXPECT_EQ(u->nombre, unions);
+  EXPECT_EQ(u->premiers[0], "union n°1 : \"à la Noël\"");
+}
+
+// The check's limits on families: a 21st union of one individual is still
+// made but left off his own list, and counted by the check, whoever he
+// is; a 21st child of a couple stops the check as it stops an import. At
+// 20 of either, nothing.
+TEST_F(Import, VerificationDesLimitesDeFamille) {
+  struct Cas {
+    const char* nom;
+    int conjoints;  // spouses of individual 1 (pere: he is the father, else the mother)
+    bool pere;
+    int enfants_du_premier;  // children of individual 1 and his first spouse
+    const char* genre;       // the kind expected, none when null
+    const char* premier;
+    std::int64_t numero;
+    bool complet;
+  };
+  const Cas cas[] = {
+      {"20 unions", 20, true, 1, nullptr, nullptr, 0, true},
+      {"21 unions d'un père", 21, true, 1, "Plus de 20 unions pour un individu",
+       "ligne 2 : Jean DUPONT, 21 unions, les 1 dernière(s) absente(s) de sa fiche", 2, true},
+      {"23 unions d'une mère", 23, false, 1, "Plus de 20 unions pour un individu",
+       "ligne 2 : Jeanne DUPONT, 23 unions, les 3 dernière(s) absente(s) de sa fiche", 2, true},
+      {"20 enfants", 1, true, 20, nullptr, nullptr, 0, true},
+      {"21 enfants", 1, true, 21, "Plus de 20 enfants pour un couple (vérification arrêtée)",
+       "Le nombre d'enfants de Jean DUPONT et de Marie MARTIN1 est supérieur à 20.", 0, false},
+  };
+  for (const Cas& c : cas) {
+    SCOPED_TRACE(c.nom);
+    // Individual 1, his spouses 2.., then one child per union and the
+    // first couple's other children.
+    std::string source = "No_Individu;Nom;Prénom;Sexe;No_Père;No_Mère\r\n";
+    source += std::string("1;Dupont;") + (c.pere ? "Jean;M" : "Jeanne;F") + ";0;0\r\n";
+    for (int k = 0; k < c.conjoints; ++k)
+      source += std::to_string(2 + k) + ";Martin" + std::to_string(k + 1) + ";" + (c.pere ? "Marie;F" : "Paul;M") +
+                ";0;0\r\n";
+    int n = 2 + c.conjoints;
+    const auto enfant = [&](int conjoint) {
+      const std::string a = "1", b = std::to_string(conjoint);
+      source += std::to_string(n++) + ";Enfant;Luc;M;" + (c.pere ? a + ";" + b : b + ";" + a) + "\r\n";
+    };
+    for (int k = 0; k < c.conjoints; ++k) enfant(2 + k);
+    for (int k = 1; k < c.enfants_du_premier; ++k) enfant(2);
+    Source("famille.csv", source);
+    Bilan_Verification bilan;
+    ASSERT_EQ(Lance_Verification(etat, plateforme, bilan), Fin_Import::Terminee);
+    EXPECT_EQ(bilan.complet, c.complet);
+    const auto g = std::find_if(bilan.genres.begin(), bilan.genres.end(),
+                                [](const auto& x) { return x.nom.starts_with("Plus de 20"); });
+    if (c.genre == nullptr) {
+      EXPECT_EQ(g, bilan.genres.end()) << Texte_Bilan(bilan);
+      continue;
+    }
+    ASSERT_NE(g, bilan.genres.end()) << Texte_Bilan(bilan);
+    EXPECT_EQ(g->nom, c.genre);
+    EXPECT_EQ(g->nombre, 1);
+    ASSERT_EQ(g->premiers.size(), 1u);
+    EXPECT_EQ(g->premiers[0], c.premier);
+    EXPECT_EQ(g->numeros[0], c.numero);
+  }
+  // Nothing written.
+  EXPECT_FALSE(std::filesystem::exists(dossier.chemin() / "famille_Trace_AR.txt"));
+  EXPECT_FALSE(std::filesystem::exists(dossier.chemin() / "famille_Liens_AR.txt"));
+  EXPECT_TRUE(std::filesystem::is_empty(etat.Dossier_Gedcom));
 }
 
 }  // namespace

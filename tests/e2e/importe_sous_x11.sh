@@ -56,43 +56,5 @@ attend_fermeture "$fiche"
 
 quitte
 
-# The files: those of the converter, but for the date and time of the run.
-verifie_ligne() {  # file, line, pattern
-  LC_ALL=C sed -n "$2p" "$1" | LC_ALL=C grep -Eq "$3" || echec "ligne $2 de $(basename "$1") : $(sed -n "$2p" "$1")"
-}
-# The date of each record's last change ("1 CHAN" / "2 DATE ...") is the
-# run's: it must be the header's date, and is then put aside.
-dates_de_modification() {  # file, header date
-  LC_ALL=C awk -v date="$2" '
-    chan && /^2 DATE / { if ($0 != "2 DATE " date "\r") faux = 1; print "2 DATE @DATE@\r"; chan = 0; next }
-    { print; chan = ($0 == "1 CHAN\r") }
-    END { exit faux }' "$1"
-}
-compare() {  # expected, produced, sed expression removing the date lines
-  local attendu=$1 produit=$2 retrait=$3
-  [ -f "$produit" ] || echec "$(basename "$produit") n'a pas été écrit"
-  LC_ALL=C sed -e "$retrait" "$attendu" >"$travail/attendu.tmp"
-  LC_ALL=C sed -e "$retrait" -e "s|$travail|@TRAVAIL@|g" "$produit" >"$travail/produit.tmp"
-  if [[ "$produit" == *.ged ]]; then
-    dates_de_modification "$travail/attendu.tmp" "5 MAR 2025" >"$travail/attendu.ged.tmp" ||
-      echec "dates de modification de $(basename "$attendu")"
-    dates_de_modification "$travail/produit.tmp" "$date_entete" >"$travail/produit.ged.tmp" ||
-      echec "une date de modification de $(basename "$produit") n'est pas celle de l'en-tête ($date_entete)"
-    mv "$travail/attendu.ged.tmp" "$travail/attendu.tmp"
-    mv "$travail/produit.ged.tmp" "$travail/produit.tmp"
-  fi
-  cmp -s "$travail/attendu.tmp" "$travail/produit.tmp" ||
-    echec "$(basename "$produit") diffère de $(basename "$attendu") :
-$(diff "$travail/attendu.tmp" "$travail/produit.tmp" | head -20)"
-}
-for f in source.ged source_Trace_AR.txt source_Liens_AR.txt; do
-  [ -f "$travail/$f" ] || echec "$f n'a pas été écrit"
-done
-verifie_ligne "$travail/source.ged" 7 $'^1 DATE [0-9]{1,2} [A-Z]{3} [0-9]{4}\r$'
-verifie_ligne "$travail/source.ged" 8 $'^2 TIME [0-9]{2}:[0-9]{2}:[0-9]{2}\r$'
-date_entete=$(LC_ALL=C sed -n '7{s/^1 DATE //;s/\r$//;p}' "$travail/source.ged")
-compare "$cas/attendu.ged" "$travail/source.ged" '7,8d'
-verifie_ligne "$travail/source_Trace_AR.txt" 5 $'^[0-9]{2}/[0-9]{2}/[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}\r$'
-compare "$cas/attendu_Trace_AR.txt" "$travail/source_Trace_AR.txt" '5d'
-compare "$cas/attendu_Liens_AR.txt" "$travail/source_Liens_AR.txt" ''
+compare_aux_attendus
 echo "import par les fenêtres sous X11 : fichiers conformes"

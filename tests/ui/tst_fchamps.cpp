@@ -1,6 +1,7 @@
 // The window "Correspondance des champs": what its controls show and what
 // they forward to the model.
 
+#include <QClipboard>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -522,6 +523,15 @@ class tst_fChamps : public QObject {
              qPrintable(textes.join(QLatin1Char('|'))));
     QVERIFY(textes[dates + 1].contains(QStringLiteral("ligne 3")));
     QVERIFY(textes[dates + 2].contains(QStringLiteral("ligne 25")));
+    // Ctrl+C in the list copies the whole summary, as the converter prints it.
+    QGuiApplication::clipboard()->clear();
+    liste->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(liste, Qt::Key_C, Qt::ControlModifier);
+    const QString bilan = QGuiApplication::clipboard()->text();
+    QVERIFY2(bilan.startsWith(QStringLiteral("Vérification de « ")), qPrintable(bilan));
+    QVERIFY2(bilan.contains(
+                 QStringLiteral("\n  Dates illisibles (Date naissance) : 2\n      ligne 3 : \"vers la guerre\"\n")),
+             qPrintable(bilan));
 
     // Nothing written, nothing applied.
     QCOMPARE(fichiers(), avant);
