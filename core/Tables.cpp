@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -63,6 +64,15 @@ class Peupleur {
   }
 
  private:
+  static bool Peuple_Page(char* page) {
+#ifdef MADV_POPULATE_WRITE
+    return ::madvise(page, 4096, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+#else
+    (void)page;
+    return false;
+#endif
+  }
+
   struct Plage {
     char* debut = nullptr;
     std::size_t taille = 0;
@@ -75,16 +85,16 @@ class Peupleur {
       en_cours_ = file_.front();
       file_.pop_front();
       verrou.unlock();
-      // Each page made present by a write fault, not by MADV_POPULATE_WRITE:
-      // that call holds the process's memory map lock while it works (the
-      // compaction of a huge page included), and every mmap, munmap or
-      // mremap of the storing thread, a window's event loop, waited behind
-      // it, up to a tenth of a second; a fault locks only its own mapping.
-      // The owner takes a range back (Oublie) before it writes there, so
-      // no byte touched here is used by another thread meanwhile.
+      // Each page made present by the kernel (MADV_POPULATE_WRITE), one page
+      // a call: no byte is touched here, so nothing the owner or a reader
+      // does meanwhile races with it, and the process's memory map lock is
+      // held for one page at a time, not for a whole range (a range's call
+      // made the storing thread's mmap and munmap wait up to a tenth of a
+      // second). A kernel without it (before 5.14) leaves the pages to their
+      // writer.
       constexpr std::size_t Page = 4096;
-      for (std::size_t o = 0; o < en_cours_.taille; o += Page)
-        std::atomic_ref<char>(en_cours_.debut[o]).fetch_add(0, std::memory_order_relaxed);
+      for (std::size_t o = 0; o < en_cours_.taille && Peuple_Page(en_cours_.debut + o); o += Page) {
+      }
       verrou.lock();
       en_cours_ = {};
       fini_.notify_all();
@@ -141,7 +151,8 @@ Memoire_Bloc& Memoire_Bloc::operator=(Memoire_Bloc&& autre) noexcept {
 
 void Memoire_Bloc::Peuple_En_Avance(std::size_t de, std::size_t a) {
   constexpr std::size_t Page = 4096;
-  de = de / Page * Page;
+  // The page holding `de` is partly its owner's already: only whole pages ahead are touched.
+  de = (de + Page - 1) / Page * Page;
   a = std::min((a + Page - 1) / Page * Page, taille_);
   if (a <= de) return;
   demande_ = true;
