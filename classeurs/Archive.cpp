@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "core/Erreur.h"
-#include "core/Interruption.h"
 #include "core/Texte.h"
 
 namespace arbrelio::classeur {
@@ -199,72 +198,16 @@ constexpr std::size_t Taille_Bloc = std::size_t{1} << 18;
 constexpr int Blocs = 4;
 }  // namespace
 
-Archive::Flux_Anticipe::Flux_Anticipe(Archive& archive, std::string_view nom) : flux_(archive, nom) {
-  libres_.resize(Blocs);
-  fil_ = std::thread(&Flux_Anticipe::Travaille, this);
-}
-
-Archive::Flux_Anticipe::~Flux_Anticipe() {
-  {
-    const std::lock_guard<std::mutex> garde(verrou_);
-    arret_ = true;
-  }
-  change_.notify_all();
-  fil_.join();
-}
-
-void Archive::Flux_Anticipe::Travaille() {
-  Fil_Auxiliaire("archive");
-  try {
-    for (;;) {
-      std::string bloc;
-      {
-        std::unique_lock<std::mutex> garde(verrou_);
-        change_.wait(garde, [&] { return arret_ || !libres_.empty(); });
-        if (arret_) return;
-        bloc = std::move(libres_.back());
-        libres_.pop_back();
-      }
-      bloc.resize(Taille_Bloc);
-      bloc.resize(flux_.Lit(bloc.data(), bloc.size()));
-      const bool fin = bloc.empty();
-      {
-        const std::lock_guard<std::mutex> garde(verrou_);
-        if (fin) {
-          fini_ = true;
-        } else {
-          pleins_.push_back(std::move(bloc));
-        }
-      }
-      change_.notify_all();
-      if (fin) return;
-    }
-  } catch (...) {
-    {
-      const std::lock_guard<std::mutex> garde(verrou_);
-      echec_ = std::current_exception();
-      fini_ = true;
-    }
-    change_.notify_all();
-  }
-}
+Archive::Flux_Anticipe::Flux_Anticipe(Archive& archive, std::string_view nom)
+    : flux_(archive, nom), passage_("archive", Blocs, [this](std::string& bloc) {
+        bloc.resize(Taille_Bloc);
+        bloc.resize(flux_.Lit(bloc.data(), bloc.size()));
+        return !bloc.empty();
+      }) {}
 
 std::string_view Archive::Flux_Anticipe::Suivant() {
-  std::unique_lock<std::mutex> garde(verrou_);
-  if (rendre_) {
-    libres_.push_back(std::move(courant_));
-    rendre_ = false;
-    change_.notify_all();
-  }
-  change_.wait(garde, [&] { return fini_ || !pleins_.empty(); });
-  if (!pleins_.empty()) {
-    courant_ = std::move(pleins_.front());
-    pleins_.pop_front();
-    rendre_ = true;
-    return courant_;
-  }
-  if (echec_) std::rethrow_exception(echec_);
-  return {};
+  const std::string* bloc = passage_.Suivant();
+  return bloc != nullptr ? std::string_view(*bloc) : std::string_view();
 }
 
 }  // namespace arbrelio::classeur

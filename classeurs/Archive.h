@@ -5,17 +5,14 @@
 // once expanded), and its parts are read in blocks.
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <exception>
 #include <filesystem>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
+
+#include "core/Passage.h"
 
 struct zip;
 struct zip_file;
@@ -66,26 +63,12 @@ class Archive {
   class Flux_Anticipe {
    public:
     Flux_Anticipe(Archive& archive, std::string_view nom);
-    // Stops the thread and waits for it, on every way out.
-    ~Flux_Anticipe();
-    Flux_Anticipe(const Flux_Anticipe&) = delete;
-    Flux_Anticipe& operator=(const Flux_Anticipe&) = delete;
     // The next block, valid until the next call; empty at the end.
     std::string_view Suivant();
 
    private:
-    void Travaille();
     Flux flux_;
-    std::mutex verrou_;
-    std::condition_variable change_;
-    std::vector<std::string> libres_;
-    std::deque<std::string> pleins_;
-    std::string courant_;
-    bool rendre_ = false;  // courant_ goes back to libres_ at the next call
-    std::exception_ptr echec_;
-    bool fini_ = false;
-    bool arret_ = false;
-    std::thread fil_;
+    Passage<std::string> passage_;  // last: stopped first, while flux_ lives
   };
 
   const std::filesystem::path& chemin() const { return chemin_; }

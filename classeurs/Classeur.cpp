@@ -3,14 +3,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -22,8 +18,8 @@
 #include "classeurs/Xml.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
-#include "core/Interruption.h"
 #include "core/Longueur.h"
+#include "core/Passage.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -119,73 +115,11 @@ struct Lot {
   }
 };
 
-// The lots between the two threads: at most two wait, so the sheet is
-// never held whole. The parser's failure comes after the lots before it.
-class File_Lots {
- public:
-  // Parser's side: hands `lot` over and makes it an empty one, waiting
-  // while the reader is behind; once the reader is gone, drops it.
-  void Livre(Lot& lot) {
-    std::unique_lock<std::mutex> garde(verrou_);
-    change_.wait(garde, [&] { return arret_ || pleins_.size() < 2; });
-    if (!arret_) {
-      pleins_.push_back(std::move(lot));
-      lot = Lot{};
-      if (!libres_.empty()) {
-        lot = std::move(libres_.back());
-        libres_.pop_back();
-      }
-    }
-    lot.Vide();
-    change_.notify_all();
-  }
-  void Termine(std::exception_ptr echec) {
-    {
-      const std::lock_guard<std::mutex> garde(verrou_);
-      fini_ = true;
-      echec_ = std::move(echec);
-    }
-    change_.notify_all();
-  }
-  bool arrete() {
-    const std::lock_guard<std::mutex> garde(verrou_);
-    return arret_;
-  }
-
-  // Reader's side: the next lot into `lot` (the read one goes back to
-  // use); false at the end, or the parser's failure thrown.
-  bool Suivant(Lot& lot) {
-    std::unique_lock<std::mutex> garde(verrou_);
-    libres_.push_back(std::move(lot));
-    lot = Lot{};
-    change_.notify_all();
-    change_.wait(garde, [&] { return fini_ || !pleins_.empty(); });
-    if (!pleins_.empty()) {
-      lot = std::move(pleins_.front());
-      pleins_.pop_front();
-      change_.notify_all();
-      return true;
-    }
-    if (echec_) std::rethrow_exception(echec_);
-    return false;
-  }
-  void Arrete() {
-    {
-      const std::lock_guard<std::mutex> garde(verrou_);
-      arret_ = true;
-    }
-    change_.notify_all();
-  }
-
- private:
-  std::mutex verrou_;
-  std::condition_variable change_;
-  std::deque<Lot> pleins_;
-  std::vector<Lot> libres_;
-  std::exception_ptr echec_;
-  bool fini_ = false;
-  bool arret_ = false;
-};
+// The lots between the two threads: at most two wait besides the one read,
+// so the sheet is never held whole. The parser's failure comes after the
+// lots before it.
+using Passage_Lots = Passage<Lot>;
+constexpr std::size_t Lots_En_Attente = 3;
 
 // What becomes of the rows a parser meets.
 class Destination_Rangees {
@@ -204,13 +138,15 @@ class Destination_Rangees {
 // make no fields or lines, as in the text the spreadsheet would save.
 class Rangees final : public Destination_Rangees {
  public:
-  Rangees(const Archive& archive, File_Lots& file) : archive_(archive), file_(file) {}
+  explicit Rangees(const Archive& archive) : archive_(archive) {}
+  // Where the lots go: set on the parsing thread before it parses.
+  void Vers(Passage_Lots::Envoi& envoi) { envoi_ = &envoi; }
 
   void Debut(std::uint64_t numero) override {
     if (numero > vues_ + 1) vides_ += numero - vues_ - 1;
     vues_ = numero > vues_ ? numero : vues_ + 1;
     // A lot is handed over between rows, once large enough.
-    if (lot_.octets.size() >= Taille_Lot || lot_.rangees.size() >= Rangees_Lot) file_.Livre(lot_);
+    if (lot_.octets.size() >= Taille_Lot || lot_.rangees.size() >= Rangees_Lot) Livre();
     premiere_ = lot_.fins.size();
     debut_ = lot_.octets.size();
     placees_ = 0;
@@ -271,14 +207,20 @@ class Rangees final : public Destination_Rangees {
   }
   // The sheet is parsed: the last rows go.
   void Termine() {
-    if (!lot_.rangees.empty()) file_.Livre(lot_);
+    if (!lot_.rangees.empty()) Livre();
   }
 
  private:
+  // Once the reader is gone, the lot is dropped.
+  void Livre() {
+    envoi_->Envoie(lot_);
+    lot_.Vide();
+  }
+
   static constexpr std::size_t Taille_Lot = std::size_t{1} << 18;
   static constexpr std::size_t Rangees_Lot = 4096;
   const Archive& archive_;
-  File_Lots& file_;
+  Passage_Lots::Envoi* envoi_ = nullptr;
   Lot lot_;
   std::size_t premiere_ = 0, debut_ = 0;  // the current row's first cell and byte in lot_
   std::uint64_t placees_ = 0;             // cells of the current row placed, empty ones between included
@@ -472,14 +414,15 @@ struct Feuille_Lue {
 // while the lines are read from the lots it hands over.
 class Source_Classeur : public Source_Lignes {
  public:
-  ~Source_Classeur() override {
-    file_.Arrete();
-    if (fil_.joinable()) fil_.join();
-  }
+  // The parsing thread stops before what it uses goes.
+  ~Source_Classeur() override { passage_.reset(); }
 
   bool Fin() override {
-    while (lot_.lu() && !fini_) fini_ = !file_.Suivant(lot_);
-    return lot_.lu();
+    while (!fini_ && (lot_ == nullptr || lot_->lu())) {
+      lot_ = passage_->Suivant();
+      fini_ = lot_ == nullptr;
+    }
+    return fini_;
   }
 
   void Lit_Ligne(Etat& etat) override {
@@ -491,7 +434,7 @@ class Source_Classeur : public Source_Lignes {
       return;
     }
     ++numero_;
-    lot_.Pour_Chaque_Remarque([&](std::uint64_t colonne) {
+    lot_->Pour_Chaque_Remarque([&](std::uint64_t colonne) {
       remarques_.push_back("- Ligne " + std::to_string(numero_) + ", colonne " + Nom_Colonne(colonne) +
                            std::string(" : formule sans résultat enregistré, lue comme une cellule vide. Ouvrez le "
                                        "classeur dans votre tableur et enregistrez-le : le tableur calcule ses "
@@ -499,7 +442,7 @@ class Source_Classeur : public Source_Lignes {
     });
     // Fields past those wanted are counted, not made.
     std::size_t n = 0;
-    lot_.Pour_Chaque_Cellule(
+    lot_->Pour_Chaque_Cellule(
         [&](std::string_view cellule) {
           const bool fait = ++n <= voulus_;
           // Cells are Unicode: made NFC as a text line is.
@@ -520,7 +463,7 @@ class Source_Classeur : public Source_Lignes {
         etat.Ligne_Source.Agrandit();
       etat.Nb_Champs_Ligne = static_cast<std::int32_t>(champs);
     }
-    lot_.Suivante();
+    lot_->Suivante();
   }
 
   std::uint64_t taille() const override { return taille_; }
@@ -537,7 +480,7 @@ class Source_Classeur : public Source_Lignes {
 
  protected:
   Source_Classeur(const std::filesystem::path& chemin, std::string_view genre)
-      : archive_(chemin, genre), rangees_(archive_, file_) {}
+      : archive_(chemin, genre), rangees_(archive_) {}
 
   // Starts parsing `partie` with `lecteur`, then checks there is a row.
   // The archive is not used any more on this thread. With `a_part`, spans
@@ -548,21 +491,19 @@ class Source_Classeur : public Source_Lignes {
     partie_ = partie;
     lecteur_ = std::move(lecteur);
     flux_ = std::make_unique<Archive::Flux_Anticipe>(archive_, partie_);
-    if (a_part)
-      a_deux_ = std::make_unique<Feuille_A_Deux>(
-          // The reader gone, the part ends here.
-          [this] { return file_.arrete() ? std::string_view() : flux_->Suivant(); }, std::move(balise),
-          std::move(a_part));
+    a_part_ = std::move(a_part);
+    balise_ = std::move(balise);
     // An XML cell takes some five times the bytes of a text field.
     taille_ = taille_partie / 5;
-    fil_ = std::thread(&Source_Classeur::Analyse_Feuille, this);
+    passage_ = std::make_unique<Passage_Lots>("feuille", Lots_En_Attente,
+                                              [this](Passage_Lots::Envoi& envoi) { Analyse_Feuille(envoi); });
     if (Fin())
       archive_.Echec(
           "n'a aucune ligne dans sa première feuille : la ligne des titres puis une ligne par individu y sont "
           "attendues."sv);
     // Leading blank rows are lines (held back, then given before the row
     // after them): the first line is then not the titles.
-    const Lot::Rangee& premiere = lot_.rangees[lot_.lue];
+    const Lot::Rangee& premiere = lot_->rangees[lot_->lue];
     if (premiere.premiere == premiere.fin)
       archive_.Echec(std::string("a une première ligne vide dans sa feuille « "sv) + Utf8_Valide(feuille_.nom) +
                      std::string(" » : c'est la ligne qui doit porter les titres des colonnes. Supprimez dans "
@@ -571,40 +512,45 @@ class Source_Classeur : public Source_Lignes {
   }
 
   Archive archive_;
-  File_Lots file_;
   Rangees rangees_;
   std::unique_ptr<Feuille_A_Deux> a_deux_;  // used by the parsing thread alone
 
  private:
-  void Analyse_Feuille() {
-    Fil_Auxiliaire("feuille");
-    std::exception_ptr echec;
-    try {
-      std::string_view reste;
-      const Lecteur_Xml::Lecture a_deux = [this](char* tampon, std::size_t n) { return a_deux_->Lit(tampon, n); };
-      const Lecteur_Xml::Lecture seul = [&](char* tampon, std::size_t n) -> std::size_t {
-        // The reader gone, the part ends here.
-        if (file_.arrete()) return 0;
-        while (reste.empty()) {
-          reste = flux_->Suivant();
-          if (reste.empty()) return 0;
-        }
-        return Donne(reste, tampon, n);
-      };
-      lecteur_->Analyse(a_deux_ ? a_deux : seul, archive_, partie_);
-      rangees_.Termine();
-    } catch (...) {
-      echec = std::current_exception();
-    }
-    file_.Termine(std::move(echec));
-    a_deux_.reset();  // its thread too
+  // On the parsing thread; a failure goes to the reader after the lots
+  // before it.
+  void Analyse_Feuille(Passage_Lots::Envoi& envoi) {
+    rangees_.Vers(envoi);
+    struct Fin_A_Deux {  // its thread too, on every way out
+      std::unique_ptr<Feuille_A_Deux>& a_deux;
+      ~Fin_A_Deux() { a_deux.reset(); }
+    } fin{a_deux_};
+    if (a_part_)
+      a_deux_ = std::make_unique<Feuille_A_Deux>(
+          // The reader gone, the part ends here.
+          [this, &envoi] { return envoi.arrete() ? std::string_view() : flux_->Suivant(); }, std::move(balise_),
+          std::move(a_part_));
+    std::string_view reste;
+    const Lecteur_Xml::Lecture a_deux = [this](char* tampon, std::size_t n) { return a_deux_->Lit(tampon, n); };
+    const Lecteur_Xml::Lecture seul = [&](char* tampon, std::size_t n) -> std::size_t {
+      // The reader gone, the part ends here.
+      if (envoi.arrete()) return 0;
+      while (reste.empty()) {
+        reste = flux_->Suivant();
+        if (reste.empty()) return 0;
+      }
+      return Donne(reste, tampon, n);
+    };
+    lecteur_->Analyse(a_deux_ ? a_deux : seul, archive_, partie_);
+    rangees_.Termine();
   }
 
   std::string partie_;
   std::unique_ptr<Lecteur_Xml> lecteur_;
   std::unique_ptr<Archive::Flux_Anticipe> flux_;
-  std::thread fil_;
-  Lot lot_;
+  Feuille_A_Deux::Analyse a_part_;
+  std::string balise_;
+  std::unique_ptr<Passage_Lots> passage_;  // its thread parses the sheet
+  Lot* lot_ = nullptr;                     // the one being read
   bool fini_ = false;
   std::size_t largeur_ = 0;
   std::uint64_t taille_ = 0;

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include <csignal>
 
 #include "core/Erreur.h"
+#include "core/Passage.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -279,25 +281,27 @@ constexpr std::time_t Age_Abandon = 24 * 3600;
 
 // The temporaries alive in this process, as plain bytes a signal handler
 // may read: a slot is filled before its file exists and emptied after it
-// is gone.
+// is gone; its flag, a lock-free atomic, orders the name before the handler's
+// reading of it, whatever thread the handler runs on.
 constexpr std::size_t Nb_Emplacements = 8;
 constexpr std::size_t Longueur_Emplacement = 4096;
 char emplacements[Nb_Emplacements][Longueur_Emplacement];
-volatile std::sig_atomic_t occupe[Nb_Emplacements];
+std::atomic<int> occupe[Nb_Emplacements];
+static_assert(std::atomic<int>::is_always_lock_free);
 
 int Retient(const std::string& chemin) {
   if (chemin.size() >= Longueur_Emplacement) return -1;
   for (std::size_t i = 0; i < Nb_Emplacements; ++i) {
-    if (occupe[i]) continue;
+    if (occupe[i].load(std::memory_order_acquire) != 0) continue;
     std::memcpy(emplacements[i], chemin.c_str(), chemin.size() + 1);
-    occupe[i] = 1;
+    occupe[i].store(1, std::memory_order_release);
     return static_cast<int>(i);
   }
   return -1;
 }
 
 void Oublie(int emplacement) {
-  if (emplacement >= 0) occupe[emplacement] = 0;
+  if (emplacement >= 0) occupe[emplacement].store(0, std::memory_order_release);
 }
 
 bool Alphanumerique(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
@@ -361,7 +365,7 @@ void Prepare_Processus() noexcept {
 
 void Supprime_Temporaires_Vivants() noexcept {
   for (std::size_t i = 0; i < Nb_Emplacements; ++i)
-    if (occupe[i]) ::unlink(emplacements[i]);
+    if (occupe[i].load(std::memory_order_acquire) != 0) ::unlink(emplacements[i]);
 }
 
 void Supprime_Temporaires_Abandonnes(const std::filesystem::path& cible) noexcept {
@@ -654,8 +658,8 @@ void Ecrivain_Texte::Valide() {
   } else if (ancien >= 0) {
     Attend_Liberation();
     try {
-      liberation_ = std::thread([ancien] { ::close(ancien); });
-    } catch (...) {
+      liberation_ = Lance_Fil("fermeture", [ancien] { ::close(ancien); });
+    } catch (...) {  // closed here, as when no thread can start
       ::close(ancien);
     }
   }

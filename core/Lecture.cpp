@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
 #include <exception>
-#include <mutex>
+#include <optional>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -18,9 +15,9 @@
 #endif
 
 #include "core/Erreur.h"
-#include "core/Interruption.h"
 #include "core/Etat.h"
 #include "core/Fichiers.h"
+#include "core/Passage.h"
 #include "core/Plateforme.h"
 #include "core/Source.h"
 #include "core/Texte.h"
@@ -275,15 +272,14 @@ class Champs_Bruts {
 // Lines read and split on a second thread, ahead of the one that stores
 // them, in lots: reading and splitting cost about what storing costs, so
 // both cores work. A text file's lots are read whole first, then split by
-// whichever thread is free: the reading thread once it has read as far
-// ahead as it may, the storing thread when the lot it wants is not split
-// yet, so neither waits on the other while the other works. The stored
-// forms of the mapped fields of each line arrive in the file's order, and a
-// failure of the reading arrives after the lines read before it, where a
-// reading in line would have met it.
+// whichever thread is free (Passage's Acheve step), so neither waits on the
+// other while the other works. The stored forms of the mapped fields of
+// each line arrive in the file's order, and a failure of the reading
+// arrives after the lines read before it, where a reading in line would
+// have met it. The thread gets the source and the rules, nothing else of
+// the import.
 class Lecture_En_Avance {
  public:
-  enum class Etape { Libre, Lu, En_Decoupe, Pret };
   struct Lot {
     std::string octets;                      // Vides, then the lines, where their fields' forms are made
     std::vector<std::size_t> lignes_brutes;  // a text line: its start and end in octets
@@ -293,7 +289,6 @@ class Lecture_En_Avance {
     std::size_t lignes = 0;
     bool dernier = false;       // no line after this lot
     std::exception_ptr erreur;  // met after its lines
-    Etape etape = Etape::Libre;
   };
 
   // `tampon`, the line buffer of the import, is lent to the thread until it
@@ -309,10 +304,20 @@ class Lecture_En_Avance {
       voulus_ = std::max<std::size_t>(voulus_, static_cast<std::size_t>(std::max(rang, 0)) + 1);
     }
     source_.Champs_Voulus(static_cast<std::int32_t>(voulus_ - 1));
+    // A text file's lines are split after reading, only as far as the
+    // mapped fields; a workbook's rows come split.
+    brutes_ = source_.Lignes_Brutes();
     lecture_.Separateur = regles_.separateur;
     lecture_.Ligne_Source = std::move(tampon_);
     try {
-      fil_ = std::thread([this] { Travaille(); });
+      passage_.emplace(
+          "lecture", Nb_Lots,
+          [this](Lot& lot) {
+            if (fini_) return false;
+            fini_ = Lit_Lot(lot, brutes_);
+            return true;
+          },
+          brutes_ ? Passage<Lot>::Acheve([this](Lot& lot) { Decoupe_Lot(lot); }) : Passage<Lot>::Acheve());
     } catch (...) {
       tampon_ = std::move(lecture_.Ligne_Source);
       throw;
@@ -328,47 +333,12 @@ class Lecture_En_Avance {
   // without a lot.
   template <class Attente>
   const Lot* Suivant(Attente&& attente) {
-    std::unique_lock verrou(mutex_);
-    if (en_main_) {
-      en_main_ = false;
-      lots_[lus_ % Nb_Lots].etape = Etape::Libre;
-      ++lus_;
-      libre_.notify_one();
-    }
-    for (;;) {
-      if (produits_ > lus_) {
-        Lot& lot = lots_[lus_ % Nb_Lots];
-        if (lot.etape == Etape::Lu) {
-          // Split here rather than waited for.
-          lot.etape = Etape::En_Decoupe;
-          verrou.unlock();
-          Decoupe_Lot(lot, champs_ici_);
-          verrou.lock();
-          lot.etape = Etape::Pret;
-        }
-        if (lot.etape == Etape::Pret) {
-          en_main_ = true;
-          return &lot;
-        }
-      }
-      if (!plein_.wait_for(verrou, std::chrono::milliseconds(5),
-                           [this] { return produits_ > lus_ && lots_[lus_ % Nb_Lots].etape != Etape::En_Decoupe; })) {
-        verrou.unlock();
-        const bool encore = attente();
-        verrou.lock();
-        if (!encore) return nullptr;
-      }
-    }
+    return passage_->Suivant(attente);
   }
 
   // Stops the thread and waits for it: on return, nothing reads the source.
   void Arrete() {
-    {
-      std::lock_guard verrou(mutex_);
-      arret_ = true;
-    }
-    libre_.notify_one();
-    if (fil_.joinable()) fil_.join();
+    passage_->Arrete();
     if (!rendu_) {
       tampon_ = std::move(lecture_.Ligne_Source);
       rendu_ = true;
@@ -380,57 +350,6 @@ class Lecture_En_Avance {
   static constexpr std::size_t Lignes_Par_Lot = 1024;
   // A lot of very wide lines ends sooner: its offsets are 32-bit.
   static constexpr std::size_t Octets_Par_Lot = std::size_t{1} << 30;
-
-  // A lot read and waiting to be split, the newest first, since the
-  // storing thread splits the oldest itself when it gets there first; null
-  // when none.
-  Lot* A_Decouper() {
-    for (std::size_t l = produits_; l > lus_; --l)
-      if (lots_[(l - 1) % Nb_Lots].etape == Etape::Lu) return &lots_[(l - 1) % Nb_Lots];
-    return nullptr;
-  }
-
-  void Travaille() {
-    Fil_Auxiliaire("lecture");
-    // A text file's lines are split after reading, only as far as the
-    // mapped fields; a workbook's rows come split.
-    const bool brutes = source_.Lignes_Brutes();
-
-    for (bool fini = false;;) {
-      Lot* lot = nullptr;
-      bool decoupe = false;
-      {
-        std::unique_lock verrou(mutex_);
-        // Reading ahead comes first: it is the part only this thread can do.
-        libre_.wait(verrou, [&] { return arret_ || fini || produits_ - lus_ < Nb_Lots || A_Decouper() != nullptr; });
-        if (arret_) return;
-        if (!fini && produits_ - lus_ < Nb_Lots) {
-          lot = &lots_[produits_ % Nb_Lots];
-        } else if ((lot = A_Decouper()) != nullptr) {
-          lot->etape = Etape::En_Decoupe;
-          decoupe = true;
-        } else {
-          return;  // all read, and nothing left to split
-        }
-      }
-      if (decoupe) {
-        Decoupe_Lot(*lot, champs_);
-        {
-          std::lock_guard verrou(mutex_);
-          lot->etape = Etape::Pret;
-        }
-        plein_.notify_one();
-        continue;
-      }
-      fini = Lit_Lot(*lot, brutes);
-      {
-        std::lock_guard verrou(mutex_);
-        lot->etape = brutes ? Etape::Lu : Etape::Pret;
-        ++produits_;
-      }
-      plein_.notify_one();
-    }
-  }
 
   // Reads the lines of a lot: a text line is copied into it whole, with
   // room after it for the copies of columns read twice; a workbook's row
@@ -494,9 +413,10 @@ class Lecture_En_Avance {
   }
 
   // Finds the mapped fields of each text line of a lot and makes their
-  // forms in place. Reads nothing shared but the lot: `champs` is the
-  // calling thread's own finder.
-  void Decoupe_Lot(Lot& lot, Champs_Bruts& champs) const {
+  // forms in place, on either thread. Reads nothing shared but the lot:
+  // each thread has its own finder.
+  void Decoupe_Lot(Lot& lot) const {
+    thread_local Champs_Bruts champs;
     char* const octets = lot.octets.data();
     std::uint32_t* borne = lot.bornes.data();
     std::size_t i = 0;
@@ -541,18 +461,12 @@ class Lecture_En_Avance {
   };
   std::vector<Champ_Lu> champs_lus_;  // the mapped fields, in catalogue order
   std::size_t nb_partages_ = 0;
-  std::size_t voulus_ = 1;   // fields of a line to find: up to the highest rank
-  Champs_Bruts champs_;      // the reading thread's
-  Champs_Bruts champs_ici_;  // the storing thread's
-  std::array<Lot, Nb_Lots> lots_;
-  std::mutex mutex_;
-  std::condition_variable libre_, plein_;
-  std::size_t produits_ = 0, lus_ = 0;  // lots read, lots handed back
-  bool en_main_ = false;
-  bool arret_ = false;
+  std::size_t voulus_ = 1;  // fields of a line to find: up to the highest rank
+  bool brutes_ = false;     // text lines, split after reading
+  bool fini_ = false;       // the source read to its end (on the reading thread)
   Ligne_Decoupee& tampon_;
-  bool rendu_ = false;  // tampon_ given back
-  std::thread fil_;     // started once the rest is built
+  bool rendu_ = false;                   // tampon_ given back
+  std::optional<Passage<Lot>> passage_;  // started once the rest is built
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sys/mman.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,7 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "core/Interruption.h"
+#include "core/Passage.h"
 
 namespace arbrelio {
 
@@ -38,9 +39,9 @@ class Peupleur {
     std::lock_guard verrou(mutex_);
     if (!lance_) {
       try {
-        std::thread([this] { Travaille(); }).detach();
+        Lance_Fil("pages", [this] { Travaille(); }).detach();
       } catch (const std::system_error&) {
-        return;  // advice only: the pages are then faulted in by their writer
+        return;  // advice only: the pages are then faulted in by their writer, on its own thread
       }
       lance_ = true;
     }
@@ -49,38 +50,51 @@ class Peupleur {
     demande_.notify_one();
   }
 
-  // Before [debut, debut + taille) is given back to the system: nothing
-  // of it stays asked for, and the piece being made present is finished.
+  // Before [debut, debut + taille) is used by its owner or given back to
+  // the system: nothing of it stays asked for, and the piece being made
+  // present is finished. The lock taken here orders the thread's touches
+  // before the owner's use.
   void Oublie(char* debut, std::size_t taille) {
-    const auto dedans = [&](const Plage& p) { return p.debut >= debut && p.debut < debut + taille; };
+    const auto dedans = [&](const Plage& p) {
+      return p.taille > 0 && p.debut < debut + taille && debut < p.debut + p.taille;
+    };
     std::unique_lock verrou(mutex_);
     std::erase_if(file_, dedans);
     fini_.wait(verrou, [&] { return !dedans(en_cours_); });
   }
 
  private:
+  static bool Peuple_Page(char* page) {
+#ifdef MADV_POPULATE_WRITE
+    return ::madvise(page, 4096, MADV_POPULATE_WRITE) == 0 || errno != EINVAL;
+#else
+    (void)page;
+    return false;
+#endif
+  }
+
   struct Plage {
     char* debut = nullptr;
     std::size_t taille = 0;
   };
 
   void Travaille() {
-    Fil_Auxiliaire("pages");
     std::unique_lock verrou(mutex_);
     for (;;) {
       demande_.wait(verrou, [this] { return !file_.empty(); });
       en_cours_ = file_.front();
       file_.pop_front();
       verrou.unlock();
-      // Each page made present by a write fault, not by MADV_POPULATE_WRITE:
-      // that call holds the process's memory map lock while it works (the
-      // compaction of a huge page included), and every mmap, munmap or
-      // mremap of the storing thread, a window's event loop, waited behind
-      // it, up to a tenth of a second; a fault locks only its own mapping.
-      // Adding 0 leaves a byte the storing thread wrote meanwhile as it is.
+      // Each page made present by the kernel (MADV_POPULATE_WRITE), one page
+      // a call: no byte is touched here, so nothing the owner or a reader
+      // does meanwhile races with it, and the process's memory map lock is
+      // held for one page at a time, not for a whole range (a range's call
+      // made the storing thread's mmap and munmap wait up to a tenth of a
+      // second). A kernel without it (before 5.14) leaves the pages to their
+      // writer.
       constexpr std::size_t Page = 4096;
-      for (std::size_t o = 0; o < en_cours_.taille; o += Page)
-        std::atomic_ref<char>(en_cours_.debut[o]).fetch_add(0, std::memory_order_relaxed);
+      for (std::size_t o = 0; o < en_cours_.taille && Peuple_Page(en_cours_.debut + o); o += Page) {
+      }
       verrou.lock();
       en_cours_ = {};
       fini_.notify_all();
@@ -137,11 +151,17 @@ Memoire_Bloc& Memoire_Bloc::operator=(Memoire_Bloc&& autre) noexcept {
 
 void Memoire_Bloc::Peuple_En_Avance(std::size_t de, std::size_t a) {
   constexpr std::size_t Page = 4096;
-  de = de / Page * Page;
+  // The page holding `de` is partly its owner's already: only whole pages ahead are touched.
+  de = (de + Page - 1) / Page * Page;
   a = std::min((a + Page - 1) / Page * Page, taille_);
   if (a <= de) return;
   demande_ = true;
   Peupleur::Global().Demande(octets_ + de, a - de);
+}
+
+void Memoire_Bloc::Reprend(std::size_t de, std::size_t a) {
+  a = std::min(a, taille_);
+  if (demande_ && de < a) Peupleur::Global().Oublie(octets_ + de, a - de);
 }
 
 namespace {
@@ -181,9 +201,13 @@ void Colonne_Texte::Nouveau_Bloc_Positions() {
 void Colonne_Texte::Demande_Lignes(std::size_t ligne) {
   constexpr std::size_t Taille = sizeof(std::uint32_t);
   const std::size_t avance = std::clamp(ligne, Avance_Min / Taille, Avance_Max / Taille);
-  // Asked for in steps of half the distance, the next block included.
+  // Asked for in steps of half the distance, the next block included. The
+  // rows written before the next step are taken back from the thread first;
+  // what it is asked for starts past them.
   const std::size_t but = ligne + avance;
-  lignes_demandees_ = std::max(lignes_demandees_, ligne / Bloc_Lignes * Bloc_Lignes);
+  seuil_lignes_ = but - avance / 2;
+  Reprend_Lignes(ligne, seuil_lignes_);
+  lignes_demandees_ = std::max(lignes_demandees_, seuil_lignes_);
   while (lignes_demandees_ < but) {
     const std::size_t bloc = lignes_demandees_ / Bloc_Lignes;
     if (bloc >= positions_.size()) Nouveau_Bloc_Positions();
@@ -192,7 +216,15 @@ void Colonne_Texte::Demande_Lignes(std::size_t ligne) {
     positions_[bloc].Peuple_En_Avance(de * Taille, a * Taille);
     lignes_demandees_ += a - de;
   }
-  seuil_lignes_ = lignes_demandees_ - avance / 2;
+}
+
+void Colonne_Texte::Reprend_Lignes(std::size_t de, std::size_t a) {
+  constexpr std::size_t Taille = sizeof(std::uint32_t);
+  for (std::size_t bloc = de / Bloc_Lignes; bloc < positions_.size() && bloc * Bloc_Lignes < a; ++bloc) {
+    const std::size_t debut = std::max(de, bloc * Bloc_Lignes) - bloc * Bloc_Lignes;
+    const std::size_t fin = std::min(a, (bloc + 1) * Bloc_Lignes) - bloc * Bloc_Lignes;
+    positions_[bloc].Reprend(debut * Taille, fin * Taille);
+  }
 }
 
 void Colonne_Texte::libere() {
@@ -228,6 +260,7 @@ void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
   if (valeur.empty()) {
     const auto l = static_cast<std::size_t>(ligne);
     if (l >= lignes_) throw std::out_of_range("ligne hors de la table");
+    if (l >= seuil_lignes_) Demande_Lignes(l);
     if (std::uint32_t& p = Position(l); p != 0) p = 0;  // a page never written stays unallocated
     return;
   }
@@ -274,11 +307,18 @@ void Colonne_Texte::Bloc_Suivant(std::size_t besoin) {
     octets_demandes_ = 0;
   }
   taille_bloc_ = blocs_.back().taille();
+  // The new block's first bytes may still be the thread's.
+  Demande_Octets(libre_ + besoin);
 }
 
 void Colonne_Texte::Demande_Octets(std::size_t jusqua) {
   avance_ = std::clamp(ecrits_, Avance_Min, Avance_Max);
   const std::size_t but = jusqua + avance_;
+  // The bytes written before the next step are taken back from the thread
+  // first; what it is asked for starts past them.
+  const std::size_t ecrits_avant = but - avance_ / 2;
+  blocs_.back().Reprend(libre_, ecrits_avant);
+  octets_demandes_ = std::max(octets_demandes_, std::min(ecrits_avant, taille_bloc_));
   if (octets_demandes_ < std::min(but, taille_bloc_)) {
     blocs_.back().Peuple_En_Avance(octets_demandes_, std::min(but, taille_bloc_));
     octets_demandes_ = std::min(but, taille_bloc_);

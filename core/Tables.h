@@ -43,6 +43,10 @@ class Memoire_Bloc {
   // its own: zero-filling fresh pages is a large part of what storing a
   // big source costs, and the writing thread need not pay it.
   void Peuple_En_Avance(std::size_t de, std::size_t a);
+  // Before bytes [de, a) are written or read here: the thread leaves them
+  // (what it has not made present yet is dropped, what it is making present
+  // is finished), so that it never touches a byte this thread uses.
+  void Reprend(std::size_t de, std::size_t a);
 
  private:
   char* octets_ = nullptr;
@@ -146,6 +150,7 @@ class Colonne_Texte {
   std::size_t avance_ = 0;  // how far ahead the bytes are asked for
   void Demande_Octets(std::size_t jusqua);
   void Demande_Lignes(std::size_t ligne);
+  void Reprend_Lignes(std::size_t de, std::size_t a);
   void Nouveau_Bloc_Positions();
   void Bloc_Suivant(std::size_t besoin);
 };

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "core/Interruption.h"
+#include "core/Passage.h"
 #include "core/Longueur.h"
 
 namespace arbrelio {
@@ -48,15 +48,16 @@ Dates_En_Avance::Dates_En_Avance(std::int32_t lignes, int par_ligne, Lecture lir
       par_ligne_(par_ligne),
       lire_(std::move(lire)),
       lots_(new Lot[static_cast<std::size_t>((std::int64_t{lignes_} + Lignes_Par_Lot - 1) / Lignes_Par_Lot)]) {
-  fil_ = std::thread([this] {
-    Fil_Auxiliaire("dates");
-    Travaille();
-  });
+  try {
+    fil_ = Lance_Fil("dates", [this] { Travaille(); });
+  } catch (const std::system_error&) {
+    Travaille();  // every date normalised here, before any is asked for
+  }
 }
 
 Dates_En_Avance::~Dates_En_Avance() {
   arret_.store(true);
-  fil_.join();
+  if (fil_.joinable()) fil_.join();
 }
 
 char* Dates_En_Avance::Place(std::size_t taille) {

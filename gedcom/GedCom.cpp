@@ -27,6 +27,7 @@
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Interruption.h"
+#include "core/Passage.h"
 #include "core/Jeux_Caracteres.h"
 #include "core/Plateforme.h"
 #include "core/Texte.h"
@@ -662,20 +663,24 @@ void Redacteur::Ecrit_A_Deux(const Suite& suite) {
     return reussi;
   };
 
-  std::thread fil([&] {
-    Fil_Auxiliaire("gedcom");
-    for (;;) {
-      std::int64_t k = -1;
-      std::string jour_lot;
-      {
-        std::unique_lock verrou(mutex);
-        change.wait(verrou, [&] { return arret || prochain >= nb_lots || prochain < en_place + En_Vol; });
-        if (arret || (k = prend()) < 0) return;
-        jour_lot = jour;
+  // A second thread that cannot start leaves every lot to this one.
+  std::thread fil;
+  try {
+    fil = Lance_Fil("gedcom", [&] {
+      for (;;) {
+        std::int64_t k = -1;
+        std::string jour_lot;
+        {
+          std::unique_lock verrou(mutex);
+          change.wait(verrou, [&] { return arret || prochain >= nb_lots || prochain < en_place + En_Vol; });
+          if (arret || (k = prend()) < 0) return;
+          jour_lot = jour;
+        }
+        if (!en_memoire(second, k, jour_lot)) return;
       }
-      if (!en_memoire(second, k, jour_lot)) return;
-    }
-  });
+    });
+  } catch (const std::system_error&) {
+  }
   // On every way out, the second thread is stopped and waited for.
   struct Arret {
     std::thread& fil;
@@ -688,7 +693,7 @@ void Redacteur::Ecrit_A_Deux(const Suite& suite) {
         arret = true;
       }
       change.notify_all();
-      fil.join();
+      if (fil.joinable()) fil.join();
     }
   } attente{fil, mutex, change, arret};
 

@@ -15,6 +15,7 @@
 #include "Version.h"
 #include "core/Erreur.h"
 #include "core/Etat.h"
+#include "core/Passage.h"
 #include "core/Texte.h"
 #include "gedcom/Dates.h"
 #include "gedcom/Dates_Avance.h"
@@ -950,6 +951,29 @@ TEST_F(GedCom_Deux_Fils, FamillesEtSourcesCommeUnSeulFil) {
   EXPECT_EQ(std::count_if(trace_deux.begin(), trace_deux.end(),
                           [](const std::string& l) { return l.find("vers 18") != std::string::npos; }),
             300);
+}
+
+// No thread can start: the dates and every lot are written on this thread,
+// the file and the trace as with the threads.
+TEST_F(GedCom_Deux_Fils, SansFilPossibleToutIciALIdentique) {
+  Mappe({champ::Note_Individu, champ::Date_Deces, champ::Ville_Union});
+  Remplit(etat, 1, 1300);
+  for (std::int32_t n = 1; n <= 1200; n += 2) {
+    const std::int32_t u = Union(n, n + 1, {n + 100});
+    etat.Unions.ecrit(u, champ::Date_Union, u % 4 == 1 ? "vers 18" + std::to_string(u % 7) + "0" : "12/06/1870");
+  }
+  const auto avec_fils = Produit();
+  const auto trace_avec_fils = etat.Trace.lignes();
+
+  struct Remet {
+    ~Remet() { Fils_Refuses = false; }
+  } remet;
+  Fils_Refuses = true;
+  etat.Trace.Ouvre_Memoire();
+  const auto sans_fil = Produit();
+  EXPECT_TRUE(Memes_Lignes(avec_fils, sans_fil));
+  EXPECT_TRUE(Memes_Lignes(trace_avec_fils, etat.Trace.lignes()));
+  EXPECT_TRUE(Contient(sans_fil, "0 @F600@ FAM"));
 }
 
 TEST_F(GedCom_Deux_Fils, MinuitPendantUnLotDuSecondFil) {

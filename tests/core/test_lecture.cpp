@@ -467,7 +467,8 @@ class Lecture_Lente : public Lecture {
 TEST_F(Lecture_Lente, LAttenteDonneDesToursPuisLaLectureReprend) {
   int attentes = 0;  // once the first lot is stored
   plateforme.en_attente = [this, &attentes] {
-    if (etat.NbIndividus == 1024 && ++attentes == 3) lente_->Libere();
+    // Counted until the source is let go: a slow machine may wait again after.
+    if (etat.NbIndividus == 1024 && attentes < 3 && ++attentes == 3) lente_->Libere();
   };
   Lecture_Source(etat, plateforme);
   EXPECT_EQ(attentes, 3);
