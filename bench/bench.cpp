@@ -179,8 +179,11 @@ int main(int argc, char** argv) {
   std::string mode;
   int i = 1;
   if (argc > 1 && std::strncmp(argv[1], "--", 2) == 0) mode = argv[i++];
-  if (argc <= i || (!mode.empty() && mode != "--catalogue" && mode != "--catalogue-noms" && mode != "--homonymes" && mode != "--ligne-large")) {
-    std::fprintf(stderr, "Usage : arbrelio-bench [--catalogue|--catalogue-noms|--homonymes|--ligne-large] N [DOSSIER [--garde]]\n");
+  if (argc <= i || (!mode.empty() && mode != "--catalogue" && mode != "--catalogue-noms" && mode != "--homonymes" &&
+                    mode != "--ligne-large")) {
+    std::fprintf(
+        stderr,
+        "Usage : arbrelio-bench [--catalogue|--catalogue-noms|--homonymes|--ligne-large] N [DOSSIER [--garde]]\n");
     return 2;
   }
   const long n = std::atol(argv[i]);

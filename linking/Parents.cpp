@@ -81,6 +81,21 @@ struct Liste {
   std::int32_t longue = -1;  // its Homonymes once long, else -1
 };
 
+// The years of a row's birth and death (Annee_Date) as its search reads
+// them: Sans when the date is empty (and a death of "0"), else the year when
+// it is a whole number that fits, else Texte, to be read from the text.
+struct Annees {
+  static constexpr std::int16_t Sans = -1;
+  static constexpr std::int16_t Texte = -2;
+  std::int16_t naissance = Sans;
+  std::int16_t deces = Sans;
+  static std::int16_t Code(double annee) {
+    if (annee >= 0 && annee <= std::numeric_limits<std::int16_t>::max() && annee == std::floor(annee))
+      return static_cast<std::int16_t>(annee);
+    return Texte;
+  }
+};
+
 // A parent is born 15 to 70 years before the child.
 constexpr double Age_Min_Parent = 15;
 constexpr double Age_Max_Parent = 70;
@@ -102,6 +117,16 @@ bool Entier_Canonique(std::string_view t, std::uint64_t& valeur) {
 // changes. Individual numbers are most often 1..n: those go to a plain
 // array, the others to a dictionary of texts.
 class Index_Parents {
+  // What a search reads of a row besides its names, beside the links of its
+  // name lists: a search's candidates lie anywhere in tables of tens of
+  // megabytes, and their dates' texts would cost four cache misses and two
+  // conversions each.
+  struct Rang {
+    std::int32_t suivant = 0;   // next row with the same names
+    std::int32_t suivant0 = 0;  // next row numbered "0" with the same names
+    Annees annees;
+  };
+
   // Key equality, read through a row that holds the key.
   struct Egal_Champ {
     const Table_Individus& t;
@@ -207,12 +232,30 @@ class Index_Parents {
       Case_De(longues_, e->charge.longue).Parcourt(*annee, sur, visite);
       return;
     }
-    const auto& suivant = sans_numero ? suivant0_ : suivant_;
-    for (std::int32_t l = e->ligne; l != 0 && l < sur; l = Case_De(suivant, l))
+    const auto suivant = sans_numero ? &Rang::suivant0 : &Rang::suivant;
+    for (std::int32_t l = e->ligne; l != 0 && l < sur; l = Case_De(rangs_, l).*suivant)
       if (!visite(l)) return;
   }
 
+  // Row l's years, once taken in (every row up to the last one added).
+  Annees Annees_De(std::int32_t l) const { return Case_De(rangs_, l).annees; }
+  double Naissance(std::int32_t l, Annees a) const {
+    return a.naissance >= 0 ? a.naissance : Annee_Date(t_.texte(l, champ::Date_Naissance));
+  }
+  double Deces(std::int32_t l, Annees a) const {
+    return a.deces >= 0 ? a.deces : Annee_Date(t_.texte(l, champ::Date_Deces));
+  }
+
  private:
+  Annees Annees_Du_Texte(std::int32_t l) const {
+    const std::string_view naissance = t_.texte(l, champ::Date_Naissance);
+    const std::string_view deces = t_.texte(l, champ::Date_Deces);
+    Annees a;
+    a.naissance = naissance.empty() ? Annees::Sans : Annees::Code(Annee_Date(naissance));
+    a.deces = deces.empty() || deces == "0" ? Annees::Sans : Annees::Code(Annee_Date(deces));
+    return a;
+  }
+
   int Sexe(std::int32_t l) const {
     const std::string_view sexe = t_.texte(l, champ::Sexe);
     if (Egal_Sans_Casse(sexe, "M")) return 0;
@@ -253,19 +296,18 @@ class Index_Parents {
 
   void Ajoute_Noms(std::int32_t l) {
     const auto n = static_cast<std::size_t>(l) + 1;
-    if (suivant_.size() < n) {
-      suivant_.resize(std::max(n, suivant_.size() * 2));
-      suivant0_.resize(suivant_.size());
-    }
+    if (rangs_.size() < n) rangs_.resize(std::max(n, rangs_.size() * 2));
     noms_faits_ = l;
+    Case_De(rangs_, l).annees = Annees_Du_Texte(l);
     if (!noms_prets_ && !noms0_prets_) return;
     const int s = Sexe(l);
     if (s < 0) return;
     Par_Sexe& index = Case_De(sexes_, s);
     const std::string_view nom = t_.texte(l, champ::Nom);
     const std::string_view prenom = t_.texte(l, champ::Prenom);
-    if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0") Ajoute_Nom(index.noms0, suivant0_, l, nom, prenom);
-    if (noms_prets_) Ajoute_Nom(index.noms, suivant_, l, nom, prenom);
+    if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0")
+      Ajoute_Nom(index.noms0, &Rang::suivant0, l, nom, prenom);
+    if (noms_prets_) Ajoute_Nom(index.noms, &Rang::suivant, l, nom, prenom);
   }
 
   // Each kind of name list serves one kind of search (with or without the
@@ -277,12 +319,12 @@ class Index_Parents {
       const int s = Sexe(l);
       if (s < 0 || (sans_numero && t_.texte(l, champ::No_Individu) != "0")) continue;
       Par_Sexe& index = Case_De(sexes_, s);
-      if (sans_numero) Ajoute_Nom(index.noms0, suivant0_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
-      else Ajoute_Nom(index.noms, suivant_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+      if (sans_numero) Ajoute_Nom(index.noms0, &Rang::suivant0, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+      else Ajoute_Nom(index.noms, &Rang::suivant, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
     }
   }
 
-  void Ajoute_Nom(Dictionnaire<Liste>& noms, Tableau_Zero<std::int32_t>& suivant, std::int32_t l, std::string_view nom,
+  void Ajoute_Nom(Dictionnaire<Liste>& noms, std::int32_t Rang::*suivant, std::int32_t l, std::string_view nom,
                   std::string_view prenom) {
     bool nouvelle = false;
     auto& e = noms.Place(Hache(nom, prenom), l, Egal_Noms{t_, nom, prenom}, nouvelle);
@@ -293,7 +335,7 @@ class Index_Parents {
     } else if (++liste.longueur == Longueur_Arbre) {
       liste.longue = static_cast<std::int32_t>(longues_.size());
       auto& longue = longues_.emplace_back();
-      for (std::int32_t r = e.ligne; r != 0; r = Case_De(suivant, r)) longue.Ajoute(r, Bornes_De(r));
+      for (std::int32_t r = e.ligne; r != 0; r = Case_De(rangs_, r).*suivant) longue.Ajoute(r, Bornes_De(r));
     }
   }
 
@@ -302,23 +344,22 @@ class Index_Parents {
 
   // The birth years of a child that row l's dates allow (see Cherche_Parent).
   Bornes Bornes_De(std::int32_t l) const {
-    const std::string_view naissance = t_.texte(l, champ::Date_Naissance);
-    const std::string_view deces = t_.texte(l, champ::Date_Deces);
+    const Annees a = Annees_De(l);
     constexpr double Infini = std::numeric_limits<double>::infinity();
     double bas = -Infini, haut = Infini;
-    if (!naissance.empty()) {
-      const double p = Annee_Date(naissance);
+    if (a.naissance != Annees::Sans) {
+      const double p = Naissance(l, a);
       bas = p + Age_Min_Parent;
       haut = p + Age_Max_Parent;
     }
-    if (!deces.empty() && deces != "0") haut = std::min(haut, Annee_Date(deces));
+    if (a.deces != Annees::Sans) haut = std::min(haut, Deces(l, a));
     return Bornes::De(bas, haut);
   }
 
   static std::uint32_t Hache(std::string_view a) { return Hache_Sans_Casse(a); }
   static std::uint32_t Hache(std::string_view a, std::string_view b) { return Hache_Sans_Casse(a, b); }
-  static void Chaine(Liste& liste, Tableau_Zero<std::int32_t>& suivant, std::int32_t l) {
-    if (liste.queue != 0) Case_De(suivant, liste.queue) = l;
+  void Chaine(Liste& liste, std::int32_t Rang::*suivant, std::int32_t l) {
+    if (liste.queue != 0) Case_De(rangs_, liste.queue).*suivant = l;
     liste.queue = l;
   }
 
@@ -329,8 +370,7 @@ class Index_Parents {
   // Grown without a copy (see Tableau_Zero): a million rows, and as many
   // parents added one by one, must not hold the window.
   Tableau_Zero<std::array<std::int32_t, 2>> dense_;  // number -> first man, first woman
-  Tableau_Zero<std::int32_t> suivant_;               // next row with the same names
-  Tableau_Zero<std::int32_t> suivant0_;              // next row numbered "0" with the same names
+  Tableau_Zero<Rang> rangs_;                         // by row
   std::vector<Homonymes> longues_;                   // the long name lists, in both kinds
   std::int32_t indexees_ = 0;                        // rows whose numbers are taken in
   std::int32_t noms_faits_ = 0;                      // rows the name lists were kept up to
@@ -517,25 +557,25 @@ std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
   auto& candidats = passe.Candidats;
   candidats.clear();
   bool plein = false;
-  const std::string_view naissance_enfant = t.texte(j, champ::Date_Naissance);
-  const double c = Annee_Date(naissance_enfant);
+  Index_Parents& index = passe.index;
+  const Annees annees_enfant = index.Annees_De(j);
+  const bool ne = annees_enfant.naissance != Annees::Sans;
+  const double c = ne ? index.Naissance(j, annees_enfant) : 0;
   // A search by number takes no row that has a number of its own.
-  passe.index.Parcourt_Noms(cote.sexe_index, nom, prenom, par_numero, sur, naissance_enfant.empty() ? nullptr : &c,
-                            [&](std::int32_t l) {
-                              const std::string_view naissance = t.texte(l, champ::Date_Naissance);
-                              if (!naissance_enfant.empty() && !naissance.empty()) {
-                                const double p = Annee_Date(naissance);
-                                if (!(p + Age_Min_Parent <= c && c <= p + Age_Max_Parent)) return true;
-                              }
-                              const std::string_view deces = t.texte(l, champ::Date_Deces);
-                              if (!deces.empty() && deces != "0" && Annee_Date(deces) < c) return true;
-                              if (candidats.size() == Max_Candidats) {
-                                plein = true;
-                                return false;
-                              }
-                              candidats.push_back(l);
-                              return true;
-                            });
+  index.Parcourt_Noms(cote.sexe_index, nom, prenom, par_numero, sur, ne ? &c : nullptr, [&](std::int32_t l) {
+    const Annees a = index.Annees_De(l);
+    if (ne && a.naissance != Annees::Sans) {
+      const double p = index.Naissance(l, a);
+      if (!(p + Age_Min_Parent <= c && c <= p + Age_Max_Parent)) return true;
+    }
+    if (a.deces != Annees::Sans && index.Deces(l, a) < c) return true;
+    if (candidats.size() == Max_Candidats) {
+      plein = true;
+      return false;
+    }
+    candidats.push_back(l);
+    return true;
+  });
   if (!plein && sur != std::numeric_limits<std::int32_t>::max()) return sur;
   if (candidats.size() == 1) return candidats.front();
   if (candidats.size() >= 2) return Demande_Choix(passe, j, cote, candidats);
