@@ -29,6 +29,12 @@ double Annee_Date(std::string_view date) {
     if (c != ' ') fin[n++] = c;
   // Digits first: no sign, no "inf" or "nan".
   if (n == 0 || fin[0] < '0' || fin[0] > '9') return 0;
+  // Digits only, most years: their value without from_chars, which costs
+  // as much as all the rest of a candidate's test.
+  int entier = 0;
+  std::size_t i = 0;
+  for (; i < n && fin[i] >= '0' && fin[i] <= '9'; ++i) entier = entier * 10 + (fin[i] - '0');
+  if (i == n) return entier;
   double annee = 0;
   std::from_chars(fin, fin + n, annee, std::chars_format::fixed);
   return annee;
@@ -399,6 +405,7 @@ struct Passe {
   Index_Parents& index;
   Index_Couples couples;
   std::vector<std::int32_t> Candidats;
+  std::vector<std::string> Descriptions;  // of the candidates of a question, kept for its trace lines
   // Wider than 16 bits: an import may name more than 32767 unknown mothers.
   std::int32_t Compteur_Inconnues = 0;
 };
@@ -445,11 +452,15 @@ std::int32_t Demande_Choix(Passe& passe, std::int32_t j, const Cote& cote, const
   invite += cote.question;
   invite += "\n\t";
   invite += cote.personne;
+  auto& descriptions = passe.Descriptions;
+  if (descriptions.size() < candidats.size()) descriptions.resize(candidats.size());
   for (std::size_t n = 0; n < candidats.size(); ++n) {
+    descriptions[n].clear();
+    Decrit(descriptions[n], t, candidats[n]);
     invite += "\n\t";
     invite += En_Texte(static_cast<long long>(n + 1));
     invite += ". ";
-    Decrit(invite, t, candidats[n]);
+    invite += descriptions[n];
   }
 
   const auto k = static_cast<double>(candidats.size());
@@ -467,7 +478,7 @@ std::int32_t Demande_Choix(Passe& passe, std::int32_t j, const Cote& cote, const
         passe.etat.Trace.Ecrit_Ligne(ligne);
         for (std::size_t n = 0; n < candidats.size(); ++n) {
           ligne = "\t" + En_Texte(static_cast<long long>(n + 1)) + ". ";
-          Decrit(ligne, t, candidats[n]);
+          ligne += descriptions[n];
           passe.etat.Trace.Ecrit_Ligne(ligne);
         }
       }
@@ -480,12 +491,12 @@ std::int32_t Demande_Choix(Passe& passe, std::int32_t j, const Cote& cote, const
     if (Est_Numerique(reponse)) {
       const double v = Valeur_Numerique(reponse);
       if (v >= 1 && v <= k) {
-        const std::int32_t choisi = candidats[static_cast<std::size_t>(std::nearbyint(v)) - 1];
+        const auto n = static_cast<std::size_t>(std::nearbyint(v)) - 1;
         std::string ligne = Debut_Ligne(t, j, cote);
         ligne += " est : ";
-        Decrit(ligne, t, choisi);
+        ligne += descriptions[n];
         passe.etat.Trace.Ecrit_Ligne(ligne);
-        return choisi;
+        return candidats[n];
       }
       std::string avertissement = "Ce choix : " + reponse;
       avertissement += " n'est pas proposé."sv;
