@@ -217,22 +217,25 @@ class Index_Parents {
   }
 
   // A Parcourt_Noms to come: its list's case asked of memory ahead.
-  void Annonce_Noms(int s, std::string_view nom, std::string_view prenom, bool sans_numero) const {
+  // h: Hache_Noms of its names.
+  void Annonce_Noms(int s, std::uint32_t h, bool sans_numero) const {
     if (sans_numero ? !noms0_prets_ : !noms_prets_) return;
     const Par_Sexe& index = Case_De(sexes_, s);
-    (sans_numero ? index.noms0 : index.noms).Annonce(Hache(nom, prenom));
+    (sans_numero ? index.noms0 : index.noms).Annonce(h);
   }
+
+  static std::uint32_t Hache_Noms(std::string_view nom, std::string_view prenom) { return Hache(nom, prenom); }
 
   // Calls `visite` on the rows of sex s with these names (only rows
   // numbered "0" when sans_numero) below `sur`, in row order, until it
   // returns false. For a child born in year *annee, a long list skips the
-  // namesakes whose dates refuse that year.
+  // namesakes whose dates refuse that year. h: Hache_Noms(nom, prenom).
   template <class Visite>
-  void Parcourt_Noms(int s, std::string_view nom, std::string_view prenom, bool sans_numero, std::int32_t sur,
-                     const double* annee, Visite&& visite) {
+  void Parcourt_Noms(int s, std::string_view nom, std::string_view prenom, std::uint32_t h, bool sans_numero,
+                     std::int32_t sur, const double* annee, Visite&& visite) {
     if (sans_numero ? !noms0_prets_ : !noms_prets_) Prepare_Noms(sans_numero);
     const Par_Sexe& index = Case_De(sexes_, s);
-    const auto* e = (sans_numero ? index.noms0 : index.noms).Trouve(Hache(nom, prenom), Egal_Noms{t_, nom, prenom});
+    const auto* e = (sans_numero ? index.noms0 : index.noms).Trouve(h, Egal_Noms{t_, nom, prenom});
     if (e == nullptr) return;
     if (annee != nullptr && e->charge.longue >= 0) {
       Case_De(longues_, e->charge.longue).Parcourt(*annee, sur, visite);
@@ -405,6 +408,13 @@ struct Passe {
   Index_Parents& index;
   Index_Couples couples;
   std::vector<std::int32_t> Candidats;
+  // The hash of each side's names of the rows announced (Avance rows ahead),
+  // by row modulo 8: its search needs it again a few rows later.
+  struct Annonce {
+    std::int32_t ligne = 0;
+    std::uint32_t h = 0;
+  };
+  std::array<std::array<Annonce, 2>, 8> Annonces{};
   std::vector<std::string> Descriptions;  // of the candidates of a question, kept for its trace lines
   // Wider than 16 bits: an import may name more than 32767 unknown mothers.
   std::int32_t Compteur_Inconnues = 0;
@@ -573,7 +583,9 @@ std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
   const bool ne = annees_enfant.naissance != Annees::Sans;
   const double c = ne ? index.Naissance(j, annees_enfant) : 0;
   // A search by number takes no row that has a number of its own.
-  index.Parcourt_Noms(cote.sexe_index, nom, prenom, par_numero, sur, ne ? &c : nullptr, [&](std::int32_t l) {
+  const auto& annonce = Case_De(passe.Annonces[static_cast<std::size_t>(j & 7)], cote.sexe_index);
+  const std::uint32_t h = annonce.ligne == j ? annonce.h : Index_Parents::Hache_Noms(nom, prenom);
+  index.Parcourt_Noms(cote.sexe_index, nom, prenom, h, par_numero, sur, ne ? &c : nullptr, [&](std::int32_t l) {
     const Annees a = index.Annees_De(l);
     if (ne && a.naissance != Annees::Sans) {
       const double p = index.Naissance(l, a);
@@ -632,10 +644,14 @@ void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* 
   // The name lists a few rows ahead are asked of memory before they are
   // searched: their cases lie anywhere in tables of tens of megabytes.
   constexpr std::int32_t Avance = 4;
+  // Nothing writes a row's names between its announce and its search.
+  static_assert(Avance < 8);
   const auto annonce = [&passe, &t = etat.Individus](std::int32_t l, const Cote& cote) {
     const std::string_view nom = t.texte(l, cote.nom);
-    if (!nom.empty())
-      passe.index.Annonce_Noms(cote.sexe_index, nom, t.texte(l, cote.prenom), t.texte(l, cote.numero) != "0");
+    if (nom.empty()) return;
+    const std::uint32_t h = Index_Parents::Hache_Noms(nom, t.texte(l, cote.prenom));
+    Case_De(passe.Annonces[static_cast<std::size_t>(l & 7)], cote.sexe_index) = {l, h};
+    passe.index.Annonce_Noms(cote.sexe_index, h, t.texte(l, cote.numero) != "0");
   };
   for (std::int32_t j = 1; j <= Nb_Individus_Lus; ++j) {
     if (j + Avance <= Nb_Individus_Lus) {
