@@ -180,6 +180,7 @@ class Index_Parents {
     // The cases of the rows a few ahead are asked of memory before they are
     // filled: they lie anywhere in tables of tens of megabytes.
     constexpr std::int32_t Avance = 4;
+    static_assert(Avance < 8);  // annonces_
     for (std::int32_t r = noms_faits_ + 1; r <= l; ++r) {
       if (r % Rangs_Par_Tour == 0) tour_();
       if (r + Avance <= l) Annonce_Ajout(r + Avance);
@@ -294,11 +295,13 @@ class Index_Parents {
   }
 
   // An Ajoute_Noms(l) to come: its cases asked of memory ahead.
-  void Annonce_Ajout(std::int32_t l) const {
+  // Its sex and hash are kept for it.
+  void Annonce_Ajout(std::int32_t l) {
     const int s = Sexe(l);
     if (s < 0) return;
     const Par_Sexe& index = Case_De(sexes_, s);
     const std::uint32_t h = Hache(t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+    Case_De(annonces_, l & 7) = {l, h, s};
     if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0") index.noms0.Annonce(h);
     if (noms_prets_) index.noms.Annonce(h);
   }
@@ -309,14 +312,17 @@ class Index_Parents {
     noms_faits_ = l;
     Case_De(rangs_, l).annees = Annees_Du_Texte(l);
     if (!noms_prets_ && !noms0_prets_) return;
-    const int s = Sexe(l);
+    const Annonce& annonce = Case_De(annonces_, l & 7);
+    const bool annoncee = annonce.ligne == l;
+    const int s = annoncee ? annonce.sexe : Sexe(l);
     if (s < 0) return;
     Par_Sexe& index = Case_De(sexes_, s);
     const std::string_view nom = t_.texte(l, champ::Nom);
     const std::string_view prenom = t_.texte(l, champ::Prenom);
+    const std::uint32_t h = annoncee ? annonce.h : Hache(nom, prenom);
     if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0")
-      Ajoute_Nom(index.noms0, &Rang::suivant0, l, nom, prenom);
-    if (noms_prets_) Ajoute_Nom(index.noms, &Rang::suivant, l, nom, prenom);
+      Ajoute_Nom(index.noms0, &Rang::suivant0, l, nom, prenom, h);
+    if (noms_prets_) Ajoute_Nom(index.noms, &Rang::suivant, l, nom, prenom, h);
   }
 
   // Each kind of name list serves one kind of search (with or without the
@@ -328,15 +334,16 @@ class Index_Parents {
       const int s = Sexe(l);
       if (s < 0 || (sans_numero && t_.texte(l, champ::No_Individu) != "0")) continue;
       Par_Sexe& index = Case_De(sexes_, s);
-      if (sans_numero) Ajoute_Nom(index.noms0, &Rang::suivant0, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
-      else Ajoute_Nom(index.noms, &Rang::suivant, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+      const std::string_view nom = t_.texte(l, champ::Nom), prenom = t_.texte(l, champ::Prenom);
+      if (sans_numero) Ajoute_Nom(index.noms0, &Rang::suivant0, l, nom, prenom, Hache(nom, prenom));
+      else Ajoute_Nom(index.noms, &Rang::suivant, l, nom, prenom, Hache(nom, prenom));
     }
   }
 
   void Ajoute_Nom(Dictionnaire<Liste>& noms, std::int32_t Rang::*suivant, std::int32_t l, std::string_view nom,
-                  std::string_view prenom) {
+                  std::string_view prenom, std::uint32_t h) {
     bool nouvelle = false;
-    auto& e = noms.Place(Hache(nom, prenom), l, Egal_Noms{t_, nom, prenom}, nouvelle);
+    auto& e = noms.Place(h, l, Egal_Noms{t_, nom, prenom}, nouvelle);
     Liste& liste = e.charge;
     Chaine(liste, suivant, l);
     if (liste.longue >= 0) {
@@ -371,6 +378,15 @@ class Index_Parents {
     if (liste.queue != 0) Case_De(rangs_, liste.queue).*suivant = l;
     liste.queue = l;
   }
+
+  // The rows announced ahead of their Ajoute_Noms, by row modulo 8: the
+  // table does not change between the two.
+  struct Annonce {
+    std::int32_t ligne = 0;
+    std::uint32_t h = 0;
+    int sexe = -1;
+  };
+  std::array<Annonce, 8> annonces_{};
 
   const Table_Individus& t_;
   std::uint64_t limite_ = 1024;
