@@ -29,6 +29,12 @@ double Annee_Date(std::string_view date) {
     if (c != ' ') fin[n++] = c;
   // Digits first: no sign, no "inf" or "nan".
   if (n == 0 || fin[0] < '0' || fin[0] > '9') return 0;
+  // Digits only, most years: their value without from_chars, which costs
+  // as much as all the rest of a candidate's test.
+  int entier = 0;
+  std::size_t i = 0;
+  for (; i < n && fin[i] >= '0' && fin[i] <= '9'; ++i) entier = entier * 10 + (fin[i] - '0');
+  if (i == n) return entier;
   double annee = 0;
   std::from_chars(fin, fin + n, annee, std::chars_format::fixed);
   return annee;
@@ -81,6 +87,21 @@ struct Liste {
   std::int32_t longue = -1;  // its Homonymes once long, else -1
 };
 
+// The years of a row's birth and death (Annee_Date) as its search reads
+// them: Sans when the date is empty (and a death of "0"), else the year when
+// it is a whole number that fits, else Texte, to be read from the text.
+struct Annees {
+  static constexpr std::int16_t Sans = -1;
+  static constexpr std::int16_t Texte = -2;
+  std::int16_t naissance = Sans;
+  std::int16_t deces = Sans;
+  static std::int16_t Code(double annee) {
+    if (annee >= 0 && annee <= std::numeric_limits<std::int16_t>::max() && annee == std::floor(annee))
+      return static_cast<std::int16_t>(annee);
+    return Texte;
+  }
+};
+
 // A parent is born 15 to 70 years before the child.
 constexpr double Age_Min_Parent = 15;
 constexpr double Age_Max_Parent = 70;
@@ -102,6 +123,16 @@ bool Entier_Canonique(std::string_view t, std::uint64_t& valeur) {
 // changes. Individual numbers are most often 1..n: those go to a plain
 // array, the others to a dictionary of texts.
 class Index_Parents {
+  // What a search reads of a row besides its names, beside the links of its
+  // name lists: a search's candidates lie anywhere in tables of tens of
+  // megabytes, and their dates' texts would cost four cache misses and two
+  // conversions each.
+  struct Rang {
+    std::int32_t suivant = 0;   // next row with the same names
+    std::int32_t suivant0 = 0;  // next row numbered "0" with the same names
+    Annees annees;
+  };
+
   // Key equality, read through a row that holds the key.
   struct Egal_Champ {
     const Table_Individus& t;
@@ -149,6 +180,7 @@ class Index_Parents {
     // The cases of the rows a few ahead are asked of memory before they are
     // filled: they lie anywhere in tables of tens of megabytes.
     constexpr std::int32_t Avance = 4;
+    static_assert(Avance < 8);  // annonces_
     for (std::int32_t r = noms_faits_ + 1; r <= l; ++r) {
       if (r % Rangs_Par_Tour == 0) tour_();
       if (r + Avance <= l) Annonce_Ajout(r + Avance);
@@ -186,33 +218,54 @@ class Index_Parents {
   }
 
   // A Parcourt_Noms to come: its list's case asked of memory ahead.
-  void Annonce_Noms(int s, std::string_view nom, std::string_view prenom, bool sans_numero) const {
+  // h: Hache_Noms of its names.
+  void Annonce_Noms(int s, std::uint32_t h, bool sans_numero) const {
     if (sans_numero ? !noms0_prets_ : !noms_prets_) return;
     const Par_Sexe& index = Case_De(sexes_, s);
-    (sans_numero ? index.noms0 : index.noms).Annonce(Hache(nom, prenom));
+    (sans_numero ? index.noms0 : index.noms).Annonce(h);
   }
+
+  static std::uint32_t Hache_Noms(std::string_view nom, std::string_view prenom) { return Hache(nom, prenom); }
 
   // Calls `visite` on the rows of sex s with these names (only rows
   // numbered "0" when sans_numero) below `sur`, in row order, until it
   // returns false. For a child born in year *annee, a long list skips the
-  // namesakes whose dates refuse that year.
+  // namesakes whose dates refuse that year. h: Hache_Noms(nom, prenom).
   template <class Visite>
-  void Parcourt_Noms(int s, std::string_view nom, std::string_view prenom, bool sans_numero, std::int32_t sur,
-                     const double* annee, Visite&& visite) {
+  void Parcourt_Noms(int s, std::string_view nom, std::string_view prenom, std::uint32_t h, bool sans_numero,
+                     std::int32_t sur, const double* annee, Visite&& visite) {
     if (sans_numero ? !noms0_prets_ : !noms_prets_) Prepare_Noms(sans_numero);
     const Par_Sexe& index = Case_De(sexes_, s);
-    const auto* e = (sans_numero ? index.noms0 : index.noms).Trouve(Hache(nom, prenom), Egal_Noms{t_, nom, prenom});
+    const auto* e = (sans_numero ? index.noms0 : index.noms).Trouve(h, Egal_Noms{t_, nom, prenom});
     if (e == nullptr) return;
     if (annee != nullptr && e->charge.longue >= 0) {
       Case_De(longues_, e->charge.longue).Parcourt(*annee, sur, visite);
       return;
     }
-    const auto& suivant = sans_numero ? suivant0_ : suivant_;
-    for (std::int32_t l = e->ligne; l != 0 && l < sur; l = Case_De(suivant, l))
+    const auto suivant = sans_numero ? &Rang::suivant0 : &Rang::suivant;
+    for (std::int32_t l = e->ligne; l != 0 && l < sur; l = Case_De(rangs_, l).*suivant)
       if (!visite(l)) return;
   }
 
+  // Row l's years, once taken in (every row up to the last one added).
+  Annees Annees_De(std::int32_t l) const { return Case_De(rangs_, l).annees; }
+  double Naissance(std::int32_t l, Annees a) const {
+    return a.naissance >= 0 ? a.naissance : Annee_Date(t_.texte(l, champ::Date_Naissance));
+  }
+  double Deces(std::int32_t l, Annees a) const {
+    return a.deces >= 0 ? a.deces : Annee_Date(t_.texte(l, champ::Date_Deces));
+  }
+
  private:
+  Annees Annees_Du_Texte(std::int32_t l) const {
+    const std::string_view naissance = t_.texte(l, champ::Date_Naissance);
+    const std::string_view deces = t_.texte(l, champ::Date_Deces);
+    Annees a;
+    a.naissance = naissance.empty() ? Annees::Sans : Annees::Code(Annee_Date(naissance));
+    a.deces = deces.empty() || deces == "0" ? Annees::Sans : Annees::Code(Annee_Date(deces));
+    return a;
+  }
+
   int Sexe(std::int32_t l) const {
     const std::string_view sexe = t_.texte(l, champ::Sexe);
     if (Egal_Sans_Casse(sexe, "M")) return 0;
@@ -242,30 +295,34 @@ class Index_Parents {
   }
 
   // An Ajoute_Noms(l) to come: its cases asked of memory ahead.
-  void Annonce_Ajout(std::int32_t l) const {
+  // Its sex and hash are kept for it.
+  void Annonce_Ajout(std::int32_t l) {
     const int s = Sexe(l);
     if (s < 0) return;
     const Par_Sexe& index = Case_De(sexes_, s);
     const std::uint32_t h = Hache(t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+    Case_De(annonces_, l & 7) = {l, h, s};
     if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0") index.noms0.Annonce(h);
     if (noms_prets_) index.noms.Annonce(h);
   }
 
   void Ajoute_Noms(std::int32_t l) {
     const auto n = static_cast<std::size_t>(l) + 1;
-    if (suivant_.size() < n) {
-      suivant_.resize(std::max(n, suivant_.size() * 2));
-      suivant0_.resize(suivant_.size());
-    }
+    if (rangs_.size() < n) rangs_.resize(std::max(n, rangs_.size() * 2));
     noms_faits_ = l;
+    Case_De(rangs_, l).annees = Annees_Du_Texte(l);
     if (!noms_prets_ && !noms0_prets_) return;
-    const int s = Sexe(l);
+    const Annonce& annonce = Case_De(annonces_, l & 7);
+    const bool annoncee = annonce.ligne == l;
+    const int s = annoncee ? annonce.sexe : Sexe(l);
     if (s < 0) return;
     Par_Sexe& index = Case_De(sexes_, s);
     const std::string_view nom = t_.texte(l, champ::Nom);
     const std::string_view prenom = t_.texte(l, champ::Prenom);
-    if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0") Ajoute_Nom(index.noms0, suivant0_, l, nom, prenom);
-    if (noms_prets_) Ajoute_Nom(index.noms, suivant_, l, nom, prenom);
+    const std::uint32_t h = annoncee ? annonce.h : Hache(nom, prenom);
+    if (noms0_prets_ && t_.texte(l, champ::No_Individu) == "0")
+      Ajoute_Nom(index.noms0, &Rang::suivant0, l, nom, prenom, h);
+    if (noms_prets_) Ajoute_Nom(index.noms, &Rang::suivant, l, nom, prenom, h);
   }
 
   // Each kind of name list serves one kind of search (with or without the
@@ -277,15 +334,16 @@ class Index_Parents {
       const int s = Sexe(l);
       if (s < 0 || (sans_numero && t_.texte(l, champ::No_Individu) != "0")) continue;
       Par_Sexe& index = Case_De(sexes_, s);
-      if (sans_numero) Ajoute_Nom(index.noms0, suivant0_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
-      else Ajoute_Nom(index.noms, suivant_, l, t_.texte(l, champ::Nom), t_.texte(l, champ::Prenom));
+      const std::string_view nom = t_.texte(l, champ::Nom), prenom = t_.texte(l, champ::Prenom);
+      if (sans_numero) Ajoute_Nom(index.noms0, &Rang::suivant0, l, nom, prenom, Hache(nom, prenom));
+      else Ajoute_Nom(index.noms, &Rang::suivant, l, nom, prenom, Hache(nom, prenom));
     }
   }
 
-  void Ajoute_Nom(Dictionnaire<Liste>& noms, Tableau_Zero<std::int32_t>& suivant, std::int32_t l, std::string_view nom,
-                  std::string_view prenom) {
+  void Ajoute_Nom(Dictionnaire<Liste>& noms, std::int32_t Rang::*suivant, std::int32_t l, std::string_view nom,
+                  std::string_view prenom, std::uint32_t h) {
     bool nouvelle = false;
-    auto& e = noms.Place(Hache(nom, prenom), l, Egal_Noms{t_, nom, prenom}, nouvelle);
+    auto& e = noms.Place(h, l, Egal_Noms{t_, nom, prenom}, nouvelle);
     Liste& liste = e.charge;
     Chaine(liste, suivant, l);
     if (liste.longue >= 0) {
@@ -293,7 +351,7 @@ class Index_Parents {
     } else if (++liste.longueur == Longueur_Arbre) {
       liste.longue = static_cast<std::int32_t>(longues_.size());
       auto& longue = longues_.emplace_back();
-      for (std::int32_t r = e.ligne; r != 0; r = Case_De(suivant, r)) longue.Ajoute(r, Bornes_De(r));
+      for (std::int32_t r = e.ligne; r != 0; r = Case_De(rangs_, r).*suivant) longue.Ajoute(r, Bornes_De(r));
     }
   }
 
@@ -302,25 +360,33 @@ class Index_Parents {
 
   // The birth years of a child that row l's dates allow (see Cherche_Parent).
   Bornes Bornes_De(std::int32_t l) const {
-    const std::string_view naissance = t_.texte(l, champ::Date_Naissance);
-    const std::string_view deces = t_.texte(l, champ::Date_Deces);
+    const Annees a = Annees_De(l);
     constexpr double Infini = std::numeric_limits<double>::infinity();
     double bas = -Infini, haut = Infini;
-    if (!naissance.empty()) {
-      const double p = Annee_Date(naissance);
+    if (a.naissance != Annees::Sans) {
+      const double p = Naissance(l, a);
       bas = p + Age_Min_Parent;
       haut = p + Age_Max_Parent;
     }
-    if (!deces.empty() && deces != "0") haut = std::min(haut, Annee_Date(deces));
+    if (a.deces != Annees::Sans) haut = std::min(haut, Deces(l, a));
     return Bornes::De(bas, haut);
   }
 
   static std::uint32_t Hache(std::string_view a) { return Hache_Sans_Casse(a); }
   static std::uint32_t Hache(std::string_view a, std::string_view b) { return Hache_Sans_Casse(a, b); }
-  static void Chaine(Liste& liste, Tableau_Zero<std::int32_t>& suivant, std::int32_t l) {
-    if (liste.queue != 0) Case_De(suivant, liste.queue) = l;
+  void Chaine(Liste& liste, std::int32_t Rang::*suivant, std::int32_t l) {
+    if (liste.queue != 0) Case_De(rangs_, liste.queue).*suivant = l;
     liste.queue = l;
   }
+
+  // The rows announced ahead of their Ajoute_Noms, by row modulo 8: the
+  // table does not change between the two.
+  struct Annonce {
+    std::int32_t ligne = 0;
+    std::uint32_t h = 0;
+    int sexe = -1;
+  };
+  std::array<Annonce, 8> annonces_{};
 
   const Table_Individus& t_;
   std::uint64_t limite_ = 1024;
@@ -329,8 +395,7 @@ class Index_Parents {
   // Grown without a copy (see Tableau_Zero): a million rows, and as many
   // parents added one by one, must not hold the window.
   Tableau_Zero<std::array<std::int32_t, 2>> dense_;  // number -> first man, first woman
-  Tableau_Zero<std::int32_t> suivant_;               // next row with the same names
-  Tableau_Zero<std::int32_t> suivant0_;              // next row numbered "0" with the same names
+  Tableau_Zero<Rang> rangs_;                         // by row
   std::vector<Homonymes> longues_;                   // the long name lists, in both kinds
   std::int32_t indexees_ = 0;                        // rows whose numbers are taken in
   std::int32_t noms_faits_ = 0;                      // rows the name lists were kept up to
@@ -359,6 +424,14 @@ struct Passe {
   Index_Parents& index;
   Index_Couples couples;
   std::vector<std::int32_t> Candidats;
+  // The hash of each side's names of the rows announced (Avance rows ahead),
+  // by row modulo 8: its search needs it again a few rows later.
+  struct Annonce {
+    std::int32_t ligne = 0;
+    std::uint32_t h = 0;
+  };
+  std::array<std::array<Annonce, 2>, 8> Annonces{};
+  std::vector<std::string> Descriptions;  // of the candidates of a question, kept for its trace lines
   // Wider than 16 bits: an import may name more than 32767 unknown mothers.
   std::int32_t Compteur_Inconnues = 0;
 };
@@ -405,11 +478,15 @@ std::int32_t Demande_Choix(Passe& passe, std::int32_t j, const Cote& cote, const
   invite += cote.question;
   invite += "\n\t";
   invite += cote.personne;
+  auto& descriptions = passe.Descriptions;
+  if (descriptions.size() < candidats.size()) descriptions.resize(candidats.size());
   for (std::size_t n = 0; n < candidats.size(); ++n) {
+    descriptions[n].clear();
+    Decrit(descriptions[n], t, candidats[n]);
     invite += "\n\t";
     invite += En_Texte(static_cast<long long>(n + 1));
     invite += ". ";
-    Decrit(invite, t, candidats[n]);
+    invite += descriptions[n];
   }
 
   const auto k = static_cast<double>(candidats.size());
@@ -427,7 +504,7 @@ std::int32_t Demande_Choix(Passe& passe, std::int32_t j, const Cote& cote, const
         passe.etat.Trace.Ecrit_Ligne(ligne);
         for (std::size_t n = 0; n < candidats.size(); ++n) {
           ligne = "\t" + En_Texte(static_cast<long long>(n + 1)) + ". ";
-          Decrit(ligne, t, candidats[n]);
+          ligne += descriptions[n];
           passe.etat.Trace.Ecrit_Ligne(ligne);
         }
       }
@@ -440,12 +517,12 @@ std::int32_t Demande_Choix(Passe& passe, std::int32_t j, const Cote& cote, const
     if (Est_Numerique(reponse)) {
       const double v = Valeur_Numerique(reponse);
       if (v >= 1 && v <= k) {
-        const std::int32_t choisi = candidats[static_cast<std::size_t>(std::nearbyint(v)) - 1];
+        const auto n = static_cast<std::size_t>(std::nearbyint(v)) - 1;
         std::string ligne = Debut_Ligne(t, j, cote);
         ligne += " est : ";
-        Decrit(ligne, t, choisi);
+        ligne += descriptions[n];
         passe.etat.Trace.Ecrit_Ligne(ligne);
-        return choisi;
+        return candidats[n];
       }
       std::string avertissement = "Ce choix : " + reponse;
       avertissement += " n'est pas proposé."sv;
@@ -517,25 +594,27 @@ std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
   auto& candidats = passe.Candidats;
   candidats.clear();
   bool plein = false;
-  const std::string_view naissance_enfant = t.texte(j, champ::Date_Naissance);
-  const double c = Annee_Date(naissance_enfant);
+  Index_Parents& index = passe.index;
+  const Annees annees_enfant = index.Annees_De(j);
+  const bool ne = annees_enfant.naissance != Annees::Sans;
+  const double c = ne ? index.Naissance(j, annees_enfant) : 0;
   // A search by number takes no row that has a number of its own.
-  passe.index.Parcourt_Noms(cote.sexe_index, nom, prenom, par_numero, sur, naissance_enfant.empty() ? nullptr : &c,
-                            [&](std::int32_t l) {
-                              const std::string_view naissance = t.texte(l, champ::Date_Naissance);
-                              if (!naissance_enfant.empty() && !naissance.empty()) {
-                                const double p = Annee_Date(naissance);
-                                if (!(p + Age_Min_Parent <= c && c <= p + Age_Max_Parent)) return true;
-                              }
-                              const std::string_view deces = t.texte(l, champ::Date_Deces);
-                              if (!deces.empty() && deces != "0" && Annee_Date(deces) < c) return true;
-                              if (candidats.size() == Max_Candidats) {
-                                plein = true;
-                                return false;
-                              }
-                              candidats.push_back(l);
-                              return true;
-                            });
+  const auto& annonce = Case_De(passe.Annonces[static_cast<std::size_t>(j & 7)], cote.sexe_index);
+  const std::uint32_t h = annonce.ligne == j ? annonce.h : Index_Parents::Hache_Noms(nom, prenom);
+  index.Parcourt_Noms(cote.sexe_index, nom, prenom, h, par_numero, sur, ne ? &c : nullptr, [&](std::int32_t l) {
+    const Annees a = index.Annees_De(l);
+    if (ne && a.naissance != Annees::Sans) {
+      const double p = index.Naissance(l, a);
+      if (!(p + Age_Min_Parent <= c && c <= p + Age_Max_Parent)) return true;
+    }
+    if (a.deces != Annees::Sans && index.Deces(l, a) < c) return true;
+    if (candidats.size() == Max_Candidats) {
+      plein = true;
+      return false;
+    }
+    candidats.push_back(l);
+    return true;
+  });
   if (!plein && sur != std::numeric_limits<std::int32_t>::max()) return sur;
   if (candidats.size() == 1) return candidats.front();
   if (candidats.size() >= 2) return Demande_Choix(passe, j, cote, candidats);
@@ -581,10 +660,14 @@ void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* 
   // The name lists a few rows ahead are asked of memory before they are
   // searched: their cases lie anywhere in tables of tens of megabytes.
   constexpr std::int32_t Avance = 4;
+  // Nothing writes a row's names between its announce and its search.
+  static_assert(Avance < 8);
   const auto annonce = [&passe, &t = etat.Individus](std::int32_t l, const Cote& cote) {
     const std::string_view nom = t.texte(l, cote.nom);
-    if (!nom.empty())
-      passe.index.Annonce_Noms(cote.sexe_index, nom, t.texte(l, cote.prenom), t.texte(l, cote.numero) != "0");
+    if (nom.empty()) return;
+    const std::uint32_t h = Index_Parents::Hache_Noms(nom, t.texte(l, cote.prenom));
+    Case_De(passe.Annonces[static_cast<std::size_t>(l & 7)], cote.sexe_index) = {l, h};
+    passe.index.Annonce_Noms(cote.sexe_index, h, t.texte(l, cote.numero) != "0");
   };
   for (std::int32_t j = 1; j <= Nb_Individus_Lus; ++j) {
     if (j + Avance <= Nb_Individus_Lus) {

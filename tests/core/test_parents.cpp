@@ -129,6 +129,13 @@ TEST(ParentsDates, BornesDAgeEtDeDeces) {
       {"1850", "", "", true},
       {"12/03/1850", "", "vers 1865", true},
       {"1850", "1900", "1901", false},
+      // Years that are no whole numbers, a child's among them.
+      {"1.5", "", "17", true},
+      {"1.5", "", "16", false},
+      {"", "16.5", "17", false},
+      {"", "16.5", "16", true},
+      {"1850", "", "18.5", false},
+      {"", "", "18.5", true},
   };
   for (const auto& c : cas) {
     Etat etat;
