@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
@@ -322,12 +321,8 @@ class Lecture_En_Avance {
   Lecture_En_Avance(const Lecture_En_Avance&) = delete;
   Lecture_En_Avance& operator=(const Lecture_En_Avance&) = delete;
 
-  // The next lot; the previous one is handed back. While it is awaited (a
-  // slow disk, a busy machine), `attente` runs every few milliseconds, so
-  // that the window keeps its turns; when it returns false, the wait ends
-  // without a lot.
-  template <class Attente>
-  const Lot* Suivant(Attente&& attente) {
+  // The next lot; the previous one is handed back.
+  const Lot& Suivant() {
     std::unique_lock verrou(mutex_);
     if (en_main_) {
       en_main_ = false;
@@ -348,16 +343,10 @@ class Lecture_En_Avance {
         }
         if (lot.etape == Etape::Pret) {
           en_main_ = true;
-          return &lot;
+          return lot;
         }
       }
-      if (!plein_.wait_for(verrou, std::chrono::milliseconds(5),
-                           [this] { return produits_ > lus_ && lots_[lus_ % Nb_Lots].etape != Etape::En_Decoupe; })) {
-        verrou.unlock();
-        const bool encore = attente();
-        verrou.lock();
-        if (!encore) return nullptr;
-      }
+      plein_.wait(verrou, [this] { return produits_ > lus_ && lots_[lus_ % Nb_Lots].etape != Etape::En_Decoupe; });
     }
   }
 
@@ -598,11 +587,6 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
     }
   const std::vector<int> mappes = regles.mappes;
   etat.Individus.Champs_Rangee(mappes);
-  // The first row writes every column for the first time: their first pages
-  // are made present here, a window turn between two columns, apart from
-  // the rows' turns.
-  etat.Individus.Prepare_Rangees(etat.NbIndividus + 1, etat.Correspondance,
-                                 [&plateforme] { plateforme.Evenements_En_Attente(); });
 
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;
@@ -611,12 +595,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
   };
   Lecture_En_Avance avance(source, std::move(regles), etat.Ligne_Source);
   for (bool fini = false; !fini;) {
-    const auto* prochain = avance.Suivant([&] {
-      plateforme.Evenements_En_Attente();
-      return !etat.Abandon_Demande;
-    });
-    if (prochain == nullptr) return abandon();
-    const auto& lot = *prochain;
+    const auto& lot = avance.Suivant();
     const std::uint32_t* borne = lot.bornes.data();
     auto remarque = lot.remarques.begin();
     for (std::size_t i = 0; i < lot.lignes; ++i) {

@@ -13,7 +13,6 @@
 #include "core/Etat.h"
 #include "core/Texte.h"
 #include "ui/Outils_Fenetres.h"
-#include "core/Plateforme.h"
 #include "ui/Twips.h"
 
 namespace arbrelio {
@@ -74,8 +73,7 @@ QListWidget* Liste(QWidget* parent, const char* nom, const QString& bulle, const
 
 }  // namespace
 
-Navigateur::Navigateur(Etat& etat, Plateforme& plateforme, QWidget* parent)
-    : QFrame(parent), etat_(etat), plateforme_(plateforme) {
+Navigateur::Navigateur(Etat& etat, QWidget* parent) : QFrame(parent), etat_(etat) {
   setObjectName(QStringLiteral("frVisu"));
   setFrameShape(QFrame::NoFrame);
   setGeometry(Twips(0, 0, 9345, 3855));
@@ -166,20 +164,20 @@ void Navigateur::Cree_Boutons_Lettres() {
 }
 
 void Navigateur::Active_Lettres() {
-  for (QPushButton* b : bLettre_) b->setEnabled(false);
-  // The window's events run while the index is built (it takes a good part
-  // of a second on a million rows); the lists of the previous import, which
-  // refer to it, go first.
-  index_construit_ = false;
+  Index_Navigation index;
+  index.Construit(etat_);
+  Active_Lettres(std::move(index));
+}
+
+void Navigateur::Active_Lettres(Index_Navigation index) {
+  // The lists of the previous import refer to the old index: they go first.
   for (QListWidget* lb : {lbNoms_, lbPrenoms_}) lb->clear();
   for (QLabel* l : {lnbNoms_, lnbPreNoms_, lInfos_}) l->clear();
-  index_.Construit(etat_, [this] { plateforme_.Evenements(); });
+  index_ = std::move(index);
   index_construit_ = true;
   for (auto& o : ordre_) o.reset();
   bouton_courant_ = -1;
   for (int n = 0; n < Nb_Boutons_Lettres; ++n) bLettre_[static_cast<std::size_t>(n)]->setEnabled(index_.Active(n));
-  // The surnames of a letter are sorted and listed next, a step of their own.
-  plateforme_.Evenements();
 }
 
 const std::vector<int>& Navigateur::Ordre(int bouton) {

@@ -13,6 +13,7 @@ class QWidget;
 namespace arbrelio {
 
 class fArbrelio;
+class Index_Navigation;
 
 // The question of the main window's Annuler, asked too before a question
 // of the import is left empty.
@@ -39,6 +40,8 @@ class PlateformeQt : public Plateforme {
   void Sablier_Barre(std::int32_t minimum, std::int32_t maximum, std::int32_t valeur) override;
   void Sablier_Avance() override;
   void Sablier_Rafraichit() override;
+  // The bar's value alone, as an import's thread last counted it.
+  void Sablier_Valeur(std::int32_t valeur);
   void Evenements() override;
 
   void Choix_Source(Etat& etat) override;
@@ -48,6 +51,8 @@ class PlateformeQt : public Plateforme {
   void Navigateur_Visible(bool visible) override;
   void Panneau(std::string_view cle, std::string_view texte) override;
   void Remplit_Navigateur(Etat& etat, std::string_view lettre) override;
+  // The same with the index an import's thread built.
+  void Remplit_Navigateur(Index_Navigation index, std::string_view lettre);
   void Pointeur_Normal() override;
 
   std::optional<std::filesystem::path> Programme_Associe(const std::filesystem::path& fichier) override;

@@ -583,7 +583,7 @@ TEST(ParentsEquivalence, IndexEtExamenOrdonneDonnentLesMemesLiens) {
     const bool prepare = essai % 3 != 0;
     if (essai % 2 == 0) indexe.Correspondance[champ::Nom_Pere] = 9;
     if (essai % 7 < 4) indexe.Correspondance[champ::No_Mere] = 10;
-    Preparation_Parents preparation(indexe, p_indexe);
+    Preparation_Parents preparation(indexe);
     std::int32_t lues = 0;
     for (const auto& l : lignes) {
       lues = Ajoute_Ligne(indexe, l);
