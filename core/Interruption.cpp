@@ -1,6 +1,8 @@
 #include "core/Interruption.h"
 
 #include <pthread.h>
+
+#include <atomic>
 #include <unistd.h>
 
 #include "core/Fichiers.h"
@@ -10,20 +12,23 @@ namespace arbrelio {
 namespace {
 
 constexpr int Signaux[3] = {SIGINT, SIGTERM, SIGHUP};
-volatile std::sig_atomic_t recu = 0;
+// Written by the handler, read by the import's thread: lock-free, so safe
+// in a handler and between threads.
+std::atomic<int> recu{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void Gestionnaire(int signal) {
-  if (recu != 0) {
+  if (recu.load() != 0) {
     Supprime_Temporaires_Vivants();
     ::_exit(128 + signal);
   }
-  recu = signal;
+  recu.store(signal);
 }
 
 }  // namespace
 
 Interruptions_Surveillees::Interruptions_Surveillees() {
-  recu = 0;
+  recu.store(0);
   struct sigaction action {};
   action.sa_handler = &Gestionnaire;
   sigemptyset(&action.sa_mask);
@@ -35,7 +40,7 @@ Interruptions_Surveillees::Interruptions_Surveillees() {
 
 Interruptions_Surveillees::~Interruptions_Surveillees() {
   for (int i = 0; i < 3; ++i) ::sigaction(Signaux[i], &anciens_[i], nullptr);
-  recu = 0;
+  recu.store(0);
 }
 
 void Fil_Auxiliaire(const char* nom) noexcept {
@@ -46,10 +51,10 @@ void Fil_Auxiliaire(const char* nom) noexcept {
   pthread_setname_np(pthread_self(), nom);
 }
 
-int Signal_Recu() noexcept { return recu; }
+int Signal_Recu() noexcept { return recu.load(); }
 
 void Verifie_Interruption() {
-  if (const int s = recu) throw Interruption(s);
+  if (const int s = recu.load(std::memory_order_relaxed)) throw Interruption(s);
 }
 
 const char* Nom_Signal(int signal) noexcept {

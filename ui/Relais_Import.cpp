@@ -74,7 +74,8 @@ void Relais_Import::Poste(Appel appel) {
     if (reveil_) return;
     reveil_ = true;
   }
-  QMetaObject::invokeMethod(&contexte_, [this] { Sert(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      &contexte_, [this] { Sert(); }, Qt::QueuedConnection);
 }
 
 template <class Travail, class Silence>

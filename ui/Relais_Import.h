@@ -69,8 +69,7 @@ class Relais_Import : public Plateforme {
   void Remplit_Navigateur(Etat& etat, std::string_view lettre) override;
   void Pointeur_Normal() override;
   std::optional<std::filesystem::path> Programme_Associe(const std::filesystem::path& fichier) override;
-  std::int64_t Lance_Programme(const std::filesystem::path& programme,
-                               const std::filesystem::path& argument) override;
+  std::int64_t Lance_Programme(const std::filesystem::path& programme, const std::filesystem::path& argument) override;
   Horodatage Maintenant() override;
 
  private:

@@ -116,12 +116,14 @@ class Tst_Import_Fenetre : public QObject {
 
   QTemporaryDir dossier_;
   std::unique_ptr<fArbrelio> f_;
-  QStringList vues_;               // the boxes shown, in order
-  QList<Reponse> reponses_;        // answers to the Yes/No ones
+  QStringList vues_;         // the boxes shown, in order
+  QList<Reponse> reponses_;  // answers to the Yes/No ones
   Fin_Import fin_ = Fin_Import::Erreur;
   int records_vus_ = 0;
 
-  std::filesystem::path Chemin(const char* nom) const { return std::filesystem::path(dossier_.path().toStdString()) / nom; }
+  std::filesystem::path Chemin(const char* nom) const {
+    return std::filesystem::path(dossier_.path().toStdString()) / nom;
+  }
 
   // Fichier - Importer... on the genealogy, `geste` at record `au_record`
   // of phase `phase`; waits for the end.
@@ -148,9 +150,7 @@ class Tst_Import_Fenetre : public QObject {
     std::filesystem::remove_all(Chemin("ged"));
     std::filesystem::create_directories(Chemin("ged"));
     for (const char* nom : {"famille_Trace_AR.txt", "famille_Liens_AR.txt"}) std::filesystem::remove(Chemin(nom));
-    {
-      std::ofstream(Chemin("famille.csv"), std::ios::binary) << Source_Genealogie();
-    }
+    { std::ofstream(Chemin("famille.csv"), std::ios::binary) << Source_Genealogie(); }
     f_ = std::make_unique<fArbrelio>();
     QVERIFY(f_->Charge(dossier_.filePath(QStringLiteral("verrou"))));
     f_->etat().Dossier_Gedcom = Chemin("ged");
