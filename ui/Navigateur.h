@@ -28,8 +28,11 @@ class Navigateur : public QFrame {
   // Indexes the individuals of the import just ended and enables the
   // buttons of the initials found.
   void Active_Lettres();
-  // The same with the index already built (by an import's thread).
-  void Active_Lettres(Index_Navigation index);
+  // The same with the index already built by an import's thread, and the
+  // surnames of one button already in order (Ordre_Alphabetique).
+  void Active_Lettres(Index_Navigation index, int bouton = -1, std::vector<int> ordre = {});
+  // Positions in `noms` in the user's alphabetical order; any thread.
+  static std::vector<int> Ordre_Alphabetique(const std::vector<std::string>& noms);
   // Lists the surnames under the button of this initial (Windows-1252): a
   // button's caption, or the first character of a surname, accented or not.
   void Affiche_Patronymes(std::string_view lettre);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "core/Plateforme.h"
 
@@ -51,8 +52,9 @@ class PlateformeQt : public Plateforme {
   void Navigateur_Visible(bool visible) override;
   void Panneau(std::string_view cle, std::string_view texte) override;
   void Remplit_Navigateur(Etat& etat, std::string_view lettre) override;
-  // The same with the index an import's thread built.
-  void Remplit_Navigateur(Index_Navigation index, std::string_view lettre);
+  // The same with the index an import's thread built, and the letter's
+  // surnames it put in order.
+  void Remplit_Navigateur(Index_Navigation index, std::string_view lettre, std::vector<int> ordre);
   void Pointeur_Normal() override;
 
   std::optional<std::filesystem::path> Programme_Associe(const std::filesystem::path& fichier) override;

@@ -9,6 +9,7 @@
 #include "core/Etat.h"
 #include "core/Interruption.h"
 #include "core/Navigation.h"
+#include "ui/Navigateur.h"
 #include "ui/PlateformeQt.h"
 
 namespace arbrelio {
@@ -216,13 +217,15 @@ void Relais_Import::Panneau(std::string_view cle, std::string_view texte) {
 
 void Relais_Import::Remplit_Navigateur(Etat& etat, std::string_view lettre) {
   if (arrete_.load()) return;
-  // Indexing a million surnames takes a good part of a second: done here,
-  // and the window only lists.
+  // Indexing a million surnames takes a good part of a second, and sorting
+  // a letter's thousands of them tens of milliseconds: done here, and the
+  // window only lists.
   Index_Navigation index;
   index.Construit(etat);
+  std::vector<int> ordre = Navigateur::Ordre_Alphabetique(index.Patronymes(Bouton_Lettre(lettre)));
   Attend(
       [&] {
-        fenetre_.Remplit_Navigateur(std::move(index), lettre);
+        fenetre_.Remplit_Navigateur(std::move(index), lettre, std::move(ordre));
         return true;
       },
       [] { return false; });

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -35,7 +36,7 @@ std::string Source_Genealogie() {
   s << "No_Individu;Nom;Prénom;Sexe;No_Père;No_Mère\r\n";
   for (int i = 1; i <= Nb_Lignes; ++i) {
     const int pere = i > 80 ? 1 + 2 * ((i - 81) % 40) : 0;
-    s << i << ";NOM" << (i % 7) << ";P" << i << ";" << (i % 2 == 1 ? "M" : "F") << ";" << pere << ";"
+    s << i << ";NOM" << (i * 3 % 7) << ";P" << i << ";" << (i % 2 == 1 ? "M" : "F") << ";" << pere << ";"
       << (pere > 0 ? pere + 1 : 0) << "\r\n";
   }
   return s.str();
@@ -235,6 +236,13 @@ class Tst_Import_Fenetre : public QObject {
     QVERIFY(Trace().contains(QStringLiteral("Nombre d'unions : 40\r\n")));
     QCOMPARE(f_->panneau(QStringLiteral("nbIndividu"))->text(), QStringLiteral("400 individus"));
     QVERIFY(f_->navigateur()->isVisible());
+    // Row 1's initial listed, its surnames put in order by the import's thread.
+    auto* noms = f_->navigateur()->findChild<QListWidget*>(QStringLiteral("lbNoms"));
+    QStringList listes;
+    for (int i = 0; i < noms->count(); ++i) listes << noms->item(i)->text();
+    QCOMPARE(listes, (QStringList{QStringLiteral("NOM0"), QStringLiteral("NOM1"), QStringLiteral("NOM2"),
+                                  QStringLiteral("NOM3"), QStringLiteral("NOM4"), QStringLiteral("NOM5"),
+                                  QStringLiteral("NOM6")}));
   }
 
   // The close box during an import asks the same question; Oui stops the
