@@ -102,7 +102,7 @@ Duree Phases(const std::filesystem::path& source, const std::array<int, N>& colo
   const double processeur = Processeur_Du_Fil();
   // As an import does: the name lists made while the source is read, the
   // dates normalised while the parents are linked.
-  Preparation_Parents preparation(etat, plateforme);
+  Preparation_Parents preparation(etat);
   Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   const double lecture = Secondes(t);
   t = std::chrono::steady_clock::now();

@@ -194,7 +194,7 @@ Mesure Importe(const std::filesystem::path& source, const std::filesystem::path&
   etat.Trace.Ouvre(etat.Chemin_Trace);
   Mesure m;
   auto t = std::chrono::steady_clock::now();
-  Preparation_Parents preparation(etat, plateforme);
+  Preparation_Parents preparation(etat);
   Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   m.lecture = Secondes(t);
   t = std::chrono::steady_clock::now();

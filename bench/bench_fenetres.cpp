@@ -2,7 +2,8 @@
 // (fArbrelio, the chooser, the mapping dialog, the progress window, the
 // browser), on the offscreen platform unless another one is asked for:
 //   - how long each phase takes and how long the window goes without
-//     running its events (a timer ticking every 10 ms records the gaps);
+//     running its events (a timer ticking every 10 ms records the gaps),
+//     the import running on its own thread;
 //   - how soon Annuler, answered Oui, stops the import in each phase;
 //   - how long the browser takes to answer a click on a letter, a surname
 //     and an individual once the import has ended.
@@ -95,6 +96,7 @@ class Pilote : public QObject {
     piles_.Fin_Tour(dernier_);
     tic_.start();
     f_.Importer();
+    f_.Attend_Import(600000);
     // The ticks after the import's return close the gap of its last step.
     const auto attente = Horloge::now() + std::chrono::milliseconds(50);
     while (Horloge::now() < attente) QApplication::processEvents();
@@ -191,9 +193,10 @@ class Pilote : public QObject {
     piles_.Fin_Tour(dernier_);
   }
 
+  // Read from the bar: the tables belong to the import's thread.
   bool Au_Tiers() const {
-    if (phase_ == Lecture) return f_.etat().NbIndividus >= nb_attendu / 3;
     const fSablier* s = f_.sablier();
+    if (phase_ == Lecture) return s->valeur() >= nb_attendu / 3;
     return s->maximum() > 0 && s->valeur() >= s->maximum() / 3;
   }
 

@@ -97,6 +97,7 @@ int main(int argc, char** argv) {
     import_ms = Ms(Horloge::now() - t);
   });
   f.Importer();
+  f.Attend_Import(600000);
   const Etat& etat = f.etat();
   std::printf("import sans fenetre %.2f s ; %d individus, %d unions ; plateforme %s\n", import_ms / 1000,
               etat.NbIndividus, etat.NbUnions, qPrintable(QApplication::platformName()));

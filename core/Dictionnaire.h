@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <utility>
 
@@ -20,11 +19,6 @@ namespace arbrelio {
 template <class Charge>
 class Dictionnaire {
  public:
-  // Called every few thousand cases while the table is rebuilt bigger: a
-  // million keys take a tenth of a second, during which a window must run
-  // its events. Nothing the call does may use this dictionary.
-  void Rend_La_Main(std::function<void()> tour) { tour_ = std::move(tour); }
-
   struct Entree {
     std::uint32_t h = 0;
     std::int32_t ligne = 0;  // 0 = free case; else the first row with this key
@@ -88,38 +82,16 @@ class Dictionnaire {
     anciennes.resize(taille);
     anciennes.swap(cases_);
     const std::size_t masque = cases_.size() - 1;
-    std::size_t vues = 0;
-    try {
-      // Entries land all over the new table: its first few thousand would
-      // fault in every page of it (huge pages once large) before a turn.
-      // The pages are written first, a megabyte between two turns.
-      if (tour_) {
-        auto* octets = reinterpret_cast<volatile unsigned char*>(cases_.begin());
-        const std::size_t taille_octets = cases_.size() * sizeof(Entree);
-        constexpr std::size_t Page = 4096, Pages_Par_Tour = 256;
-        for (std::size_t o = 0; o < taille_octets; o += Page) {
-          octets[o] = 0;
-          if ((o / Page + 1) % Pages_Par_Tour == 0) tour_();
-        }
-      }
-      for (const Entree& e : anciennes) {
-        if (tour_ && ++vues % Cases_Par_Tour == 0) tour_();
-        if (e.ligne == 0) continue;
-        std::size_t i = e.h & masque;
-        while (cases_[i].ligne != 0) i = (i + 1) & masque;
-        cases_[i] = e;
-      }
-    } catch (...) {
-      Vide();  // an import stopped there: empty rather than half rebuilt
-      throw;
+    for (const Entree& e : anciennes) {
+      if (e.ligne == 0) continue;
+      std::size_t i = e.h & masque;
+      while (cases_[i].ligne != 0) i = (i + 1) & masque;
+      cases_[i] = e;
     }
   }
 
-  static constexpr std::size_t Cases_Par_Tour = 4096;
-
   Tableau_Zero<Entree> cases_;
   std::size_t occupees_ = 0;
-  std::function<void()> tour_;
 };
 
 // The load of a dictionary whose entries only name their row.

@@ -327,14 +327,9 @@ class Lecture_En_Avance {
   Lecture_En_Avance(const Lecture_En_Avance&) = delete;
   Lecture_En_Avance& operator=(const Lecture_En_Avance&) = delete;
 
-  // The next lot; the previous one is handed back. While it is awaited (a
-  // slow disk, a busy machine), `attente` runs every few milliseconds, so
-  // that the window keeps its turns; when it returns false, the wait ends
-  // without a lot.
-  template <class Attente>
-  const Lot* Suivant(Attente&& attente) {
-    return passage_->Suivant(attente);
-  }
+  // The next lot; the previous one is handed back. The last one says so,
+  // and nothing is asked after it.
+  const Lot& Suivant() { return *passage_->Suivant(); }
 
   // Stops the thread and waits for it: on return, nothing reads the source.
   void Arrete() {
@@ -512,11 +507,6 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
     }
   const std::vector<int> mappes = regles.mappes;
   etat.Individus.Champs_Rangee(mappes);
-  // The first row writes every column for the first time: their first pages
-  // are made present here, a window turn between two columns, apart from
-  // the rows' turns.
-  etat.Individus.Prepare_Rangees(etat.NbIndividus + 1, etat.Correspondance,
-                                 [&plateforme] { plateforme.Evenements_En_Attente(); });
 
   std::int32_t valeur = 0;
   std::int64_t numero_ligne = 1;
@@ -525,12 +515,7 @@ void Lecture_Source(Etat& etat, Plateforme& plateforme, const Rangees_Stockees& 
   };
   Lecture_En_Avance avance(source, std::move(regles), etat.Ligne_Source);
   for (bool fini = false; !fini;) {
-    const auto* prochain = avance.Suivant([&] {
-      plateforme.Evenements_En_Attente();
-      return !etat.Abandon_Demande;
-    });
-    if (prochain == nullptr) return abandon();
-    const auto& lot = *prochain;
+    const auto& lot = avance.Suivant();
     const std::uint32_t* borne = lot.bornes.data();
     auto remarque = lot.remarques.begin();
     for (std::size_t i = 0; i < lot.lignes; ++i) {

@@ -1,7 +1,6 @@
 #include "core/Navigation.h"
 
 #include "core/Etat.h"
-#include "core/Plateforme.h"
 #include "core/Texte.h"
 
 namespace arbrelio {
@@ -163,13 +162,10 @@ void Index_Navigation::Vide() {
   etat_ = nullptr;
 }
 
-void Index_Navigation::Construit(const Etat& etat, const std::function<void()>& tour) {
+void Index_Navigation::Construit(const Etat& etat) {
   Vide();
   etat_ = &etat;
-  // The surnames' table, rebuilt bigger as it fills, gives its turns too.
-  surnoms_.Rend_La_Main(tour);
   for (std::int32_t i = 1; i <= etat.NbIndividus; ++i) {
-    if (tour && i % Rangs_Par_Tour == 0) tour();
     const std::string_view nom = etat.Individus.texte(i, champ::Nom);
     if (Est_SP(nom)) continue;
     bool nouveau = false;
@@ -182,7 +178,6 @@ void Index_Navigation::Construit(const Etat& etat, const std::function<void()>& 
     }
     Case_De(lignes_, e.charge).push_back(i);
   }
-  surnoms_.Rend_La_Main({});
 }
 
 void Index_Navigation::Pour_Chaque_Nom(

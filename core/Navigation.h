@@ -63,10 +63,9 @@ Detail Affiche_Detail(const Etat& etat, std::int32_t r);
 
 class Index_Navigation {
  public:
-  // Active_Lettres: indexes rows 1..NbIndividus of the state. `tour` runs
-  // every Rangs_Par_Tour rows: a million rows take a good part of a second,
-  // during which the window must keep running its events.
-  void Construit(const Etat& etat, const std::function<void()>& tour = {});
+  // Active_Lettres: indexes rows 1..NbIndividus of the state (a good part
+  // of a second on a million rows: the import's thread builds it).
+  void Construit(const Etat& etat);
   void Vide();
 
   bool Active(int bouton) const { return !Patronymes(bouton).empty(); }

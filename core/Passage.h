@@ -25,7 +25,6 @@
 // neither waits on the other while the other works.
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -103,14 +102,41 @@ class Passage {
   // handed back. Null at the end; the helper's failure is thrown here once
   // the lots before it are received.
   Lot* Suivant() {
-    const auto toujours = [] { return true; };
-    return Suivant_Ou_Attente(toujours, false);
-  }
-  // The same; while a lot is awaited, `attente` runs every few
-  // milliseconds, and when it returns false the wait ends without a lot.
-  template <class Attente>
-  Lot* Suivant(Attente&& attente) {
-    return Suivant_Ou_Attente(attente, true);
+    std::unique_lock verrou(mutex_);
+    if (en_main_) {
+      en_main_ = false;
+      Place_De(recus_).etat = Etat_Lot::Libre;
+      ++recus_;
+      libre_.notify_all();
+    }
+    for (;;) {
+      if (produits_ > recus_) {
+        Place& place = Place_De(recus_);
+        if (place.etat == Etat_Lot::Rempli) {
+          // Finished here rather than waited for.
+          place.etat = Etat_Lot::En_Cours;
+          verrou.unlock();
+          Acheve_Place(place);
+          verrou.lock();
+          place.etat = Etat_Lot::Pret;
+        }
+        if (place.etat == Etat_Lot::Pret) {
+          en_main_ = true;
+          if (place.erreur) std::rethrow_exception(std::exchange(place.erreur, nullptr));
+          return &place.lot;
+        }
+      } else if (fini_) {
+        if (erreur_) std::rethrow_exception(erreur_);
+        return nullptr;
+      } else if (sur_place_) {
+        verrou.unlock();
+        if (remplit_) Un_Lot();
+        else Envoi_Depuis_Fil();
+        verrou.lock();
+        continue;
+      }
+      plein_.wait(verrou);
+    }
   }
 
   // Stops the helper and waits for it.
@@ -153,52 +179,6 @@ class Passage {
       return places_lots_[rang];
     }
     return places_lots_[rang % places_];
-  }
-
-  template <class Attente>
-  Lot* Suivant_Ou_Attente(const Attente& attente, bool avec_attente) {
-    std::unique_lock verrou(mutex_);
-    if (en_main_) {
-      en_main_ = false;
-      Place_De(recus_).etat = Etat_Lot::Libre;
-      ++recus_;
-      libre_.notify_all();
-    }
-    for (;;) {
-      if (produits_ > recus_) {
-        Place& place = Place_De(recus_);
-        if (place.etat == Etat_Lot::Rempli) {
-          // Finished here rather than waited for.
-          place.etat = Etat_Lot::En_Cours;
-          verrou.unlock();
-          Acheve_Place(place);
-          verrou.lock();
-          place.etat = Etat_Lot::Pret;
-        }
-        if (place.etat == Etat_Lot::Pret) {
-          en_main_ = true;
-          if (place.erreur) std::rethrow_exception(std::exchange(place.erreur, nullptr));
-          return &place.lot;
-        }
-      } else if (fini_) {
-        if (erreur_) std::rethrow_exception(erreur_);
-        return nullptr;
-      } else if (sur_place_) {
-        verrou.unlock();
-        if (remplit_) Un_Lot();
-        else Envoi_Depuis_Fil();
-        verrou.lock();
-        continue;
-      }
-      if (!avec_attente) {
-        plein_.wait(verrou);
-      } else if (plein_.wait_for(verrou, std::chrono::milliseconds(5)) == std::cv_status::timeout) {
-        verrou.unlock();
-        const bool encore = attente();
-        verrou.lock();
-        if (!encore) return nullptr;
-      }
-    }
   }
 
   // A lot filled and waiting to be finished, the newest first, since the

@@ -16,11 +16,6 @@ namespace arbrelio {
 
 struct Etat;
 
-// How many rows a long loop without a per-row event turn handles between two
-// calls of Evenements(): a few milliseconds of work, so a million rows never
-// hold the window.
-inline constexpr std::int32_t Rangs_Par_Tour = 4096;
-
 enum class Icone { Information, Avertissement, Erreur, Question };
 enum class Boutons { Ok, Oui_Non };
 enum class Reponse { Ok, Oui, Non };
@@ -46,12 +41,9 @@ class Plateforme {
   virtual void Sablier_Barre(std::int32_t minimum, std::int32_t maximum, std::int32_t valeur) = 0;
   virtual void Sablier_Avance() = 0;
   virtual void Sablier_Rafraichit() = 0;
-  // Let pending window events run once (where Annuler raises Abandon_Demande).
+  // Once per record: where Annuler, answered, raises Abandon_Demande, and
+  // where a signal received stops the import.
   virtual void Evenements() = 0;
-  // The same, while the import waits for another of its threads (the lines
-  // read ahead); apart, so that the steps of a phase are counted alike
-  // however fast that thread runs.
-  virtual void Evenements_En_Attente() { Evenements(); }
 
   // Modal steps of the import: the chooser sets Chemin_Source ("" = none);
   // the mapping dialog raises Affectation_Appliquee on Appliquer.

@@ -237,23 +237,6 @@ void Colonne_Texte::libere() {
   lignes_demandees_ = seuil_lignes_ = octets_demandes_ = suivant_demandes_ = 0;
 }
 
-void Colonne_Texte::Prepare_Ecriture(std::size_t ligne) {
-  if (!allouee_) return;
-  Demande_Lignes(ligne);
-  if (blocs_.empty()) Bloc_Suivant(1);
-  Demande_Octets(libre_ + 1);
-  // Written as they are, so that the pages are there: the cell is empty and
-  // the byte free, and no other thread reads either.
-  if (ligne < lignes_) {
-    volatile std::uint32_t& p = Position(ligne);
-    p = p;
-  }
-  if (libre_ < taille_bloc_) {  // a block given to one text of 256 MiB or more may be full
-    volatile char& libre = blocs_.back().get()[libre_];
-    libre = libre;
-  }
-}
-
 void Colonne_Absente(int champ) { throw std::logic_error("colonne non allouée : champ " + std::to_string(champ)); }
 
 void Colonne_Texte::ecrit(std::int32_t ligne, std::string_view valeur) {
@@ -402,30 +385,6 @@ void Table_Individus::Nouvelle_Ligne(std::int32_t ligne, const Correspondances& 
   Union_Parents(ligne) = 0;
   Nb_Unions_Individu(ligne) = 0;
   Nb_Enfants(ligne) = 0;
-}
-
-void Table_Individus::Prepare_Ligne(std::int32_t ligne, std::initializer_list<int> champs,
-                                    const std::function<void()>& tour) {
-  for (const int c : champs) {
-    auto& colonne = textes_.at(static_cast<std::size_t>(c));
-    if (!colonne.allouee()) continue;
-    colonne.Prepare_Ecriture(static_cast<std::size_t>(ligne));
-    tour();
-  }
-}
-
-void Table_Individus::Prepare_Rangees(std::int32_t ligne, const Correspondances& correspondance,
-                                      const std::function<void()>& tour) {
-  while (ligne > capacite_) Agrandit(correspondance);
-  for (const int i : en_colonne_) {
-    auto& colonne = textes_.at(static_cast<std::size_t>(Case_De(champs_rangee_, i)));
-    if (!colonne.allouee()) continue;
-    colonne.Prepare_Ecriture(static_cast<std::size_t>(ligne));
-    tour();
-  }
-  if (!rangees_.allouee()) return;
-  rangees_.Prepare_Ecriture(static_cast<std::size_t>(ligne));
-  tour();
 }
 
 void Table_Individus::Vide() {
@@ -588,16 +547,6 @@ void Table_Unions::Nouvelle_Ligne(std::int32_t u, const Correspondances& corresp
   utilisees_ = std::max(utilisees_, u);
   Mari(u) = Femme(u) = Nb_Enfants_Union(u) = 0;
   Enfants_Union(u).fill(0);
-}
-
-void Table_Unions::Prepare_Lignes(std::int32_t u, const Correspondances& correspondance,
-                                  const std::function<void()>& tour) {
-  while (u > capacite_) Agrandit(correspondance);
-  for (auto& colonne : textes_) {
-    if (!colonne.allouee()) continue;
-    colonne.Prepare_Ecriture(static_cast<std::size_t>(u));
-    tour();
-  }
 }
 
 void Table_Unions::Vide() {

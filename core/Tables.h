@@ -9,8 +9,6 @@
 #include <memory>
 #include <stdexcept>
 #include <cstdint>
-#include <functional>
-#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -80,13 +78,6 @@ class Colonne_Texte {
   // A column of half a million cells or more: blocks made from now on go
   // on huge pages from the first one.
   void Grande(bool oui) { grande_ = oui; }
-  // The pages of row `ligne` and of the column's next bytes made present
-  // now, its first block made if need be, and those after them asked of
-  // the pages thread. A column first written later, a dozen at once (the
-  // unions, the numbers of the parents linking adds), would otherwise zero
-  // a fresh huge page or two each at its first write, several milliseconds
-  // apiece on a virtual machine, all in one turn of events.
-  void Prepare_Ecriture(std::size_t ligne);
 
   // The column as it is now, readable from another thread while this one
   // grows the table: rows and texts written later are not seen, a cell
@@ -198,13 +189,6 @@ class Table_Individus {
   // Row `ligne` made ready to fill: the table grown to hold it, every cell
   // empty and every count 0, even when an earlier import had used it.
   void Nouvelle_Ligne(std::int32_t ligne, const Correspondances& correspondance);
-  // Row `ligne` of these fields is to be written soon (the parents linking
-  // adds, a child's parents' names): each column prepared for it
-  // (Colonne_Texte::Prepare_Ecriture), with a call of `tour` after each.
-  void Prepare_Ligne(std::int32_t ligne, std::initializer_list<int> champs, const std::function<void()>& tour);
-  // The columns Ecrit_Rangee writes, prepared the same way for row `ligne`
-  // (the first row read), the table grown to hold it.
-  void Prepare_Rangees(std::int32_t ligne, const Correspondances& correspondance, const std::function<void()>& tour);
 
   // The fields whose cells Ecrit_Rangee stores, in its order. Another list
   // than the last one forgets the rows stored whole until then.
@@ -340,9 +324,6 @@ class Table_Unions {
   void Prevoit(std::int64_t lignes);                     // as Table_Individus::Prevoit
   // Union `u` made ready to fill, as Table_Individus::Nouvelle_Ligne.
   void Nouvelle_Ligne(std::int32_t u, const Correspondances& correspondance);
-  // Unions from `u` on are to come, as Table_Individus::Prepare_Lignes; the
-  // columns the mapping calls for are made first if need be.
-  void Prepare_Lignes(std::int32_t u, const Correspondances& correspondance, const std::function<void()>& tour);
 
   // Field 56..65 of the union: Date_Union (56), Lieu_Dit_Union (57), ...
   bool existe(int champ) const;

@@ -360,7 +360,7 @@ class Redacteur {
     std::int32_t nb;
     void (Redacteur::*ecrit)(std::int32_t);  // the records of rank n, if any
     bool progression;                        // a step of the progress bar for each
-    std::int32_t tour;                       // a turn of events every `tour` ranks
+    bool evenements;                         // a turn of events after each rank
     bool abandon;                            // a cancel stops the section
     bool abandon_trace;                      // and is written in the trace
     bool changement;                         // the records hold today's date
@@ -573,7 +573,7 @@ void Redacteur::Ecrit_Individus() {
   Ecrit_Suite({.nb = nb,
                .ecrit = &Redacteur::Individu_Si_Ecrit,
                .progression = true,
-               .tour = 1,
+               .evenements = true,
                .abandon = true,
                .abandon_trace = false,
                .changement = true});
@@ -597,7 +597,7 @@ void Redacteur::Ecrit_Suite(const Suite& suite) {
 bool Redacteur::Un_Et_Tour(const Suite& suite, std::int32_t n, bool avance) {
   if (avance && suite.progression) plateforme_.Sablier_Avance();
   (this->*suite.ecrit)(n);
-  if (n % suite.tour == 0) plateforme_.Evenements();
+  if (suite.evenements) plateforme_.Evenements();
   if (!suite.abandon || !etat_.Abandon_Demande) return true;
   Abandon(suite.abandon_trace);
   return false;
@@ -744,7 +744,7 @@ void Redacteur::Ecrit_A_Deux(const Suite& suite) {
       }
       for (; t < lot.trace.size() && lot.trace[t].first == n; ++t) etat_.Trace.Ecrit_Ligne(lot.trace[t].second);
       fin = Case_De(lot.fins, n - premiere(l));
-      if (n % suite.tour == 0) plateforme_.Evenements();
+      if (suite.evenements) plateforme_.Evenements();
       abandon = suite.abandon && etat_.Abandon_Demande;
     }
     sortie_.Ajoute_Tel_Quel(std::string_view(lot.octets).substr(0, fin));
@@ -858,7 +858,7 @@ void Redacteur::Ecrit_Unions() {
   Ecrit_Suite({.nb = nb,
                .ecrit = &Redacteur::Ecrit_Union,
                .progression = true,
-               .tour = 1,
+               .evenements = true,
                .abandon = true,
                .abandon_trace = true,
                .changement = true});
@@ -1108,13 +1108,12 @@ void Redacteur::Ecrit_Sources() {
   if (!une_mappee) return;
   // Unions never outnumber rows in an import, but a source must not be lost
   // if they did: numbers go up to the larger count. No cancel is tested
-  // here (sources are written even after one), but a million rows must not
-  // hold the window.
+  // here: sources are written even after one.
   const std::int32_t dernier = std::max(etat_.NbIndividus, union_mappee ? etat_.NbUnions : 0);
   Ecrit_Suite({.nb = dernier,
                .ecrit = &Redacteur::Sources_Rang,
                .progression = false,
-               .tour = Rangs_Par_Tour,
+               .evenements = false,
                .abandon = false,
                .abandon_trace = false,
                .changement = false});

@@ -273,7 +273,7 @@ Fin_Import Deroule(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermetu
 
   etat.Trace.Titre_Trace("Lecture");
   etat.NbUnions = 0;
-  Preparation_Parents preparation(etat, plateforme);
+  Preparation_Parents preparation(etat);
   Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   etat.Trace.Ecrit_Ligne("Nombre de lignes : " + std::to_string(etat.NbIndividus));
   if (etat.Abandon_Demande) {
@@ -484,7 +484,7 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   Libere_Tables(etat, plateforme);
   etat.Trace.Ouvre_Memoire();
   etat.NbUnions = 0;
-  Preparation_Parents preparation(etat, plateforme);
+  Preparation_Parents preparation(etat);
   Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   bilan.lignes = etat.NbIndividus;
   if (etat.Abandon_Demande) {

@@ -156,17 +156,7 @@ class Index_Parents {
   };
 
  public:
-  // `tour` runs every Rangs_Par_Tour rows of a build: a million rows take a
-  // good part of a second, during which the window must keep running its
-  // events (Annuler among them).
-  Index_Parents(const Table_Individus& individus, std::function<void()> tour) : t_(individus), tour_(std::move(tour)) {
-    for (Par_Sexe& index : sexes_) {
-      index.numeros.Rend_La_Main(tour_);
-      index.sosas.Rend_La_Main(tour_);
-      index.noms.Rend_La_Main(tour_);
-      index.noms0.Rend_La_Main(tour_);
-    }
-  }
+  explicit Index_Parents(const Table_Individus& individus) : t_(individus) {}
 
   // The name lists made for rows 1..l, ahead of the search (while the
   // source is read): that of every row when `tous`, that of the rows
@@ -182,7 +172,6 @@ class Index_Parents {
     constexpr std::int32_t Avance = 4;
     static_assert(Avance < 8);  // annonces_
     for (std::int32_t r = noms_faits_ + 1; r <= l; ++r) {
-      if (r % Rangs_Par_Tour == 0) tour_();
       if (r + Avance <= l) Annonce_Ajout(r + Avance);
       Ajoute_Noms(r);
     }
@@ -193,7 +182,6 @@ class Index_Parents {
   void Numerote(std::int32_t lignes) {
     limite_ = 2 * static_cast<std::uint64_t>(lignes) + 1024;
     for (std::int32_t l = 1; l <= lignes; ++l) {
-      if (l % Rangs_Par_Tour == 0) tour_();
       Ajoute_Numeros(l);
       if (l > noms_faits_) Ajoute_Noms(l);
     }
@@ -330,7 +318,6 @@ class Index_Parents {
   void Prepare_Noms(bool sans_numero) {
     (sans_numero ? noms0_prets_ : noms_prets_) = true;
     for (std::int32_t l = 1; l <= noms_faits_; ++l) {
-      if (l % Rangs_Par_Tour == 0) tour_();
       const int s = Sexe(l);
       if (s < 0 || (sans_numero && t_.texte(l, champ::No_Individu) != "0")) continue;
       Par_Sexe& index = Case_De(sexes_, s);
@@ -390,7 +377,6 @@ class Index_Parents {
 
   const Table_Individus& t_;
   std::uint64_t limite_ = 1024;
-  std::function<void()> tour_;
   std::array<Par_Sexe, 2> sexes_;
   // Grown without a copy (see Tableau_Zero): a million rows, and as many
   // parents added one by one, must not hold the window.
@@ -411,11 +397,9 @@ struct Passe {
   Passe(Etat& e, Plateforme& p, std::unique_ptr<Index_Parents> prepare)
       : etat(e),
         plateforme(p),
-        index_(prepare != nullptr ? std::move(prepare)
-                                  : std::make_unique<Index_Parents>(e.Individus, [&p] { p.Evenements(); })),
+        index_(prepare != nullptr ? std::move(prepare) : std::make_unique<Index_Parents>(e.Individus)),
         index(*index_) {
     index.Numerote(e.NbIndividus);
-    couples.Rend_La_Main([&p] { p.Evenements(); });
   }
 
   Etat& etat;
@@ -623,8 +607,8 @@ std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
 
 }  // namespace
 
-Preparation_Parents::Preparation_Parents(const Etat& etat, Plateforme& plateforme)
-    : index_(std::make_unique<Index_Parents>(etat.Individus, [&plateforme] { plateforme.Evenements(); })),
+Preparation_Parents::Preparation_Parents(const Etat& etat)
+    : index_(std::make_unique<Index_Parents>(etat.Individus)),
       // Each list serves one kind of search, and is made ahead only when
       // the mapping calls for that kind: by name alone when the parents'
       // names are mapped, by name among the rows numbered "0" when their
@@ -644,17 +628,6 @@ void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* 
   plateforme.Sablier_Action("Recherche des parents...");
   plateforme.Sablier_Barre(0, Nb_Individus_Lus, 0);
   if (Nb_Individus_Lus <= 0) return;
-
-  // The first rows and unions to come write a dozen columns for the first
-  // time at once: their first pages are made present here, a window turn
-  // between two columns, apart from the rows' turns, which stay one a row.
-  const auto tour = [&plateforme] { plateforme.Evenements_En_Attente(); };
-  etat.Individus.Prepare_Ligne(Nb_Individus_Lus + 1,
-                               {champ::No_Individu, champ::Nom, champ::Prenom, champ::Autres_Prenoms, champ::Sexe,
-                                champ::No_Pere, champ::No_Mere},
-                               tour);
-  etat.Individus.Prepare_Ligne(1, {champ::Nom_Pere, champ::Prenom_Pere, champ::Nom_Mere, champ::Prenom_Mere}, tour);
-  etat.Unions.Prepare_Lignes(etat.NbUnions + 1, etat.Correspondance, tour);
   Passe passe(etat, plateforme, preparation != nullptr ? std::move(preparation->index_) : nullptr);
 
   // The name lists a few rows ahead are asked of memory before they are

@@ -16,7 +16,7 @@ class Index_Parents;
 // pass then starts with them made. For one import, after its mapping.
 class Preparation_Parents {
  public:
-  Preparation_Parents(const Etat& etat, Plateforme& plateforme);
+  explicit Preparation_Parents(const Etat& etat);
   ~Preparation_Parents();
   Preparation_Parents(const Preparation_Parents&) = delete;
   Preparation_Parents& operator=(const Preparation_Parents&) = delete;

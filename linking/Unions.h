@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
-#include <utility>
 
 #include "core/Dictionnaire.h"
 
@@ -19,8 +17,6 @@ class Index_Couples {
  public:
   // The first union of the couple among 1..NbUnions, 0 when none.
   std::int32_t Cherche(const Etat& etat, std::int32_t F, std::int32_t M);
-  // A window's turn, given while the index grows (see Dictionnaire).
-  void Rend_La_Main(std::function<void()> tour) { couples_.Rend_La_Main(std::move(tour)); }
 
  private:
   Dictionnaire<Rien> couples_;  // keyed by (Mari, Femme) of the entry's union

@@ -13,7 +13,6 @@
 #include "core/Etat.h"
 #include "core/Texte.h"
 #include "ui/Outils_Fenetres.h"
-#include "core/Plateforme.h"
 #include "ui/Twips.h"
 
 namespace arbrelio {
@@ -74,8 +73,7 @@ QListWidget* Liste(QWidget* parent, const char* nom, const QString& bulle, const
 
 }  // namespace
 
-Navigateur::Navigateur(Etat& etat, Plateforme& plateforme, QWidget* parent)
-    : QFrame(parent), etat_(etat), plateforme_(plateforme) {
+Navigateur::Navigateur(Etat& etat, QWidget* parent) : QFrame(parent), etat_(etat) {
   setObjectName(QStringLiteral("frVisu"));
   setFrameShape(QFrame::NoFrame);
   setGeometry(Twips(0, 0, 9345, 3855));
@@ -166,35 +164,40 @@ void Navigateur::Cree_Boutons_Lettres() {
 }
 
 void Navigateur::Active_Lettres() {
-  for (QPushButton* b : bLettre_) b->setEnabled(false);
-  // The window's events run while the index is built (it takes a good part
-  // of a second on a million rows); the lists of the previous import, which
-  // refer to it, go first.
-  index_construit_ = false;
-  for (QListWidget* lb : {lbNoms_, lbPrenoms_}) lb->clear();
-  for (QLabel* l : {lnbNoms_, lnbPreNoms_, lInfos_}) l->clear();
-  index_.Construit(etat_, [this] { plateforme_.Evenements(); });
-  index_construit_ = true;
-  for (auto& o : ordre_) o.reset();
-  bouton_courant_ = -1;
-  for (int n = 0; n < Nb_Boutons_Lettres; ++n) bLettre_[static_cast<std::size_t>(n)]->setEnabled(index_.Active(n));
-  // The surnames of a letter are sorted and listed next, a step of their own.
-  plateforme_.Evenements();
+  Index_Navigation index;
+  index.Construit(etat_);
+  Active_Lettres(std::move(index));
 }
 
-const std::vector<int>& Navigateur::Ordre(int bouton) {
-  auto& ordre = ordre_[static_cast<std::size_t>(bouton)];
-  if (ordre) return *ordre;
-  const auto& noms = index_.Patronymes(bouton);
+void Navigateur::Active_Lettres(Index_Navigation index, int bouton, std::vector<int> ordre) {
+  // The lists of the previous import refer to the old index: they go first.
+  for (QListWidget* lb : {lbNoms_, lbPrenoms_}) lb->clear();
+  for (QLabel* l : {lnbNoms_, lnbPreNoms_, lInfos_}) l->clear();
+  index_ = std::move(index);
+  index_construit_ = true;
+  for (auto& o : ordre_) o.reset();
+  if (bouton >= 0 && bouton < Nb_Boutons_Lettres && ordre.size() == index_.Patronymes(bouton).size())
+    ordre_[static_cast<std::size_t>(bouton)].emplace(std::move(ordre));
+  bouton_courant_ = -1;
+  for (int n = 0; n < Nb_Boutons_Lettres; ++n) bLettre_[static_cast<std::size_t>(n)]->setEnabled(index_.Active(n));
+}
+
+std::vector<int> Navigateur::Ordre_Alphabetique(const std::vector<std::string>& noms) {
   const QCollator collation = Collation();
   std::vector<QCollatorSortKey> cles;
   cles.reserve(noms.size());
   for (const auto& n : noms) cles.push_back(collation.sortKey(Vers_Qt(n)));
-  ordre.emplace(noms.size());
-  std::iota(ordre->begin(), ordre->end(), 0);
-  std::stable_sort(ordre->begin(), ordre->end(), [&cles](int a, int b) {
+  std::vector<int> ordre(noms.size());
+  std::iota(ordre.begin(), ordre.end(), 0);
+  std::stable_sort(ordre.begin(), ordre.end(), [&cles](int a, int b) {
     return cles[static_cast<std::size_t>(a)].compare(cles[static_cast<std::size_t>(b)]) < 0;
   });
+  return ordre;
+}
+
+const std::vector<int>& Navigateur::Ordre(int bouton) {
+  auto& ordre = ordre_[static_cast<std::size_t>(bouton)];
+  if (!ordre) ordre.emplace(Ordre_Alphabetique(index_.Patronymes(bouton)));
   return *ordre;
 }
 

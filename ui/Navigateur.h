@@ -16,7 +16,6 @@ class QPushButton;
 namespace arbrelio {
 
 struct Etat;
-class Plateforme;
 
 // The browser frame frVisu of the main window: letter buttons, surnames,
 // first names and the detail of the selected individual. It only reads the
@@ -24,12 +23,16 @@ class Plateforme;
 class Navigateur : public QFrame {
   Q_OBJECT
  public:
-  // The window's events run through `plateforme` while the index is built.
-  Navigateur(Etat& etat, Plateforme& plateforme, QWidget* parent = nullptr);
+  explicit Navigateur(Etat& etat, QWidget* parent = nullptr);
 
   // Indexes the individuals of the import just ended and enables the
   // buttons of the initials found.
   void Active_Lettres();
+  // The same with the index already built by an import's thread, and the
+  // surnames of one button already in order (Ordre_Alphabetique).
+  void Active_Lettres(Index_Navigation index, int bouton = -1, std::vector<int> ordre = {});
+  // Positions in `noms` in the user's alphabetical order; any thread.
+  static std::vector<int> Ordre_Alphabetique(const std::vector<std::string>& noms);
   // Lists the surnames under the button of this initial (Windows-1252): a
   // button's caption, or the first character of a surname, accented or not.
   void Affiche_Patronymes(std::string_view lettre);
@@ -70,7 +73,6 @@ class Navigateur : public QFrame {
   int Hauteur_Barre_Etat() const;
 
   Etat& etat_;
-  Plateforme& plateforme_;
   Index_Navigation index_;
   bool index_construit_ = false;
   // Surnames of each button in the user's alphabetical order, sorted once

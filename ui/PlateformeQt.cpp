@@ -266,6 +266,10 @@ void PlateformeQt::Sablier_Barre(std::int32_t minimum, std::int32_t maximum, std
 }
 void PlateformeQt::Sablier_Avance() { fenetre_.sablier()->Avance(); }
 void PlateformeQt::Sablier_Rafraichit() { fenetre_.sablier()->Rafraichit(); }
+void PlateformeQt::Sablier_Valeur(std::int32_t valeur) {
+  fSablier* s = fenetre_.sablier();
+  if (s->valeur() != valeur) s->Barre(s->minimum(), s->maximum(), valeur);
+}
 
 void PlateformeQt::Evenements() {
   Verifie_Interruption();  // the session ending under an import
@@ -297,6 +301,11 @@ void PlateformeQt::Panneau(std::string_view cle, std::string_view texte) {
 
 void PlateformeQt::Remplit_Navigateur(Etat&, std::string_view lettre) {
   fenetre_.navigateur()->Active_Lettres();
+  fenetre_.navigateur()->Affiche_Patronymes(lettre);
+}
+
+void PlateformeQt::Remplit_Navigateur(Index_Navigation index, std::string_view lettre, std::vector<int> ordre) {
+  fenetre_.navigateur()->Active_Lettres(std::move(index), Bouton_Lettre(lettre), std::move(ordre));
   fenetre_.navigateur()->Affiche_Patronymes(lettre);
 }
 

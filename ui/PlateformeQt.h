@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 #include "core/Plateforme.h"
 
@@ -13,6 +14,7 @@ class QWidget;
 namespace arbrelio {
 
 class fArbrelio;
+class Index_Navigation;
 
 // The question of the main window's Annuler, asked too before a question
 // of the import is left empty.
@@ -39,6 +41,8 @@ class PlateformeQt : public Plateforme {
   void Sablier_Barre(std::int32_t minimum, std::int32_t maximum, std::int32_t valeur) override;
   void Sablier_Avance() override;
   void Sablier_Rafraichit() override;
+  // The bar's value alone, as an import's thread last counted it.
+  void Sablier_Valeur(std::int32_t valeur);
   void Evenements() override;
 
   void Choix_Source(Etat& etat) override;
@@ -48,6 +52,9 @@ class PlateformeQt : public Plateforme {
   void Navigateur_Visible(bool visible) override;
   void Panneau(std::string_view cle, std::string_view texte) override;
   void Remplit_Navigateur(Etat& etat, std::string_view lettre) override;
+  // The same with the index an import's thread built, and the letter's
+  // surnames it put in order.
+  void Remplit_Navigateur(Index_Navigation index, std::string_view lettre, std::vector<int> ordre);
   void Pointeur_Normal() override;
 
   std::optional<std::filesystem::path> Programme_Associe(const std::filesystem::path& fichier) override;

@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QStatusBar>
+#include <QEventLoop>
+#include <chrono>
+#include <system_error>
 
 #include "classeurs/Classeurs.h"
 #include "core/Horloge.h"
@@ -39,7 +42,7 @@ fArbrelio::fArbrelio(QWidget* parent)
   zone_ = new QWidget(this);
   zone_->setObjectName(QStringLiteral("zone"));
   setCentralWidget(zone_);
-  frVisu_ = new Navigateur(etat_, *plateforme_, zone_);
+  frVisu_ = new Navigateur(etat_, zone_);
   frVisu_->hide();
   connect(frVisu_, &Navigateur::Fiche_Demandee, this, [this](std::int32_t r) { Fiche_Familiale(r); });
 
@@ -61,9 +64,25 @@ fArbrelio::fArbrelio(QWidget* parent)
   connect(&horloge_, &QTimer::timeout, this, &fArbrelio::Montre_Heure);
   horloge_.start(1000);
   Montre_Heure();
+  // The bar of a running import, at most once a frame.
+  progression_.setInterval(16);
+  connect(&progression_, &QTimer::timeout, this, [this] {
+    if (relais_) relais_->Montre_Progression();
+  });
 }
 
-fArbrelio::~fArbrelio() = default;
+fArbrelio::~fArbrelio() {
+  if (!fil_.joinable()) return;
+  // Gone under a running import (the program ends): the import stops as a
+  // cancel does, every box answered unseen, and is waited for.
+  relais_->Arrete();
+  while (!fil_fini_.load()) {
+    relais_->Sert();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  fil_.join();
+  relais_->Sert();
+}
 
 void fArbrelio::Cree_Menus() {
   auto action = [this](QMenu* menu, const char* nom, const QString& texte) {
@@ -83,10 +102,14 @@ void fArbrelio::Cree_Menus() {
 
   QMenu* mOutils = menuBar()->addMenu(QStringLiteral("&Outils"));
   mOutils->setObjectName(QStringLiteral("mOutils"));
-  connect(action(mOutils, "mOutilsPreferences", QStringLiteral("Préférences...")), &QAction::triggered, this,
-          [this] { Montre_Preferences(this, etat_); });
-  connect(action(mOutils, "mOutilsOptions", QStringLiteral("Options...")), &QAction::triggered, this,
-          [this] { Montre_Options(this, etat_, *plateforme_); });
+  mOutilsPreferences_ = action(mOutils, "mOutilsPreferences", QStringLiteral("Préférences..."));
+  connect(mOutilsPreferences_, &QAction::triggered, this, [this] {
+    if (!import_en_cours_) Montre_Preferences(this, etat_);
+  });
+  mOutilsOptions_ = action(mOutils, "mOutilsOptions", QStringLiteral("Options..."));
+  connect(mOutilsOptions_, &QAction::triggered, this, [this] {
+    if (!import_en_cours_) Montre_Options(this, etat_, *plateforme_);
+  });
   tiret(mOutils, "mOutilsTiret0");
   mOutilsFiche_ = action(mOutils, "mOutilsFiche", QStringLiteral("&Fiche familiale..."));
   mOutilsFiche_->setEnabled(false);  // until an import has filled the tables
@@ -180,8 +203,6 @@ bool fArbrelio::eventFilter(QObject* objet, QEvent* evenement) {
 }
 
 void fArbrelio::Importer() {
-  // Pending events run during the long phases, so the menu can be chosen
-  // again: a second import must not start on the state of the running one.
   if (import_en_cours_) return;
   import_en_cours_ = true;
   plateforme_->Nouvel_Import();
@@ -189,22 +210,67 @@ void fArbrelio::Importer() {
   // The chart stays until the import releases the tables it reads (it hides
   // the browser first, which closes the chart).
   mOutilsFiche_->setEnabled(false);
-  // Lance_Import reports its own failures and throws nothing. A session
-  // ending under it (SIGTERM, SIGHUP) stops it cleanly, then the program.
-  {
-    const Interruptions_Surveillees signaux;
-    import_(etat_, *plateforme_);
-    if (Signal_Recu() != 0) fermeture_demandee_ = true;
+  // The settings the import reads change only once it has ended.
+  mOutilsPreferences_->setEnabled(false);
+  mOutilsOptions_->setEnabled(false);
+  // A session ending under the import (SIGTERM, SIGHUP) stops it cleanly,
+  // then the program.
+  signaux_ = std::make_unique<Interruptions_Surveillees>();
+  relais_ = std::make_unique<Relais_Import>(*plateforme_, *this, etat_,
+                                            [this](Relais_Import::Demande d) { return Question_Import(d); });
+  fil_fini_.store(false);
+  progression_.start();
+  try {
+    fil_ = std::thread([this] {
+      Fil_Auxiliaire("import");
+      // Lance_Import reports its own failures and throws nothing.
+      try {
+        import_(etat_, *relais_);
+      } catch (...) {
+      }
+      QMetaObject::invokeMethod(
+          this, [this] { Termine_Import(); }, Qt::QueuedConnection);
+      fil_fini_.store(true);
+    });
+  } catch (const std::system_error& e) {
+    fil_fini_.store(true);
+    plateforme_->Message("L'import ne peut pas démarrer : " + Utf8_Valide(e.what()), Icone::Erreur, Boutons::Ok, {});
+    Termine_Import();
   }
+}
+
+void fArbrelio::Termine_Import() {
+  if (!import_en_cours_) return;
+  // Posted as the thread's last step: it ends at once.
+  if (fil_.joinable()) fil_.join();
+  relais_->Sert();  // what it carried last
+  progression_.stop();
+  // A close met after the import's last record: nothing left to ask.
+  if (relais_->Demande_En_Suspens() == Relais_Import::Demande::Fermer) fermeture_demandee_ = true;
+  relais_.reset();
+  if (Signal_Recu() != 0) fermeture_demandee_ = true;
+  signaux_.reset();
   import_en_cours_ = false;
   mFichierImporter_->setEnabled(true);
+  mOutilsPreferences_->setEnabled(true);
+  mOutilsOptions_->setEnabled(true);
   // The browser shows what the import left in the tables, even after an
   // abandon while linking; the chart may show it too.
   mOutilsFiche_->setEnabled(!frVisu_->isHidden() && etat_.NbIndividus > 0);
+  emit Import_Fini();
   if (fermeture_demandee_) {
     fermeture_demandee_ = false;
     close();
   }
+}
+
+bool fArbrelio::Attend_Import(int delai_ms) {
+  if (!import_en_cours_) return true;
+  QEventLoop boucle;
+  connect(this, &fArbrelio::Import_Fini, &boucle, &QEventLoop::quit);
+  QTimer::singleShot(delai_ms, &boucle, &QEventLoop::quit);
+  boucle.exec();
+  return !import_en_cours_;
 }
 
 void fArbrelio::Ferme_Fiche() {
@@ -247,10 +313,8 @@ void fArbrelio::Place_Fiche() {
 }
 
 bool fArbrelio::Demande_Abandon() {
-  if (plateforme_->Message(Depuis_Qt(Question_Abandon()), Icone::Question, Boutons::Oui_Non, {}) == Reponse::Oui) {
-    etat_.Abandon_Demande = true;
+  if (plateforme_->Message(Depuis_Qt(Question_Abandon()), Icone::Question, Boutons::Oui_Non, {}) == Reponse::Oui)
     return true;
-  }
   if (sablier_->isVisible()) {
     sablier_->raise();
     sablier_->activateWindow();
@@ -258,18 +322,28 @@ bool fArbrelio::Demande_Abandon() {
   return false;
 }
 
-void fArbrelio::Annuler_Clique() { Demande_Abandon(); }
+bool fArbrelio::Question_Import(Relais_Import::Demande demande) {
+  if (!Demande_Abandon()) return false;
+  if (demande == Relais_Import::Demande::Fermer) {
+    // The import stops as a cancel does, nothing more is asked, and the
+    // window closes once it has stopped.
+    fermeture_demandee_ = true;
+    plateforme_->Silence();
+  }
+  return true;
+}
+
+void fArbrelio::Annuler_Clique() {
+  // Asked at the import's next record, which waits there for the answer.
+  if (relais_) relais_->Demande_Abandon(Relais_Import::Demande::Annuler);
+}
 
 void fArbrelio::closeEvent(QCloseEvent* evenement) {
   if (import_en_cours_) {
     // Closing now would release the tables under the running phase: the
     // user is asked to cancel, and the window closes once the import stops.
     evenement->ignore();
-    if (Demande_Abandon()) {
-      // The import stops as a cancel does, and nothing more is asked.
-      fermeture_demandee_ = true;
-      plateforme_->Silence();
-    }
+    if (relais_) relais_->Demande_Abandon(Relais_Import::Demande::Fermer);
     return;
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);

@@ -137,7 +137,6 @@ class Plateforme_Verification : public Plateforme {
   void Sablier_Avance() override { p_.Sablier_Avance(); }
   void Sablier_Rafraichit() override { p_.Sablier_Rafraichit(); }
   void Evenements() override { p_.Evenements(); }
-  void Evenements_En_Attente() override { p_.Evenements_En_Attente(); }
   void Choix_Source(Etat&) override {}
   void Correspondance_Champs(Etat&) override {}
   void Bouton_Annuler(bool) override {}

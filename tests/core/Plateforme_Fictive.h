@@ -34,7 +34,6 @@ class Plateforme_Fictive : public Plateforme {
   std::deque<std::string> saisies;          // answers to input boxes
   std::deque<Reponse> reponses;             // answers to Yes/No boxes
   long abandon_au_tour = -1;                // raise Abandon_Demande at this Evenements() call (1-based)
-  std::function<void()> en_attente;         // run at each Evenements_En_Attente()
   std::function<void(Etat&)> choix_source;  // chooser; default: leaves Chemin_Source as is
   std::function<void(Etat&)> correspondance;
   std::optional<std::filesystem::path> programme_associe;
@@ -47,7 +46,6 @@ class Plateforme_Fictive : public Plateforme {
   std::vector<std::string> titres_saisie;
   std::vector<std::string> journal;  // progress and window calls, in order
   long tours = 0;
-  long attentes = 0;  // Evenements_En_Attente() calls
   bool sablier_ouvert = false;
   std::int32_t barre_min = 0, barre_max = 0, barre_valeur = 0;
   std::string action, titre_sablier;
@@ -107,10 +105,6 @@ class Plateforme_Fictive : public Plateforme {
   void Evenements() override {
     ++tours;
     if (tours == abandon_au_tour && etat_ != nullptr) etat_->Abandon_Demande = true;
-  }
-  void Evenements_En_Attente() override {
-    ++attentes;
-    if (en_attente) en_attente();
   }
 
   void Choix_Source(Etat& e) override {

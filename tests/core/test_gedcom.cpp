@@ -492,15 +492,15 @@ TEST_F(GedCom, AbandonPendantLesIndividus) {
   EXPECT_FALSE(Contient(plateforme.journal, "action Ecriture des unions du fichier GedCom..."));
 }
 
-// Sources are written even after a cancel, for every row: the window still
-// gets its event turns during that loop on a large table.
-TEST_F(GedCom, LesSourcesRendentLaMainApresUnAbandon) {
+// Sources are written even after a cancel, for every row, with no turn of
+// their own: nothing there tests the cancel.
+TEST_F(GedCom, LesSourcesSEcriventApresUnAbandon) {
   Mappe({champ::Source_Naissance});
   for (int i = 0; i < 8192; ++i) Individu("N", "p");
   Ecrit(8192, champ::Source_Naissance, "acte");
   plateforme.abandon_au_tour = 1;
   const auto lignes = Produit({});
-  EXPECT_EQ(plateforme.tours, 1 + 2);  // one individual, then rows 4096 and 8192 of the sources
+  EXPECT_EQ(plateforme.tours, 1);  // the one individual written
   EXPECT_EQ(std::vector<std::string>(lignes.end() - 3, lignes.end()),
             (std::vector<std::string>{"0 @SN8192@ SOUR", "1 TITL acte", "0 TRLR"}));
 }

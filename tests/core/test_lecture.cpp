@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 #include "core/Erreur.h"
 #include "core/Etat.h"
@@ -464,28 +465,30 @@ class Lecture_Lente : public Lecture {
   Ouvreur_Classeur precedent_ = nullptr;
 };
 
-TEST_F(Lecture_Lente, LAttenteDonneDesToursPuisLaLectureReprend) {
-  int attentes = 0;  // once the first lot is stored
-  plateforme.en_attente = [this, &attentes] {
-    // Counted until the source is let go: a slow machine may wait again after.
-    if (etat.NbIndividus == 1024 && attentes < 3 && ++attentes == 3) lente_->Libere();
-  };
+// The source stalls after its first lot: the reading waits for it, then
+// resumes where it was.
+TEST_F(Lecture_Lente, LaLectureAttendLaSourcePuisReprend) {
+  std::thread liberation([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    lente_->Libere();
+  });
   Lecture_Source(etat, plateforme);
-  EXPECT_EQ(attentes, 3);
+  liberation.join();
   EXPECT_EQ(etat.NbIndividus, 3000);
   EXPECT_EQ(T(3000, champ::Nom), "N3000");
   EXPECT_TRUE(plateforme.messages.empty());
 }
 
-TEST_F(Lecture_Lente, AnnulerPendantLAttenteArreteLaLecture) {
-  int attentes = 0;  // once the first lot is stored
-  plateforme.en_attente = [this, &attentes] {
-    if (etat.NbIndividus < 1024 || ++attentes < 3) return;
-    etat.Abandon_Demande = true;
-    lente_->Libere();  // the reading thread, stopped, is waited for
-  };
+// A cancel at the last row of the first lot, the source stalled behind
+// it: nothing after that row, and the reading thread is waited for.
+TEST_F(Lecture_Lente, AnnulerAvantLAttenteArreteLaLecture) {
+  plateforme.abandon_au_tour = 1024;
+  std::thread liberation([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    lente_->Libere();
+  });
   Lecture_Source(etat, plateforme);
-  // The first lot was stored; nothing after it.
+  liberation.join();
   EXPECT_EQ(etat.NbIndividus, 1024);
   ASSERT_EQ(plateforme.messages.size(), 1u);
   EXPECT_EQ(plateforme.messages[0].texte, "Abandon de l'import pendant la lecture de la source...");

@@ -171,22 +171,23 @@ TEST(Navigation, LettresEtPatronymes) {
   for (int b = 0; b < Nb_Boutons_Lettres; ++b) EXPECT_FALSE(index.Active(b)) << b;
 }
 
-// The index of a large import lets the caller run its window events every
-// Rangs_Par_Tour rows, and builds the same index as without.
-TEST(Navigation, ConstructionRendLaMainAIntervalles) {
+// The index of a larger import, its surnames' table grown many times over:
+// every row under its surname, in row order, "SP" nowhere.
+TEST(Navigation, GrandIndexDansLOrdreDesLignes) {
+  constexpr int Nb = 12293;
   std::vector<Personne> personnes;
   const char* noms[] = {"Dupont", "Martin", "Émery", "SP"};
-  for (int i = 0; i < 3 * Rangs_Par_Tour + 5; ++i) personnes.push_back({noms[i % 4]});
+  for (int i = 0; i < Nb; ++i) personnes.push_back({noms[i % 4]});
   Etat e;
   Remplit(e, personnes);
-  Index_Navigation avec, sans;
-  int tours = 0;
-  avec.Construit(e, [&] { ++tours; });
-  sans.Construit(e);
-  EXPECT_EQ(tours, 3);
-  for (int b = 0; b < Nb_Boutons_Lettres; ++b) EXPECT_EQ(avec.Patronymes(b), sans.Patronymes(b)) << b;
-  EXPECT_EQ(avec.Lignes("DUPONT"), sans.Lignes("DUPONT"));
-  EXPECT_EQ(avec.Lignes("DUPONT").size(), static_cast<std::size_t>(3 * Rangs_Par_Tour / 4 + 2));
+  Index_Navigation index;
+  index.Construit(e);
+  const auto& dupont = index.Lignes("DUPONT");
+  ASSERT_EQ(dupont.size(), static_cast<std::size_t>((Nb + 3) / 4));
+  for (std::size_t k = 0; k < dupont.size(); ++k) ASSERT_EQ(dupont[k], static_cast<std::int32_t>(4 * k + 1));
+  EXPECT_EQ(index.Lignes("émery").size(), static_cast<std::size_t>((Nb + 1) / 4));
+  EXPECT_TRUE(index.Lignes("SP").empty());
+  EXPECT_EQ(index.Nb_Noms(), 3u);
 }
 
 TEST(Navigation, AnneeEtEntreeDUnIndividu) {

@@ -40,18 +40,18 @@ class Parents : public ::testing::Test {
   Plateforme_Fictive plateforme{&etat};
 };
 
-// The indexes of a large source are built while the window keeps running
-// its events: one turn every 4096 rows for the numbers at the start, and for
-// the name lists when the first search by name needs them.
-TEST_F(Parents, LesIndexRendentLaMainPendantLeurConstruction) {
+// A larger source, whose indexes are built at the start (numbers) and at
+// the first search by name (name lists): one turn a record, none for the
+// builds.
+TEST_F(Parents, UnTourParIndividuAucunPourLesIndex) {
   const int n = 2 * 4096 + 10;
   for (int i = 1; i < n; ++i) L({.no = std::to_string(i), .nom = "DUPONT", .prenom = "Jean", .sexe = "M"});
   L({.nom = "DUPONT", .prenom = "Pierre", .nom_pere = "MARTIN", .prenom_pere = "Paul"});
   Lie();
-  EXPECT_EQ(plateforme.tours, n + 2 + 2);
+  EXPECT_EQ(plateforme.tours, n);
   EXPECT_EQ(etat.NbIndividus, n + 1);  // Paul MARTIN, added as absent
 
-  // Annuler answered during the first build: no row is linked.
+  // Annuler answered at the first record: no later row is linked.
   Etat autre;
   autre.Trace.Ouvre_Memoire();
   Plateforme_Fictive p{&autre};
@@ -590,7 +590,7 @@ TEST(ParentsEquivalence, IndexEtExamenOrdonneDonnentLesMemesLiens) {
     const bool prepare = essai % 3 != 0;
     if (essai % 2 == 0) indexe.Correspondance[champ::Nom_Pere] = 9;
     if (essai % 7 < 4) indexe.Correspondance[champ::No_Mere] = 10;
-    Preparation_Parents preparation(indexe, p_indexe);
+    Preparation_Parents preparation(indexe);
     std::int32_t lues = 0;
     for (const auto& l : lignes) {
       lues = Ajoute_Ligne(indexe, l);

@@ -100,37 +100,6 @@ TEST(Tables, GrandesColonnesSurPlusieursBlocs) {
   }
 }
 
-// Columns prepared for a row to come, as linking does before it adds
-// parents and unions: nothing read changes, each prepared column gives its
-// turn, and the cells written afterwards read back, in a column that had no
-// text yet as in one that had.
-TEST(Tables, ColonnesPrepareesPourLesLignesAVenir) {
-  Etat etat;
-  etat.Correspondance[champ::Note_Union] = 2;
-  while (etat.Individus.capacite() < 30) etat.Agrandit_Individus();
-  for (std::int32_t l = 1; l <= 30; ++l) etat.Individus.ecrit(l, champ::Nom, "NOM" + std::to_string(l));
-  int tours = 0;
-  const auto tour = [&tours] { ++tours; };
-  etat.Individus.Prepare_Ligne(31, {champ::Nom, champ::No_Pere, champ::Profession}, tour);
-  EXPECT_EQ(tours, 2);  // Profession is not mapped: no column
-  etat.Unions.Prepare_Lignes(1, etat.Correspondance, tour);
-  EXPECT_EQ(tours, 2 + 3);  // date, town and note of the union
-  for (std::int32_t l = 1; l <= 30; ++l) ASSERT_EQ(etat.Individus.texte(l, champ::Nom), "NOM" + std::to_string(l));
-  while (etat.Individus.capacite() < 31) etat.Agrandit_Individus();
-  EXPECT_EQ(etat.Individus.texte(31, champ::Nom), "");
-  EXPECT_EQ(etat.Individus.texte(31, champ::No_Pere), "");
-  EXPECT_EQ(etat.Unions.texte(1, champ::Note_Union), "");
-  etat.Individus.ecrit(31, champ::Nom, "AJOUTE");
-  etat.Individus.ecrit(31, champ::No_Pere, "0");
-  etat.Unions.ecrit(1, champ::Note_Union, "note");
-  etat.Unions.ecrit(2, champ::Date_Union, "1850");
-  EXPECT_EQ(etat.Individus.texte(31, champ::Nom), "AJOUTE");
-  EXPECT_EQ(etat.Individus.texte(31, champ::No_Pere), "0");
-  EXPECT_EQ(etat.Individus.texte(30, champ::Nom), "NOM30");
-  EXPECT_EQ(etat.Unions.texte(1, champ::Note_Union), "note");
-  EXPECT_EQ(etat.Unions.texte(2, champ::Date_Union), "1850");
-}
-
 // Rows stored whole read as if each cell had been written in its column:
 // through the table, a view and a row's reader, after a cell is written
 // again (its neighbour's start is told by its end), after a row is handed
@@ -244,17 +213,15 @@ TEST(Tables, TableauZeroGardeSesValeursEtRemetDesZeros) {
   EXPECT_EQ(u[2], (std::array<std::int32_t, 3>{0, 0, 0}));
 }
 
-// A dictionary rebuilt bigger hands the window its turns and loses no key;
-// a turn that stops the import leaves it empty, not half rebuilt.
-TEST(Tables, DictionnaireRendLaMainEnGrandissant) {
+// A dictionary rebuilt bigger, many times over, loses no key and keeps
+// each one's first row and load.
+TEST(Tables, DictionnaireGrandissantGardeSesCles) {
   std::vector<std::string> cles;
   for (int i = 0; i < 50000; ++i) cles.push_back("cle" + std::to_string(i));
   const auto egal = [&cles](const std::string& cle) {
     return [&cles, &cle](std::int32_t l) { return cles[static_cast<std::size_t>(l - 1)] == cle; };
   };
   Dictionnaire<std::int32_t> d;
-  int tours = 0;
-  d.Rend_La_Main([&tours] { ++tours; });
   bool nouvelle = false;
   for (std::size_t i = 0; i < cles.size(); ++i) {
     auto& e = d.Place(Hache_Sans_Casse(cles[i]), static_cast<std::int32_t>(i + 1), egal(cles[i]), nouvelle);
@@ -262,28 +229,16 @@ TEST(Tables, DictionnaireRendLaMainEnGrandissant) {
     ASSERT_EQ(e.charge, 0);  // a new entry starts from its default load
     e.charge = static_cast<std::int32_t>(i) * 2;
   }
-  EXPECT_GT(tours, 0);
   for (std::size_t i = 0; i < cles.size(); ++i) {
     const auto* e = d.Trouve(Hache_Sans_Casse(cles[i]), egal(cles[i]));
     ASSERT_NE(e, nullptr) << i;
     EXPECT_EQ(e->ligne, static_cast<std::int32_t>(i + 1));
     EXPECT_EQ(e->charge, static_cast<std::int32_t>(i) * 2);
   }
-
-  d.Rend_La_Main([] { throw std::runtime_error("interrompu"); });
-  std::size_t i = cles.size();
-  cles.push_back("");
-  EXPECT_THROW(
-      for (;; ++i) {
-        cles.back() = "autre" + std::to_string(i);
-        d.Place(Hache_Sans_Casse(cles.back()), static_cast<std::int32_t>(cles.size()), egal(cles.back()), nouvelle);
-      },
-      std::runtime_error);
-  EXPECT_EQ(d.Trouve(Hache_Sans_Casse(cles[0]), egal(cles[0])), nullptr);
-  d.Rend_La_Main({});
-  d.Place(Hache_Sans_Casse(cles[0]), 1, egal(cles[0]), nouvelle);
-  EXPECT_TRUE(nouvelle);
-  EXPECT_NE(d.Trouve(Hache_Sans_Casse(cles[0]), egal(cles[0])), nullptr);
+  // A key placed again keeps its first row.
+  d.Place(Hache_Sans_Casse(cles[7]), 99999, egal(cles[7]), nouvelle);
+  EXPECT_FALSE(nouvelle);
+  EXPECT_EQ(d.Trouve(Hache_Sans_Casse(cles[7]), egal(cles[7]))->ligne, 8);
 }
 
 }  // namespace

@@ -19,6 +19,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QElapsedTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/Etat.h"
 #include "core/Texte.h"
@@ -52,6 +56,19 @@ struct Boites {
     });
   }
 };
+
+// An import that shows its progress window and Annuler, then goes from
+// record to record until it is cancelled (10 s at most).
+void Import_En_Boucle(Etat& etat, Plateforme& plateforme) {
+  plateforme.Bouton_Annuler(true);
+  plateforme.Sablier_Affiche();
+  for (int i = 0; i < 10000 && !etat.Abandon_Demande; ++i) {
+    plateforme.Evenements();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  plateforme.Sablier_Ferme();
+  plateforme.Bouton_Annuler(false);
+}
 
 void Vide_Reglages() {
   QSettings s(QStringLiteral("Arbrelio"), QStringLiteral("Arbrelio"));
@@ -287,46 +304,71 @@ class Tst_fArbrelio : public QObject {
     QVERIFY(fArbrelio::Verrou_Instance(chemin) != nullptr);
   }
 
+  // Annuler, Non then Oui, during an import that goes from record to
+  // record: each click asks, and only Oui stops it.
   void annuler_non_puis_oui() {
     fArbrelio f;
     Boites boites;
     boites.Branche(f);
     f.show();
-    f.sablier()->Affiche();
+    bool abandon = false;
+    f.Remplace_Import([&](Etat& etat, Plateforme& plateforme) {
+      Import_En_Boucle(etat, plateforme);
+      abandon = etat.Abandon_Demande;
+    });
     boites.reponses = {Reponse::Non, Reponse::Oui};
-    f.bouton_annuler()->show();
+    f.Importer();
+    QTRY_VERIFY(f.bouton_annuler()->isVisible());
     QTest::mouseClick(f.bouton_annuler(), Qt::LeftButton);
-    QCOMPARE(boites.vues.size(), 1);
+    QTRY_COMPARE(boites.vues.size(), 1);
     QCOMPARE(boites.vues[0].texte, QStringLiteral("Voulez-vous abandonner l'import en cours ?"));
     QCOMPARE(boites.vues[0].icone, Icone::Question);
     QCOMPARE(boites.vues[0].boutons, Boutons::Oui_Non);
-    QVERIFY(!f.etat().Abandon_Demande);
     QVERIFY(f.sablier()->isVisible());
+    QVERIFY(!f.Attend_Import(100));  // Non: it goes on
     QTest::mouseClick(f.bouton_annuler(), Qt::LeftButton);
+    QVERIFY(f.Attend_Import(10000));
+    QCOMPARE(boites.vues.size(), 2);
+    QVERIFY(abandon);
     QVERIFY(f.etat().Abandon_Demande);
   }
 
   void annuler_par_la_vraie_boite() {
     fArbrelio f;
     f.show();
-    f.bouton_annuler()->show();
+    f.Remplace_Import(Import_En_Boucle);
+    // The box runs its own loop: it is answered from a timer there.
     QString texte, oui, non;
     QMessageBox::Icon icone = QMessageBox::NoIcon;
-    QTimer::singleShot(0, this, [&] {
-      auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-      QVERIFY(boite != nullptr);
-      texte = boite->text();
-      icone = boite->icon();
-      oui = boite->button(QMessageBox::Yes)->text();
-      non = boite->button(QMessageBox::No)->text();
-      boite->button(QMessageBox::No)->click();
-    });
+    const auto repond = [&](QMessageBox::StandardButton bouton) {
+      auto* minuteur = new QTimer(&f);
+      connect(minuteur, &QTimer::timeout, &f, [&, minuteur, bouton] {
+        auto* boite = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (boite == nullptr) return;
+        minuteur->stop();
+        minuteur->deleteLater();
+        texte = boite->text();
+        icone = boite->icon();
+        oui = boite->button(QMessageBox::Yes)->text();
+        non = boite->button(QMessageBox::No)->text();
+        boite->button(bouton)->click();
+      });
+      minuteur->start(10);
+    };
+    f.Importer();
+    QTRY_VERIFY(f.bouton_annuler()->isVisible());
+    repond(QMessageBox::No);
     QTest::mouseClick(f.bouton_annuler(), Qt::LeftButton);
+    QTRY_VERIFY(!texte.isEmpty());
     QCOMPARE(texte, QStringLiteral("Voulez-vous abandonner l'import en cours ?"));
     QCOMPARE(icone, QMessageBox::Question);
     QCOMPARE(oui, QStringLiteral("Oui"));
     QCOMPARE(non, QStringLiteral("Non"));
-    QVERIFY(!f.etat().Abandon_Demande);
+    QVERIFY(!f.Attend_Import(100));
+    repond(QMessageBox::Yes);
+    QTest::mouseClick(f.bouton_annuler(), Qt::LeftButton);
+    QVERIFY(f.Attend_Import(10000));
+    QVERIFY(f.etat().Abandon_Demande);
   }
 
   void import_en_cours_protege() {
@@ -336,21 +378,14 @@ class Tst_fArbrelio : public QObject {
     QVERIFY(f.Charge(Verrou("import.lock")));
     f.show();
     QAction* importer = f.findChild<QAction*>(QStringLiteral("mFichierImporter"));
+    QAction* preferences = f.findChild<QAction*>(QStringLiteral("mOutilsPreferences"));
+    QAction* options = f.findChild<QAction*>(QStringLiteral("mOutilsOptions"));
     int imports = 0;
-    bool ferme_pendant = false, grise = false;
     Reponse fin_ok = Reponse::Oui, fin_question = Reponse::Oui;
     std::string fin_saisie;
     f.Remplace_Import([&](Etat& etat, Plateforme& plateforme) {
       ++imports;
-      grise = !importer->isEnabled();
-      importer->trigger();  // a second import is ignored
-      boites.reponses = {Reponse::Non, Reponse::Oui};
-      f.close();  // Non: the import goes on, the window stays
-      QVERIFY(!etat.Abandon_Demande);
-      QVERIFY(f.isVisible());
-      f.close();  // Oui: cancel now, close once the import has stopped
-      QVERIFY(etat.Abandon_Demande);
-      ferme_pendant = !f.isVisible();
+      Import_En_Boucle(etat, plateforme);
       // The end of the stopped import asks nothing more: its boxes are
       // answered unseen.
       fin_ok = plateforme.Message("L'import a été abandonné."sv, Icone::Information);
@@ -359,9 +394,20 @@ class Tst_fArbrelio : public QObject {
       fin_saisie = plateforme.Saisie("Le père est-il :", "Recherche du père"sv, "0");
     });
     importer->trigger();
+    QTRY_VERIFY(f.bouton_annuler()->isVisible());
+    // A second import, the settings the import reads and the chart wait.
+    QVERIFY(!importer->isEnabled());
+    QVERIFY(!preferences->isEnabled());
+    QVERIFY(!options->isEnabled());
+    importer->trigger();
+    boites.reponses = {Reponse::Non, Reponse::Oui};
+    f.close();  // Non: the import goes on, the window stays
+    QTRY_COMPARE(boites.vues.size(), 1);
+    QVERIFY(!f.Attend_Import(100));
+    QVERIFY(f.isVisible());
+    f.close();  // Oui: cancel now, close once the import has stopped
+    QVERIFY(f.Attend_Import(10000));
     QCOMPARE(imports, 1);
-    QVERIFY(grise);
-    QVERIFY(!ferme_pendant);
     QCOMPARE(boites.vues.size(), 2);
     QCOMPARE(boites.vues[1].texte, QStringLiteral("Voulez-vous abandonner l'import en cours ?"));
     QCOMPARE(fin_ok, Reponse::Ok);
@@ -369,6 +415,33 @@ class Tst_fArbrelio : public QObject {
     QCOMPARE(fin_saisie, std::string("0"));
     QVERIFY(!f.isVisible());
     QVERIFY(importer->isEnabled());
+    QVERIFY(preferences->isEnabled());
+    QVERIFY(options->isEnabled());
+  }
+
+  // The window destroyed under a running import (the program ending): the
+  // import stops as a cancel does, its boxes unseen, and is waited for.
+  void fenetre_detruite_pendant_l_import() {
+    auto f = std::make_unique<fArbrelio>();
+    Boites boites;
+    boites.Branche(*f);
+    f->show();
+    std::atomic<bool> abandon{false};
+    Reponse fin = Reponse::Oui;
+    f->Remplace_Import([&](Etat& etat, Plateforme& plateforme) {
+      Import_En_Boucle(etat, plateforme);
+      abandon = etat.Abandon_Demande;
+      fin = plateforme.Message("Voulez-vous visualiser ?"sv, Icone::Question, Boutons::Oui_Non);
+    });
+    f->Importer();
+    QTRY_VERIFY(f->bouton_annuler()->isVisible());
+    QElapsedTimer duree;
+    duree.start();
+    f.reset();
+    QVERIFY(duree.elapsed() < 5000);
+    QVERIFY(abandon);
+    QCOMPARE(fin, Reponse::Non);
+    QVERIFY(boites.vues.isEmpty());
   }
 
   void fermeture_libere_les_tables() {

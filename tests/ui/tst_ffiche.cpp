@@ -184,6 +184,7 @@ class Tst_fFiche : public QObject {
     f_->show();
     QVERIFY(QTest::qWaitForWindowExposed(f_.get()));
     f_->Importer();
+    QVERIFY(f_->Attend_Import());
     QVERIFY(menu_->isEnabled());
   }
   void cleanup() { f_.reset(); }
@@ -495,6 +496,7 @@ class Tst_fFiche : public QObject {
     bool ouverte_pendant = false;
     f_->Remplace_Import([&](Etat&, Plateforme&) { ouverte_pendant = f_->fiche() != nullptr; });
     f_->Importer();
+    QVERIFY(f_->Attend_Import());
     QVERIFY(ouverte_pendant);
     QVERIFY(f_->fiche() != nullptr && fiche().isVisible());
     QCOMPARE(fiche().centre(), Louis);
@@ -511,6 +513,7 @@ class Tst_fFiche : public QObject {
       etat.Vide_Unions();
     });
     f_->Importer();
+    QVERIFY(f_->Attend_Import());
     QVERIFY(fermee_pendant);
     QVERIFY(!menu_->isEnabled());
     f_->Fiche_Familiale(Pierre);

@@ -9,7 +9,6 @@
 #include <map>
 
 #include "core/Etat.h"
-#include "core/Plateforme_Muette.h"
 #include "core/Texte.h"
 #include "ui/Navigateur.h"
 #include "ui/Twips.h"
@@ -60,7 +59,6 @@ class TestNavigateur : public QObject {
   Q_OBJECT
 
   Etat etat_;
-  Plateforme_Muette plateforme_;
   std::map<std::string, QString> panneaux_;
   std::unique_ptr<Navigateur> nav_;
 
@@ -86,7 +84,7 @@ class TestNavigateur : public QObject {
                     {"", "Sans", "", ""},
                     {"Sp", "", "", ""}});
     panneaux_.clear();
-    nav_ = std::make_unique<Navigateur>(etat_, plateforme_);
+    nav_ = std::make_unique<Navigateur>(etat_);
     connect(nav_.get(), &Navigateur::Individu_Montre, this, [this](const QString& numero, const QString& nom) {
       panneaux_["Numero"] = numero;
       panneaux_["Nom"] = nom;
@@ -169,7 +167,7 @@ class TestNavigateur : public QObject {
   // Names in any script shown as written, each under its initial's letter.
   void noms_dans_toutes_les_ecritures() {
     Remplit(etat_, {{"Иванов", "Пётр", "M", ""}, {"Łódź", "Wanda", "F", ""}, {"Nguyễn", "Thị", "F", ""}});
-    nav_ = std::make_unique<Navigateur>(etat_, plateforme_);
+    nav_ = std::make_unique<Navigateur>(etat_);
     nav_->Active_Lettres();
     auto* lbNoms = Controle<QListWidget>("lbNoms");
     nav_->Affiche_Patronymes("?");
@@ -226,7 +224,7 @@ class TestNavigateur : public QObject {
     auto* zone = new QWidget(&fenetre);
     fenetre.setCentralWidget(zone);
     fenetre.statusBar()->showMessage(QStringLiteral("Numero"));
-    auto* nav = new Navigateur(etat_, plateforme_, zone);
+    auto* nav = new Navigateur(etat_, zone);
     auto* annuler = new QPushButton(QStringLiteral("Annuler"), zone);
     fenetre.resize(Twips(15195, 8940));
     fenetre.show();
