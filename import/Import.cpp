@@ -10,9 +10,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <new>
 #include <optional>
 #include <stop_token>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -448,8 +450,7 @@ class Releve_Lignes {
         lues.push_back({c, static_cast<int>(k), etat.Individus.vue(c)});
     std::optional<Table_Individus::Vue> noms;
     if (etat.Mappe(champ::Nom)) noms = etat.Individus.vue(champ::Nom);
-    fil_ = std::jthread([this, &dates, lignes, lues = std::move(lues), noms](std::stop_token arret) {
-      Fil_Auxiliaire("verification");
+    releve_ = [this, &dates, lignes, lues = std::move(lues), noms](std::stop_token arret) {
       try {
         for (std::int32_t j = 1; j <= lignes && !arret.stop_requested(); ++j) {
           const auto ou = [j] { return "ligne " + std::to_string(j + 1); };
@@ -462,11 +463,21 @@ class Releve_Lignes {
       } catch (...) {
         erreur_ = std::current_exception();
       }
-    });
+    };
+    // A thread that cannot start leaves the work to the thread that wanted
+    // it, as every helper of the import does: done then in Ajoute_A.
+    try {
+      fil_ = std::jthread([this](std::stop_token arret) {
+        Fil_Auxiliaire("verification");
+        releve_(arret);
+      });
+    } catch (const std::system_error&) {
+    }
   }
   // What it found, in the order found, added to `bilan`; its failure thrown.
   void Ajoute_A(Bilan_Verification& bilan) {
-    fil_.join();
+    if (fil_.joinable()) fil_.join();
+    else releve_(std::stop_token());
     if (erreur_) std::rethrow_exception(erreur_);
     for (auto& g : trouve_.genres) bilan.genres.push_back(std::move(g));
   }
@@ -474,6 +485,7 @@ class Releve_Lignes {
  private:
   Bilan_Verification trouve_;
   std::exception_ptr erreur_;
+  std::function<void(std::stop_token)> releve_;
   std::jthread fil_;  // last: stopped and joined first
 };
 
