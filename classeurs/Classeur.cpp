@@ -1,3 +1,23 @@
+// The first visible sheet of a workbook, as rows. It streams through three
+// threads: `archive` expands the part (Archive::Flux_Anticipe), `feuille`
+// parses it with libxml2 and turns its elements into rows, in lots of 256 KB
+// or 4,096 rows (Rangees: repeated cells and rows expanded, blanks held back
+// until text follows, so a sheet's formatted blanks make nothing), and for a
+// large .ods `feuille-2` parses spans of whole rows (Feuille_A_Deux). The
+// reading thread takes the lots and hands rows one at a time to
+// Source_Lignes::Lit_Ligne. A failure on any thread is thrown on the reading
+// thread after the rows before it; the source's destructor stops them all.
+//
+// Cell texts are what a French spreadsheet shows, since the equivalent CSV is
+// the one it saves: .ods gives the shown text (text:p) except dates
+// (JJ/MM/AAAA from office:date-value) and covered cells (empty); .xlsx gives
+// shared or inline strings (_xHHHH_ decoded), a formula's cached value,
+// dates for the date formats, other numbers as their format shows them
+// (Formats). The saving program (meta.xml, docProps/app.xml) decides the
+// rest: LibreOffice counts days from 30/12/1899 and shows dates before
+// 15/10/1582 in the Julian calendar; Excel has its day 60 (29/02/1900).
+// A formula with no stored result becomes a trace line (Remarques).
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
