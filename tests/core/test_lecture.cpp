@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -410,8 +411,8 @@ TEST_F(Lecture, RemarquesDeLaSourceDansLaTrace) {
 }
 
 // A source that stalls (a slow disk, a network share) after its first lot
-// of lines, until released: the reading waits for it with the window's
-// turns, and Annuler pressed meanwhile stops the import there.
+// of lines, until released: the reading waits for it, and Annuler pressed
+// before stops the import there.
 class Source_Lente : public Source_Lignes {
  public:
   Source_Lente(std::size_t lignes, std::size_t arret) : lignes_(lignes), arret_(arret) {}
@@ -430,11 +431,11 @@ class Source_Lente : public Source_Lignes {
   }
   std::uint64_t taille() const override { return 10 * lignes_; }
   std::size_t illisibles() const override { return 0; }
+  // Notified under the lock: once the reading is let go, it may end and
+  // destroy this source before a notify made after the lock would run.
   void Libere() {
-    {
-      std::lock_guard verrou(mutex_);
-      libere_ = true;
-    }
+    std::lock_guard verrou(mutex_);
+    libere_ = true;
     libre_.notify_all();
   }
 
@@ -449,6 +450,7 @@ class Source_Lente : public Source_Lignes {
 class Lecture_Lente : public Lecture {
  protected:
   void SetUp() override {
+    lente_ = nullptr;
     precedent_ = Lecteur_Classeurs;
     Lecteur_Classeurs = [](const std::filesystem::path&, Genre_Source) -> std::unique_ptr<Source_Lignes> {
       auto s = std::make_unique<Source_Lente>(3000, 1024 + 10);
@@ -459,7 +461,16 @@ class Lecture_Lente : public Lecture {
     Mappe(champ::Nom, 1);
   }
   void TearDown() override { Lecteur_Classeurs = precedent_; }
-  static inline Source_Lente* lente_ = nullptr;
+  // Set by the reading's opener, read by the test's releasing thread.
+  static inline std::atomic<Source_Lente*> lente_ = nullptr;
+  // Releases the source once opened, a little later, from another thread.
+  static std::thread Liberation() {
+    return std::thread([] {
+      while (lente_.load() == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      lente_.load()->Libere();
+    });
+  }
 
  private:
   Ouvreur_Classeur precedent_ = nullptr;
@@ -468,10 +479,7 @@ class Lecture_Lente : public Lecture {
 // The source stalls after its first lot: the reading waits for it, then
 // resumes where it was.
 TEST_F(Lecture_Lente, LaLectureAttendLaSourcePuisReprend) {
-  std::thread liberation([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    lente_->Libere();
-  });
+  std::thread liberation = Liberation();
   Lecture_Source(etat, plateforme);
   liberation.join();
   EXPECT_EQ(etat.NbIndividus, 3000);
@@ -483,10 +491,7 @@ TEST_F(Lecture_Lente, LaLectureAttendLaSourcePuisReprend) {
 // it: nothing after that row, and the reading thread is waited for.
 TEST_F(Lecture_Lente, AnnulerAvantLAttenteArreteLaLecture) {
   plateforme.abandon_au_tour = 1024;
-  std::thread liberation([] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    lente_->Libere();
-  });
+  std::thread liberation = Liberation();
   Lecture_Source(etat, plateforme);
   liberation.join();
   EXPECT_EQ(etat.NbIndividus, 1024);
