@@ -106,13 +106,7 @@ rien_d_ecrit
 
 # Appliquer (Shift+Tab three times from the list): the import.
 touches "$champs" shift+Tab shift+Tab shift+Tab space
-cree=$(attend_fenetre Arbrelio "$principale")
-touches "$cree" Return
-attend_fermeture "$cree"
-visualiser=$(attend_fenetre Arbrelio "$principale" "$cree")
-touches "$visualiser" Escape
-attend_fermeture "$visualiser"
-sleep 0.5
+fin_d_import
 quitte
 
 compare_aux_attendus

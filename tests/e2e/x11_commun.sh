@@ -166,7 +166,7 @@ importe() {
   sleep 0.3
   xdotool key i
   # The chooser opens on the source folder; its name box has the focus.
-  local choix champs synchro cree visualiser
+  local choix champs synchro
   choix=$(attend_fenetre "Ouvrir fichier Source" "$principale")
   touches "$choix" ctrl+a
   xdotool type --delay 30 "$1"
@@ -179,7 +179,13 @@ importe() {
   touches "$synchro" Return
   attend_fermeture "$synchro"
   touches "$champs" Tab space
-  # "Le fichier Gedcom : ... a été créé." then "Voulez-vous visualiser ... ?" (Non).
+  fin_d_import
+}
+
+# The end of an import: "Le fichier Gedcom : ... a été créé." then
+# "Voulez-vous visualiser ... ?" (Non).
+fin_d_import() {
+  local cree visualiser
   cree=$(attend_fenetre Arbrelio "$principale")
   touches "$cree" Return
   attend_fermeture "$cree"
