@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -410,19 +409,33 @@ TEST_F(Lecture, RemarquesDeLaSourceDansLaTrace) {
                                       "- encore", "- ligne 3001"}));
 }
 
+// What a stalled source waits for. Shared by the source and the test, so
+// that the test may release it whether or not the reading still holds it.
+struct Feu {
+  std::mutex mutex;
+  std::condition_variable change;
+  bool vert = false;
+  void Libere() {
+    std::lock_guard verrou(mutex);
+    vert = true;
+    change.notify_all();
+  }
+};
+
 // A source that stalls (a slow disk, a network share) after its first lot
 // of lines, until released: the reading waits for it, and Annuler pressed
 // before stops the import there.
 class Source_Lente : public Source_Lignes {
  public:
-  Source_Lente(std::size_t lignes, std::size_t arret) : lignes_(lignes), arret_(arret) {}
+  Source_Lente(std::size_t lignes, std::size_t arret, std::shared_ptr<Feu> feu)
+      : lignes_(lignes), arret_(arret), feu_(std::move(feu)) {}
   bool Fin() override { return lues_ > lignes_; }
   void Lit_Ligne(Etat& etat) override {
     if (lues_ == arret_) {
       // Released by the test, or after a while by itself: a reading that
       // gave no turn then fails its test rather than hanging.
-      std::unique_lock verrou(mutex_);
-      libre_.wait_for(verrou, std::chrono::seconds(10), [this] { return libere_; });
+      std::unique_lock verrou(feu_->mutex);
+      feu_->change.wait_for(verrou, std::chrono::seconds(10), [this] { return feu_->vert; });
     }
     Ligne_De_Champs ligne(etat);
     ligne.Ajoute(lues_ == 0 ? "Nom" : "N" + std::to_string(lues_));
@@ -431,46 +444,36 @@ class Source_Lente : public Source_Lignes {
   }
   std::uint64_t taille() const override { return 10 * lignes_; }
   std::size_t illisibles() const override { return 0; }
-  // Notified under the lock: once the reading is let go, it may end and
-  // destroy this source before a notify made after the lock would run.
-  void Libere() {
-    std::lock_guard verrou(mutex_);
-    libere_ = true;
-    libre_.notify_all();
-  }
 
  private:
   const std::size_t lignes_, arret_;
   std::size_t lues_ = 0;  // the title line included
-  std::mutex mutex_;
-  std::condition_variable libre_;
-  bool libere_ = false;
+  std::shared_ptr<Feu> feu_;
 };
 
 class Lecture_Lente : public Lecture {
  protected:
   void SetUp() override {
-    lente_ = nullptr;
+    feu_ = std::make_shared<Feu>();
     precedent_ = Lecteur_Classeurs;
     Lecteur_Classeurs = [](const std::filesystem::path&, Genre_Source) -> std::unique_ptr<Source_Lignes> {
-      auto s = std::make_unique<Source_Lente>(3000, 1024 + 10);
-      lente_ = s.get();
-      return s;
+      return std::make_unique<Source_Lente>(3000, 1024 + 10, feu_);
     };
     etat.Chemin_Source = dossier.chemin() / "lente.ods";
     Mappe(champ::Nom, 1);
   }
-  void TearDown() override { Lecteur_Classeurs = precedent_; }
-  // Set by the reading's opener, read by the test's releasing thread.
-  static inline std::atomic<Source_Lente*> lente_ = nullptr;
-  // Releases the source once opened, a little later, from another thread.
+  void TearDown() override {
+    Lecteur_Classeurs = precedent_;
+    feu_.reset();
+  }
+  // Releases the source a little later, from another thread.
   static std::thread Liberation() {
-    return std::thread([] {
-      while (lente_.load() == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return std::thread([feu = feu_] {
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      lente_.load()->Libere();
+      feu->Libere();
     });
   }
+  static inline std::shared_ptr<Feu> feu_;
 
  private:
   Ouvreur_Classeur precedent_ = nullptr;
