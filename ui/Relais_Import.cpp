@@ -1,9 +1,13 @@
 #include "ui/Relais_Import.h"
 
-#include <QMetaObject>
-#include <QObject>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "core/Etat.h"
@@ -14,8 +18,24 @@
 
 namespace arbrelio {
 
-Relais_Import::Relais_Import(PlateformeQt& fenetre, QObject& contexte, Etat& etat, Question question)
-    : fenetre_(fenetre), contexte_(contexte), etat_(etat), question_(std::move(question)) {}
+Relais_Import::Relais_Import(PlateformeQt& fenetre, Etat& etat, Question question)
+    : fenetre_(fenetre), etat_(etat), question_(std::move(question)) {
+  eveil_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (eveil_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
+  guet_ = std::make_unique<QSocketNotifier>(eveil_, QSocketNotifier::Read);
+  QObject::connect(guet_.get(), &QSocketNotifier::activated, guet_.get(), [this] {
+    // Read first: a wake-up written while Sert() runs is then seen again.
+    std::uint64_t n = 0;
+    while (::read(eveil_, &n, sizeof n) < 0 && errno == EINTR) {
+    }
+    Sert();
+  });
+}
+
+Relais_Import::~Relais_Import() {
+  guet_.reset();
+  ::close(eveil_);
+}
 
 // ---- The window thread ------------------------------------------------------
 
@@ -75,8 +95,10 @@ void Relais_Import::Poste(Appel appel) {
     if (reveil_) return;
     reveil_ = true;
   }
-  QMetaObject::invokeMethod(
-      &contexte_, [this] { Sert(); }, Qt::QueuedConnection);
+  // Cannot fail: the counter stays far below its limit.
+  const std::uint64_t un = 1;
+  while (::write(eveil_, &un, sizeof un) < 0 && errno == EINTR) {
+  }
 }
 
 template <class Travail, class Silence>

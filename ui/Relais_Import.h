@@ -8,6 +8,11 @@
 // value stays here and is shown at most once a frame. A click on Annuler or
 // on the close box is only noted: the import's thread asks the question at
 // its next record, and waits there for the answer.
+//
+// The calls cross under a std::mutex, and the window thread is woken
+// through an eventfd that it reads before serving them: no Qt event is
+// posted from the import's thread, so every hand-over between the two is
+// one that ThreadSanitizer sees (Qt's own are not instrumented).
 
 #include <atomic>
 #include <condition_variable>
@@ -15,11 +20,12 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 #include "core/Plateforme.h"
 
-class QObject;
+class QSocketNotifier;
 
 namespace arbrelio {
 
@@ -32,8 +38,12 @@ class Relais_Import : public Plateforme {
   // true when the user abandons.
   using Question = std::function<bool(Demande)>;
 
-  // `contexte` lives on the window thread, at least as long as the relay.
-  Relais_Import(PlateformeQt& fenetre, QObject& contexte, Etat& etat, Question question);
+  // Built and destroyed on the window thread. Throws std::system_error
+  // when no descriptor is left for the wake-up.
+  Relais_Import(PlateformeQt& fenetre, Etat& etat, Question question);
+  ~Relais_Import() override;
+  Relais_Import(const Relais_Import&) = delete;
+  Relais_Import& operator=(const Relais_Import&) = delete;
 
   // ---- The window thread ----
   // A click on Annuler (or the close box) during the import.
@@ -87,14 +97,15 @@ class Relais_Import : public Plateforme {
   void Nouvelle_Etape(std::int32_t valeur);
 
   PlateformeQt& fenetre_;
-  QObject& contexte_;
   Etat& etat_;
   Question question_;
 
   std::mutex mutex_;
   std::condition_variable fini_;
   std::deque<Appel> file_;
-  bool reveil_ = false;  // a call of Sert() is on its way
+  bool reveil_ = false;                    // a call of Sert() is on its way
+  int eveil_ = -1;                         // eventfd: written by Poste when reveil_ was false
+  std::unique_ptr<QSocketNotifier> guet_;  // window thread: reads eveil_, then Sert()
   std::atomic<bool> arrete_{false};
   std::atomic<Demande> demande_{Demande::Aucune};
 

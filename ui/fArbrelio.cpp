@@ -216,11 +216,11 @@ void fArbrelio::Importer() {
   // A session ending under the import (SIGTERM, SIGHUP) stops it cleanly,
   // then the program.
   signaux_ = std::make_unique<Interruptions_Surveillees>();
-  relais_ = std::make_unique<Relais_Import>(*plateforme_, *this, etat_,
-                                            [this](Relais_Import::Demande d) { return Question_Import(d); });
   fil_fini_.store(false);
   progression_.start();
   try {
+    relais_ = std::make_unique<Relais_Import>(*plateforme_, etat_,
+                                              [this](Relais_Import::Demande d) { return Question_Import(d); });
     fil_ = std::thread([this] {
       Fil_Auxiliaire("import");
       // Lance_Import reports its own failures and throws nothing.
@@ -228,8 +228,9 @@ void fArbrelio::Importer() {
         import_(etat_, *relais_);
       } catch (...) {
       }
-      QMetaObject::invokeMethod(
-          this, [this] { Termine_Import(); }, Qt::QueuedConnection);
+      // By name: a functor would be a Qt-counted object, freed by whichever
+      // thread lets it go last, an order ThreadSanitizer cannot see.
+      QMetaObject::invokeMethod(this, "Termine_Import", Qt::QueuedConnection);
       fil_fini_.store(true);
     });
   } catch (const std::system_error& e) {
@@ -243,11 +244,13 @@ void fArbrelio::Termine_Import() {
   if (!import_en_cours_) return;
   // Posted as the thread's last step: it ends at once.
   if (fil_.joinable()) fil_.join();
-  relais_->Sert();  // what it carried last
   progression_.stop();
-  // A close met after the import's last record: nothing left to ask.
-  if (relais_->Demande_En_Suspens() == Relais_Import::Demande::Fermer) fermeture_demandee_ = true;
-  relais_.reset();
+  if (relais_) {
+    relais_->Sert();  // what it carried last
+    // A close met after the import's last record: nothing left to ask.
+    if (relais_->Demande_En_Suspens() == Relais_Import::Demande::Fermer) fermeture_demandee_ = true;
+    relais_.reset();
+  }
   if (Signal_Recu() != 0) fermeture_demandee_ = true;
   signaux_.reset();
   import_en_cours_ = false;

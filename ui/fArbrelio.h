@@ -90,7 +90,8 @@ class fArbrelio : public QMainWindow {
   bool Demande_Abandon();
   // The question of a click that the import's thread met.
   bool Question_Import(Relais_Import::Demande demande);
-  void Termine_Import();
+  // Posted by name as the import thread's last step.
+  Q_INVOKABLE void Termine_Import();
 
   Etat etat_;
   std::unique_ptr<PlateformeQt> plateforme_;

@@ -20,6 +20,9 @@
 #include <QTest>
 #include <QTimer>
 #include <QElapsedTimer>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -417,6 +420,39 @@ class Tst_fArbrelio : public QObject {
     QVERIFY(importer->isEnabled());
     QVERIFY(preferences->isEnabled());
     QVERIFY(options->isEnabled());
+  }
+
+  // No descriptor left for the window's wake-up: the import does not start,
+  // the box says why, and the next one runs.
+  void import_sans_descripteur() {
+    fArbrelio f;
+    Boites boites;
+    boites.Branche(f);
+    QVERIFY(f.Charge(Verrou("descripteurs.lock")));
+    QAction* importer = f.findChild<QAction*>(QStringLiteral("mFichierImporter"));
+    int imports = 0;
+    f.Remplace_Import([&](Etat&, Plateforme&) { ++imports; });
+    // The lowest free descriptor becomes the limit: the next one is refused.
+    rlimit avant{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &avant), 0);
+    const int libre = ::dup(0);
+    QVERIFY(libre >= 0);
+    ::close(libre);
+    rlimit plein = avant;
+    plein.rlim_cur = static_cast<rlim_t>(libre);
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &plein), 0);
+    importer->trigger();
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &avant), 0);
+    QCOMPARE(imports, 0);
+    QCOMPARE(boites.vues.size(), 1);
+    QVERIFY2(boites.vues[0].texte.startsWith(QStringLiteral("L'import ne peut pas démarrer : ")),
+             qPrintable(boites.vues[0].texte));
+    QCOMPARE(boites.vues[0].icone, Icone::Erreur);
+    QVERIFY(!f.import_en_cours());
+    QVERIFY(importer->isEnabled());
+    importer->trigger();
+    QVERIFY(f.Attend_Import(10000));
+    QCOMPARE(imports, 1);
   }
 
   // The window destroyed under a running import (the program ending): the

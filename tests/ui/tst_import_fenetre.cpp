@@ -47,18 +47,23 @@ std::string Lit(const std::filesystem::path& chemin) {
   return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// A box of this text is the test's gesture. Carried by the relay as any
+// box, it is made on the window thread after every call carried before it,
+// while the import's thread waits: through the relay's own hand-over, the
+// one ThreadSanitizer must see.
+constexpr std::string_view Texte_Geste = "(geste du test)";
+
 // The platform the import's thread gets, between it and the window's relay:
-// the chooser and the mapping dialog answered here, and a gesture made on
-// the window thread at the Nth record of a phase, just before that record's
-// turn of events.
+// the chooser and the mapping dialog answered here, and the gesture asked
+// for at the Nth record of a phase, just before that record's turn of
+// events.
 class Pilote : public Plateforme {
  public:
-  Pilote(Plateforme& p, fArbrelio& f, std::filesystem::path source) : p_(p), f_(f), source_(std::move(source)) {}
+  Pilote(Plateforme& p, std::filesystem::path source) : p_(p), source_(std::move(source)) {}
 
   std::string phase;  // the action text of the phase
   int au_record = 0;
-  std::function<void()> geste;  // run on the window thread
-  int records_vus = 0;          // of the phase, when the gesture was made
+  int records_vus = 0;  // of the phase, when the gesture was made
 
   Reponse Message(std::string_view t, Icone i, Boutons b, std::string_view titre) override {
     return p_.Message(t, i, b, titre);
@@ -77,9 +82,9 @@ class Pilote : public Plateforme {
   void Sablier_Avance() override { p_.Sablier_Avance(); }
   void Sablier_Rafraichit() override { p_.Sablier_Rafraichit(); }
   void Evenements() override {
-    if (action_ == phase && ++compte_ == au_record && geste) {
+    if (action_ == phase && ++compte_ == au_record) {
       records_vus = compte_;
-      QMetaObject::invokeMethod(&f_, geste, Qt::BlockingQueuedConnection);
+      p_.Message(Texte_Geste, Icone::Information, Boutons::Ok, {});
     }
     p_.Evenements();
   }
@@ -104,7 +109,6 @@ class Pilote : public Plateforme {
 
  private:
   Plateforme& p_;
-  fArbrelio& f_;
   std::filesystem::path source_;
   std::string action_;
   int compte_ = 0;
@@ -119,6 +123,7 @@ class Tst_Import_Fenetre : public QObject {
   std::unique_ptr<fArbrelio> f_;
   QStringList vues_;         // the boxes shown, in order
   QList<Reponse> reponses_;  // answers to the Yes/No ones
+  std::function<void()> geste_;
   Fin_Import fin_ = Fin_Import::Erreur;
   int records_vus_ = 0;
 
@@ -129,11 +134,11 @@ class Tst_Import_Fenetre : public QObject {
   // Fichier - Importer... on the genealogy, `geste` at record `au_record`
   // of phase `phase`; waits for the end.
   void Importe(const std::string& phase, int au_record, std::function<void()> geste) {
-    f_->Remplace_Import([this, phase, au_record, geste](Etat& etat, Plateforme& plateforme) {
-      Pilote pilote(plateforme, *f_, Chemin("famille.csv"));
+    geste_ = std::move(geste);
+    f_->Remplace_Import([this, phase, au_record](Etat& etat, Plateforme& plateforme) {
+      Pilote pilote(plateforme, Chemin("famille.csv"));
       pilote.phase = phase;
       pilote.au_record = au_record;
-      pilote.geste = geste;
       fin_ = Lance_Import(etat, pilote);
       records_vus_ = pilote.records_vus;
     });
@@ -159,6 +164,10 @@ class Tst_Import_Fenetre : public QObject {
     vues_.clear();
     reponses_.clear();
     f_->plateforme().Remplace_Messages([this](std::string_view t, Icone, Boutons b) {
+      if (t == Texte_Geste) {
+        geste_();
+        return Reponse::Ok;
+      }
       vues_ << Vers_Qt(t);
       if (b == Boutons::Ok) return Reponse::Ok;
       return reponses_.isEmpty() ? Reponse::Non : reponses_.takeFirst();
