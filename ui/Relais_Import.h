@@ -10,9 +10,9 @@
 // its next record, and waits there for the answer.
 //
 // The calls cross under a std::mutex, and the window thread is woken
-// through an eventfd that it reads before serving them: no Qt event is
-// posted from the import's thread, so every hand-over between the two is
-// one that ThreadSanitizer sees (Qt's own are not instrumented).
+// through an eventfd that it reads before serving them. No Qt event carries
+// them: Qt is not instrumented, and ThreadSanitizer would not see the order
+// of a functor posted here and freed there.
 
 #include <atomic>
 #include <condition_variable>
