@@ -1,6 +1,6 @@
-// UTF-8 read and written, NFC, character properties, widths and cuts,
-// numbers. Start at core/Texte.h. Windows-1252 conversions are in
-// core/Texte_Cp1252.cpp, case in core/Texte_Casse.cpp.
+// NFC, character properties, widths and cuts, numbers. Start at
+// core/Texte.h. UTF-8 and Windows-1252 are read and written in
+// core/Texte_Codage.cpp, case is in core/Texte_Casse.cpp.
 
 #include "core/Texte.h"
 
@@ -43,90 +43,6 @@ bool Compose_En_Lui_Meme(char32_t p) {
 }
 
 }  // namespace
-
-// ---- UTF-8 ---------------------------------------------------------------------
-
-std::size_t Decode_Utf8(std::string_view s, std::size_t i, char32_t& p) {
-  const auto c = static_cast<unsigned char>(s[i]);
-  std::size_t n = 0;
-  if (c < 0x80) {
-    p = c;
-    return 1;
-  }
-  if ((c & 0xE0) == 0xC0) {
-    n = 2;
-    p = c & 0x1Fu;
-  } else if ((c & 0xF0) == 0xE0) {
-    n = 3;
-    p = c & 0x0Fu;
-  } else if ((c & 0xF8) == 0xF0) {
-    n = 4;
-    p = c & 0x07u;
-  } else {
-    return 0;
-  }
-  if (i + n > s.size()) return 0;
-  for (std::size_t k = 1; k < n; ++k) {
-    const auto d = static_cast<unsigned char>(s[i + k]);
-    if ((d & 0xC0) != 0x80) return 0;
-    p = (p << 6) | (d & 0x3Fu);
-  }
-  if ((n == 2 && p < 0x80) || (n == 3 && p < 0x800) || (n == 4 && p < 0x10000) || p > 0x10FFFF ||
-      (p >= 0xD800 && p <= 0xDFFF))
-    return 0;
-  return n;
-}
-
-std::size_t Lit_Caractere(std::string_view s, std::size_t i, char32_t& point) {
-  const std::size_t n = Decode_Utf8(s, i, point);
-  if (n != 0) return n;
-  point = Point_De(static_cast<unsigned char>(s[i]));
-  return 1;
-}
-
-void Ajoute_Utf8(std::string& sortie, char32_t p) {
-  char d[4];
-  sortie.append(d, Encode(p, d));
-}
-
-std::string En_Utf8(char32_t point) {
-  std::string s;
-  Ajoute_Utf8(s, point);
-  return s;
-}
-
-std::string Utf8_Valide(std::string_view octets) {
-  const std::size_t ascii = Debut_Ascii(octets);
-  if (ascii == octets.size() || Semble_Utf8(octets.substr(ascii))) return En_Nfc(octets);
-  return Cp1252_Vers_Utf8(octets);
-}
-
-std::size_t Debut_Ascii(std::string_view octets) {
-  // Eight bytes at a time: most lines of a source are mostly ASCII.
-  std::size_t i = 0;
-  for (; i + 8 <= octets.size(); i += 8) {
-    std::uint64_t mot = 0;
-    std::memcpy(&mot, octets.data() + i, 8);
-    if ((mot & 0x8080808080808080u) != 0) break;
-  }
-  while (i < octets.size() && static_cast<unsigned char>(octets[i]) < 0x80) ++i;
-  return i;
-}
-
-bool Semble_Utf8(std::string_view octets) {
-  bool non_ascii = false;
-  std::size_t i = 0;
-  while (i < octets.size()) {
-    i += Debut_Ascii(octets.substr(i));
-    if (i == octets.size()) break;
-    char32_t p = 0;
-    const std::size_t n = Decode_Utf8(octets, i, p);
-    if (n == 0) return false;
-    non_ascii = true;
-    i += n;
-  }
-  return non_ascii;
-}
 
 // ---- Normalisation -------------------------------------------------------------
 
