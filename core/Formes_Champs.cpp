@@ -1,3 +1,6 @@
+// Which form each field is stored in, and that form for one text (the
+// preview's). The rules themselves are in core/Formes_Champs.h.
+
 #include "core/Formes_Champs.h"
 
 #include <string>

@@ -5,21 +5,14 @@
 #include "core/Fichiers.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <ctime>
 #include <cstring>
-#include <csignal>
 
 #include "core/Erreur.h"
-#include "core/Passage.h"
 #include "core/Texte.h"
 
 namespace arbrelio {

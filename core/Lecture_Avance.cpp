@@ -1,3 +1,6 @@
+// The `lecture` thread's work (see core/Lecture_Avance.h): `Lit_Lot` reads
+// a lot on the thread, `Decoupe_Lot` splits it on whichever thread is free.
+
 #include "core/Lecture_Avance.h"
 
 #include <algorithm>

@@ -1,3 +1,6 @@
+// The preview's cells as the table shows and a screen reader reads them.
+// Start at `Modele_Apercu::data`.
+
 #include "ui/Modele_Apercu.h"
 
 #include <QColor>

@@ -1,3 +1,6 @@
+// The family chart's drawing and its box buttons (see ui/Planche_Fiche.h).
+// Start at `Planche_Fiche::Affiche`, then `Dessine` and `Dessine_Case`.
+
 #include "ui/Planche_Fiche.h"
 
 #include <QAbstractButton>
