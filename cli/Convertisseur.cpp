@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 
 #include <QString>
 
@@ -103,15 +104,10 @@ int Convertit(const std::vector<std::string>& arguments, std::FILE* entree, std:
 
 namespace {
 
-int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::FILE* entree, std::FILE* sortie,
-                                std::FILE* erreurs) {
-  Installe_Lecteur_Classeurs();
-  Etat etat;
-  Lit_Reglages(etat);
-  Options_Console options;
-  options.demander = ::isatty(::fileno(entree)) != 0;
-  options.progression = ::isatty(::fileno(erreurs)) != 0;
-
+// Reads the options into `etat` and `options`; the exit code when they end
+// the program there (help, a usage error), nothing when the import is to run.
+std::optional<int> Lit_Arguments(const std::vector<std::string>& arguments, Etat& etat, Options_Console& options,
+                                 bool& verifier, std::FILE* sortie, std::FILE* erreurs) {
   // Texts are Windows-1252 like every message of the program; an argument
   // is taken as the console typed it (UTF-8, or bytes kept as they are).
   auto usage_erreur = [&](std::string_view texte) {
@@ -121,7 +117,6 @@ int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::
   };
   auto texte = [](const std::string& argument) { return Utf8_Valide(argument); };
 
-  bool verifier = false;
   bool options_finies = false;  // after "--", a name starting with '-' is the source
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& a = arguments[i];
@@ -180,7 +175,12 @@ int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::
     }
   }
   if (options.source.empty()) return usage_erreur("indiquez le fichier source à convertir."sv);
+  return std::nullopt;
+}
 
+// Runs the import or the check the options ask for; its exit code.
+int Lance_Conversion(Etat& etat, Options_Console& options, bool verifier, std::FILE* entree, std::FILE* sortie,
+                     std::FILE* erreurs) {
   std::error_code ec;
   options.source = std::filesystem::absolute(options.source, ec);
   if (!std::filesystem::is_regular_file(options.source, ec)) {
@@ -210,6 +210,19 @@ int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::
     case Fin_Import::Interrompu: return 128 + Signal_Recu();
     default: return Sortie_Echec;
   }
+}
+
+int Convertit_Sans_Verification(const std::vector<std::string>& arguments, std::FILE* entree, std::FILE* sortie,
+                                std::FILE* erreurs) {
+  Installe_Lecteur_Classeurs();
+  Etat etat;
+  Lit_Reglages(etat);
+  Options_Console options;
+  options.demander = ::isatty(::fileno(entree)) != 0;
+  options.progression = ::isatty(::fileno(erreurs)) != 0;
+  bool verifier = false;
+  if (const auto fin = Lit_Arguments(arguments, etat, options, verifier, sortie, erreurs)) return *fin;
+  return Lance_Conversion(etat, options, verifier, entree, sortie, erreurs);
 }
 
 }  // namespace

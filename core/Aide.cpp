@@ -26,18 +26,17 @@ struct Aide {
   }
 };
 
-}  // namespace
-
-std::string Texte_Aide(int majeure, int mineure, int revision) {
-  Aide a;
-  a.Souligne("Arbrelio - version : " + std::to_string(majeure) + "." + std::to_string(mineure) + "." +
-             std::to_string(revision));
+// The help's sections, in order, each from its title.
+void Introduction(Aide& a) {
   a.Titre("INTRODUCTION"sv);
   a.Ligne(
       "Ce logiciel permet de créer à partir d'un fichier texte ou d'un classeur décrivant votre généalogie un fichier au format \"GedCom\"."sv);
   a.Ligne(
       "Arbrelio permet d'associer chacun des champs présents en entrée dans le fichier Source, avec les données de référence qu'il connaît et de mémoriser cette relation. Le fichier GedCom en sortie inclut en tant qu'individus tous ceux présents dans le fichier Source ainsi que leurs parents. Les unions sont définies à partir de la description des parents présents."sv);
   a.Ligne("Le fichier GedCom obtenu peut être immédiatement visualisé avec Oculane."sv);
+}
+
+void Fichier_Source(Aide& a) {
   a.Titre("FICHIER SOURCE"sv);
   a.Ligne("En entrée, le fichier \"Source\" peut être :"sv);
   a.Ligne(" - un fichier .txt avec une tabulation comme séparateur des champs,"sv);
@@ -55,6 +54,9 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
       "Les dates sont exprimées sous la forme : \"AAAAMMJJ\" ou \"JJ/MM/AAAA\" ou \"JJ MMMM AAAA\" en utilisant les séparateurs espace, barre de fraction, tiret ou point. Elles peuvent être préfixées, pour les dates approximatives, par : \"CAL\", \"ABT\", \"BEF\", \"AFT\", \"EST\", \"~\", \"^\", \"#\", \"<\", \">\",.... Les dates républicaines sont exprimées sous la forme \"JJ/MMM/AA\" ou \"JJ MMMM AN AA\"."sv);
   a.Vide();
   a.Ligne("Les zones numériques doivent être à zéro si elles sont vides."sv);
+}
+
+void Liste_Des_Champs(Aide& a) {
   a.Titre("LISTE DES CHAMPS"sv);
   a.Ligne("Arbrelio va savoir prendre en compte pour chaque individu les informations suivantes :"sv);
   a.Ligne(
@@ -91,6 +93,9 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
   a.Ligne("  - Date de l'union des parents (voir définition au-dessus),"sv);
   a.Ligne("  - Lieu de l'union des parents : Ville, Lieu-dit ou subdivision, Code lieu, Département, Région, Pays,"sv);
   a.Ligne("  - Date du divorce des parents (voir définition au-dessus),"sv);
+}
+
+void Gedcom_Et_Procedure(Aide& a) {
   a.Titre("FICHIER GEDCOM"sv);
   a.Ligne("En sortie, le fichier \"GedCom\" est un fichier texte .ged à la norme 5.5."sv);
   a.Ligne(
@@ -110,6 +115,9 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
       "En pratique, sélectionner chaque champ destinataire et double cliquer sur le champ source correspondant pour l'affecter ou glisser le champ source vers le champ destinataire."sv);
   a.Ligne(
       "Les boutons \"Précédent\" et \"Suivant\" permettent de se déplacer dans la liste des sources. Le bouton \"Effacer\" permet de recommencer l'opération d'affectation."sv);
+}
+
+void Importation(Aide& a) {
   a.Titre("IMPORTATION"sv);
   a.Ligne(
       "Après l'affectation des champs, le lancement proprement dit de l'importation se fait en cliquant sur le bouton \"Appliquer\"."sv);
@@ -121,6 +129,9 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
       "A chaque importation, un fichier \"xxx_Liens_AR.txt\" est créé pour mémoriser les affectations que vous avez réalisées. Il sera utilisé lors d'une nouvelle importation du même fichier \"Source\" et cela vous évitera de refaire la correspondance entre les champs."sv);
   a.Ligne(
       "De même, un fichier \"xxx_Trace_AR.txt\" est créé qui reprend l'ensemble des options retenues et des choix réalisés en dehors des liens réalisés automatiquement."sv);
+}
+
+void Visualisation(Aide& a) {
   a.Titre("VISUALISATION"sv);
   a.Ligne(
       "Après l'importation, il est possible de visualiser le contenu du fichier GedCom. La fenêtre principale affiche l'ensemble des noms patronymiques dans la colonne de gauche. La colonne centrale affiche les individus portant le même nom et la colonne de droite affiche les informations connues pour l'individu sélectionné."sv);
@@ -131,6 +142,9 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
       "La zone \"Rechercher\" trouve un individu par le début de son nom suivi du début de ses prénoms (\"emer jean\", \"de la tour c\"), ou par un seul mot pris dans les noms comme dans les prénoms (\"marie\")."sv);
   a.Ligne(
       "Les boutons \"Précédent\" et \"Suivant\" (Alt+Gauche, Alt+Droite) reparcourent les individus montrés. Ctrl+plus, Ctrl+moins et Ctrl+0 agrandissent, réduisent et remettent la taille de la fiche. Le bouton \"Enregistrer l'image...\" l'enregistre en image PNG ou SVG."sv);
+}
+
+void Conseils(Aide& a) {
   a.Titre("CONSEILS"sv);
   a.Ligne("1. Description des parents"sv);
   a.Ligne(
@@ -148,6 +162,21 @@ std::string Texte_Aide(int majeure, int mineure, int revision) {
   a.Ligne(
       "En cas de difficulté, vous pouvez me solliciter avec le maximum d'informations : version de programme, circonstances précises."sv);
   a.Vide();  // the text ends with two line breaks
+}
+
+}  // namespace
+
+std::string Texte_Aide(int majeure, int mineure, int revision) {
+  Aide a;
+  a.Souligne("Arbrelio - version : " + std::to_string(majeure) + "." + std::to_string(mineure) + "." +
+             std::to_string(revision));
+  Introduction(a);
+  Fichier_Source(a);
+  Liste_Des_Champs(a);
+  Gedcom_Et_Procedure(a);
+  Importation(a);
+  Visualisation(a);
+  Conseils(a);
   return std::move(a.texte);
 }
 

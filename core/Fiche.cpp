@@ -280,6 +280,31 @@ std::string Cle_Prenoms(const Etat& etat, std::int32_t ligne) {
   return Normalise(prenoms);
 }
 
+// The words typed, folded, in order.
+std::vector<std::string> Mots_Tapes(std::string_view texte) {
+  std::vector<std::string> mots;
+  const std::string q = Normalise(texte);
+  for (std::size_t debut = 0; debut < q.size();) {
+    const std::size_t blanc = std::min(q.find(' ', debut), q.size());
+    if (blanc > debut) mots.push_back(q.substr(debut, blanc - debut));
+    debut = blanc + 1;
+  }
+  return mots;
+}
+
+// A person found, and the rank of the match that found them.
+struct Personne {
+  int rang;
+  std::string nom;
+  std::string prenoms;
+  std::int32_t ligne;
+};
+// A surname whose people all match.
+struct Groupe {
+  int rang;
+  std::size_t nom;  // in noms_: all its people match
+};
+
 }  // namespace
 
 void Recherche_Noms::Indexe_Prenoms(const Etat& etat) {
@@ -300,15 +325,7 @@ void Recherche_Noms::Indexe_Prenoms(const Etat& etat) {
 
 Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_view texte, std::size_t maximum) {
   Resultat r;
-  std::vector<std::string> mots;
-  {
-    const std::string q = Normalise(texte);
-    for (std::size_t debut = 0; debut < q.size();) {
-      const std::size_t blanc = std::min(q.find(' ', debut), q.size());
-      if (blanc > debut) mots.push_back(q.substr(debut, blanc - debut));
-      debut = blanc + 1;
-    }
-  }
+  const std::vector<std::string> mots = Mots_Tapes(texte);
   if (mots.empty()) return r;
   const std::size_t n = mots.size();
 
@@ -318,16 +335,6 @@ Recherche_Noms::Resultat Recherche_Noms::Cherche(const Etat& etat, std::string_v
   // inside it ("TOUR" in "DE LA TOUR"), which comes before a first name.
   // Only the people listed have their first names read, save where typed
   // first names must be checked one by one.
-  struct Personne {
-    int rang;
-    std::string nom;
-    std::string prenoms;
-    std::int32_t ligne;
-  };
-  struct Groupe {
-    int rang;
-    std::size_t nom;  // in noms_: all its people match
-  };
   std::vector<Personne> candidats;
   std::vector<Groupe> groupes;
   std::vector<bool> trouve;  // a single word: the rows found by their surname

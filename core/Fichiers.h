@@ -2,6 +2,8 @@
 
 // Text files of the program: read line by line (CRLF, LF or lone CR), written
 // with CRLF through a large buffer. A failure throws Erreur naming the file.
+// The reader is in core/Lecteur_Texte.cpp, the writer and its temporaries in
+// core/Ecrivain_Texte.cpp.
 
 #include <cstdint>
 #include <cstdio>
@@ -23,6 +25,10 @@ namespace arbrelio {
 enum class Operation_Disque { Ouverture, Lecture, Ecriture, Remplacement };
 using Fonction_Panne = int (*)(Operation_Disque, const std::filesystem::path&);
 inline Fonction_Panne Panne_Disque = nullptr;
+// Panne_Disque's answer for `operation` on `chemin`: 0 when it is not set.
+inline int Panne_Demandee(Operation_Disque operation, const std::filesystem::path& chemin) {
+  return Panne_Disque == nullptr ? 0 : Panne_Disque(operation, chemin);
+}
 // For the tests too: replacements use a named temporary even where the file
 // system offers unnamed ones.
 inline bool Sans_Fichier_Anonyme = false;

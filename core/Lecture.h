@@ -1,24 +1,22 @@
 #pragma once
 
+// Reading a source into Table_Individus: the phase (core/Lecture.cpp), the
+// `lecture` thread that reads ahead of it (core/Lecture_Avance.h), the
+// import's splitter (core/Champs_Bruts.h) and the fields' stored forms
+// (core/Formes_Champs.h). Start at `Lecture_Source`. The plain splitter,
+// `Decoupe`, is core/Decoupe.h, included here for the readers of one line.
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
+#include "core/Decoupe.h"
+
 namespace arbrelio {
 
 struct Etat;
-class Ligne_Decoupee;
 class Plateforme;
-
-// The fields of `ligne` split by `separateur` into `champs` (1..n): quotes
-// dropped, a comma becomes a blank, leading blanks of each field removed
-// (trailing ones kept), every entry past the last field empty. Returns n.
-std::int32_t Decoupe(std::string_view ligne, char separateur, Ligne_Decoupee& champs);
-
-// Splits Ligne_Courante into Ligne_Source by Separateur and sets
-// Nb_Champs_Ligne.
-void Decoupe_Ligne(Etat& etat);
 
 // The form field `champ` is stored in, from its text as Decoupe split it,
 // under the preferences of `etat` (surnames and towns upper-cased, the sex's

@@ -4,7 +4,7 @@
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Fichiers.h"
-#include "core/Lecture.h"
+#include "core/Decoupe.h"
 #include "core/Texte.h"
 
 namespace arbrelio {

@@ -1,30 +1,21 @@
+// The mapping dialog: its controls, both lists drawn from Modele_Champs,
+// its buttons and its preview. The mouse and drag and drop are in
+// ui/fChamps_Glisse.cpp, Vérifier in ui/fChamps_Verification.cpp. Start at
+// the constructor, then `Affiche`.
+
 #include "ui/fChamps.h"
 
-#include <QAction>
-#include <QApplication>
-#include <QClipboard>
-#include <QDrag>
-#include <QDragEnterEvent>
-#include <QDropEvent>
 #include <QGroupBox>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QListWidget>
-#include <QMimeData>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
-#include <QAbstractTableModel>
 #include <QTableView>
 #include <QTableWidget>
 
 #include "core/Erreur.h"
 #include "core/Etat.h"
 #include "core/Plateforme.h"
-#include "core/Texte.h"
-#include "import/Import.h"
+#include "ui/Modele_Apercu.h"
 #include "ui/Outils_Fenetres.h"
 #include "ui/Twips.h"
 
@@ -73,20 +64,6 @@ void Cellule(QTableWidget* g, int ligne, int colonne, std::string_view texte, st
   item->setData(Qt::UserRole, rang);  // the hidden rank of the row
 }
 
-// The outline that follows the pointer during a drag, with the title moved.
-QPixmap Contour(const QSize& taille, const QString& titre, const QFont& police) {
-  QPixmap p(taille);
-  p.fill(Qt::transparent);
-  QPainter peintre(&p);
-  peintre.setPen(QPen(Qt::darkGray, 1, Qt::DashLine));
-  peintre.drawRect(p.rect().adjusted(0, 0, -1, -1));
-  peintre.setFont(police);
-  peintre.setPen(Qt::black);
-  peintre.drawText(p.rect().adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetrics(police).elidedText(titre, Qt::ElideRight, taille.width() - 6));
-  return p;
-}
-
 // The design of the window, in its tab order.
 const Controle_Def Plan[] = {
     {Genre::Cadre, "frDe", "Source", 120, 240, 4455, 4215},
@@ -116,46 +93,6 @@ const Controle_Def Plan[] = {
 constexpr int Hauteur_Fenetre = 9600;
 constexpr int Largeur_Fenetre = 14280;
 
-// Hands the check what the dialog's platform does, except what an import
-// asks of the user: an ambiguous parent is counted, never asked, and the
-// main window (its browser, its Annuler) stays as the running import left it.
-class Plateforme_Verification : public Plateforme {
- public:
-  explicit Plateforme_Verification(Plateforme& p) : p_(p) {}
-  Reponse Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) override {
-    return p_.Message(texte, icone, boutons, titre);
-  }
-  std::string Saisie(std::string_view, std::string_view, std::string_view) override { return "0"; }
-  bool Saisie_Sans_Question() const override { return true; }
-  void Sablier_Affiche() override { p_.Sablier_Affiche(); }
-  void Sablier_Ferme() override { p_.Sablier_Ferme(); }
-  void Sablier_Titre(std::string_view titre) override { p_.Sablier_Titre(titre); }
-  void Sablier_Action(std::string_view action) override { p_.Sablier_Action(action); }
-  void Sablier_Barre(std::int32_t minimum, std::int32_t maximum, std::int32_t valeur) override {
-    p_.Sablier_Barre(minimum, maximum, valeur);
-  }
-  void Sablier_Avance() override { p_.Sablier_Avance(); }
-  void Sablier_Rafraichit() override { p_.Sablier_Rafraichit(); }
-  void Evenements() override { p_.Evenements(); }
-  void Choix_Source(Etat&) override {}
-  void Correspondance_Champs(Etat&) override {}
-  void Bouton_Annuler(bool) override {}
-  void Navigateur_Visible(bool) override {}
-  void Panneau(std::string_view, std::string_view) override {}
-  void Remplit_Navigateur(Etat&, std::string_view) override {}
-  std::optional<std::filesystem::path> Programme_Associe(const std::filesystem::path&) override { return {}; }
-  std::int64_t Lance_Programme(const std::filesystem::path&, const std::filesystem::path&) override { return 0; }
-  Horodatage Maintenant() override { return p_.Maintenant(); }
-
- private:
-  Plateforme& p_;
-};
-
-// Role of a problem's source line in lvProblemes (0: none, or a kind's row).
-constexpr int Role_Ligne = Qt::UserRole + 1;
-// Role of the field a problem is in (0: none).
-constexpr int Role_Champ = Qt::UserRole + 2;
-
 // The explanations of the buttons: a bold name, a plain description.
 struct Explication {
   const char* cadre;
@@ -170,56 +107,7 @@ const Explication Explications[] = {
     {"frInfoDroite", "Appliquer :", "Application des correspondances affichées"},
 };
 
-// Cells longer than this are cut in the table; their tooltip holds what
-// the preview kept of them.
-constexpr std::size_t Caracteres_Montres = 200;
-
-QString Coupe(const std::string& texte) {
-  const std::size_t n = Debut_En_Caracteres(texte, Caracteres_Montres);
-  return n < texte.size() ? Vers_Qt(std::string_view(texte).substr(0, n)) + QStringLiteral("…") : Vers_Qt(texte);
-}
-
 }  // namespace
-
-// The preview as a table: a screen reader reads each cell, and a value
-// that cannot be read says so in words, with the trace's words as its
-// tooltip and description.
-class Modele_Apercu : public QAbstractTableModel {
- public:
-  explicit Modele_Apercu(const Apercu& apercu, QObject* parent) : QAbstractTableModel(parent), apercu_(apercu) {}
-  void Recharge() {
-    beginResetModel();
-    endResetModel();
-  }
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : apercu_.nb_lignes(); }
-  int columnCount(const QModelIndex& parent = {}) const override {
-    return parent.isValid() ? 0 : apercu_.nb_colonnes();
-  }
-  QVariant data(const QModelIndex& index, int role) const override {
-    if (!index.isValid()) return {};
-    const Cellule_Apercu& c = apercu_.cellule(index.row(), index.column());
-    const bool illisible = !c.probleme.empty();
-    switch (role) {
-      case Qt::DisplayRole: return illisible ? QStringLiteral("⚠ illisible : ") + Coupe(c.texte) : Coupe(c.texte);
-      case Qt::ToolTipRole:
-      case Qt::AccessibleDescriptionRole:
-        if (illisible) return Vers_Qt(c.probleme);
-        return Nb_Caracteres(c.texte) > Caracteres_Montres ? Vers_Qt(c.texte) : QVariant();
-      case Qt::ForegroundRole:
-        if (illisible) return QColor(Qt::darkRed);
-        return {};
-      default: return {};
-    }
-  }
-  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
-    if (role != Qt::DisplayRole && role != Qt::AccessibleTextRole) return {};
-    if (orientation == Qt::Horizontal) return Vers_Qt(apercu_.titre(section));
-    return QStringLiteral("Ligne ") + QString::number(apercu_.numero_ligne(section));
-  }
-
- private:
-  const Apercu& apercu_;
-};
 
 QString fChamps::Format_Jeton() { return QStringLiteral("application/x-arbrelio-lchamp"); }
 
@@ -268,22 +156,7 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
     f->setAcceptDrops(true);
     f->installEventFilter(this);
   }
-
-  int rang[2] = {0, 0};
-  for (const Explication& e : Explications) {
-    auto* cadre = Enfant<QGroupBox>(this, e.cadre);
-    int& r = rang[cadre == frInfoDroite_ ? 1 : 0];
-    auto* n = new QLabel(QString::fromUtf8(e.nom), cadre);
-    QFont gras = n->font();
-    gras.setBold(true);
-    n->setFont(gras);
-    n->setGeometry(Twips(120, 240 + r * 540, 1560, 255));
-    auto* d = new QLabel(QString::fromUtf8(e.description), cadre);
-    d->setWordWrap(true);
-    d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    d->setGeometry(Twips(1740, 240 + r * 540, 2595, 480));
-    ++r;
-  }
+  Cree_Explications();
 
   lInfo_->setWordWrap(true);
   lInfo_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -300,6 +173,30 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
           [this](int ligne, int colonne) { Source_Courante(ligne, colonne); });
   connect(gListeA_, &QTableWidget::currentCellChanged, this, [this](int ligne) { Destination_Courante(ligne); });
 
+  Cree_Apercu();
+  Cree_Verification();
+  construit_ = true;
+}
+
+void fChamps::Cree_Explications() {
+  int rang[2] = {0, 0};
+  for (const Explication& e : Explications) {
+    auto* cadre = Enfant<QGroupBox>(this, e.cadre);
+    int& r = rang[cadre == frInfoDroite_ ? 1 : 0];
+    auto* n = new QLabel(QString::fromUtf8(e.nom), cadre);
+    QFont gras = n->font();
+    gras.setBold(true);
+    n->setFont(gras);
+    n->setGeometry(Twips(120, 240 + r * 540, 1560, 255));
+    auto* d = new QLabel(QString::fromUtf8(e.description), cadre);
+    d->setWordWrap(true);
+    d->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    d->setGeometry(Twips(1740, 240 + r * 540, 2595, 480));
+    ++r;
+  }
+}
+
+void fChamps::Cree_Apercu() {
   modele_apercu_ = new Modele_Apercu(apercu_, this);
   tvApercu_ = new QTableView(frApercu_);
   tvApercu_->setObjectName(QStringLiteral("tvApercu"));
@@ -326,54 +223,6 @@ fChamps::fChamps(Etat& etat, Plateforme& plateforme, QWidget* parent)
   lApercu_->setWordWrap(true);
   lApercu_->setAlignment(Qt::AlignCenter);
   lApercu_->hide();
-
-  frVerification_ = Enfant<QGroupBox>(this, "frVerification");
-  bVerifier_ = new QPushButton(QStringLiteral("&Vérifier"), frVerification_);
-  bVerifier_->setObjectName(QStringLiteral("bVerifier"));
-  bVerifier_->setAccessibleName(QStringLiteral("Vérifier"));
-  bVerifier_->setAccessibleDescription(QStringLiteral(
-      "Lit toute la source avec l'affectation à l'écran et liste les problèmes, sans écrire de fichier"));
-  bVerifier_->setAutoDefault(false);
-  bVerifier_->setGeometry(Twips(120, 240, 1215, 375));
-  bVerifier_->resize(bVerifier_->size().expandedTo(bVerifier_->sizeHint()));
-  lVerification_ = new QLabel(frVerification_);
-  lVerification_->setObjectName(QStringLiteral("lVerification"));
-  Style_Normal(lVerification_);
-  lVerification_->setGeometry(Twips(120, 660, 4695, 615));
-  lVerification_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  lVerification_->setWordWrap(true);
-  lVerification_->setText(QStringLiteral("Aucune vérification faite."));
-  lvProblemes_ = new QListWidget(frVerification_);
-  lvProblemes_->setObjectName(QStringLiteral("lvProblemes"));
-  Style_Normal(lvProblemes_);
-  lvProblemes_->setGeometry(Twips(120, 1320, 4695, 7155));
-  lvProblemes_->setAccessibleName(QStringLiteral("Problèmes trouvés"));
-  lvProblemes_->setAccessibleDescription(
-      QStringLiteral("Les problèmes par genre, avec leur nombre, puis les premiers de chaque genre et leur ligne ; "
-                     "Ctrl+C copie le bilan"));
-  Marque_Focus(lvProblemes_);
-  // The summary to paste into a note or a message, as the converter prints it.
-  auto* copier = new QAction(QStringLiteral("Copier le bilan"), lvProblemes_);
-  copier->setObjectName(QStringLiteral("aCopierBilan"));
-  copier->setShortcut(QKeySequence::Copy);
-  copier->setShortcutContext(Qt::WidgetShortcut);
-  lvProblemes_->addAction(copier);
-  lvProblemes_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  connect(copier, &QAction::triggered, this, [this] {
-    if (!texte_bilan_.isEmpty()) QGuiApplication::clipboard()->setText(texte_bilan_);
-  });
-  lProbleme_ = new QLabel(frVerification_);
-  lProbleme_->setObjectName(QStringLiteral("lProbleme"));
-  Style_Normal(lProbleme_);
-  lProbleme_->setGeometry(Twips(120, 8520, 4695, 615));
-  lProbleme_->setWordWrap(true);
-  lProbleme_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  setTabOrder(tvApercu_, bVerifier_);
-  setTabOrder(bVerifier_, lvProblemes_);
-  connect(bVerifier_, &QPushButton::clicked, this, &fChamps::Verifier);
-  connect(lvProblemes_, &QListWidget::currentItemChanged, this,
-          [this](QListWidgetItem* item) { Montre_Probleme(item); });
-  construit_ = true;
 }
 
 // The preview's view reads apercu_ until it goes: it goes first.
@@ -513,232 +362,6 @@ void fChamps::Appliquer() {
     return;
   }
   accept();
-}
-
-void fChamps::Verifier() {
-  // Pressed again while the check runs (the check lets events through):
-  // it stops at its next look.
-  if (verification_) {
-    verification_->Abandon_Demande = true;
-    return;
-  }
-  // A scratch state holds the assignment on screen: the one in force, the
-  // tables and the mapping file stay as they are whatever the user does next.
-  auto copie = std::make_unique<Etat>();
-  copie->Chemin_Source = etat_.Chemin_Source;
-  copie->Separateur = etat_.Separateur;
-  copie->Codage_Gedcom = etat_.Codage_Gedcom;
-  copie->Code_Caracteres = etat_.Code_Caracteres;
-  copie->Nom_Majuscules = etat_.Nom_Majuscules;
-  copie->Ville_Majuscules = etat_.Ville_Majuscules;
-  copie->Dossier_Source = etat_.Dossier_Source;
-  copie->Dossier_Gedcom = etat_.Dossier_Gedcom;
-  modele_.Appliquer(*copie, false);
-  Plateforme_Verification plateforme(plateforme_);
-  Bilan_Verification bilan;
-  verification_ = copie.get();
-  bVerifier_->setText(QStringLiteral("&Arrêter"));
-  bVerifier_->setAccessibleName(QStringLiteral("Arrêter la vérification"));
-  lVerification_->setText(QStringLiteral("Vérification en cours..."));
-  lvProblemes_->clear();
-  lProbleme_->clear();
-  texte_bilan_.clear();
-  const Fin_Import fin = Verifie_Affectation(*copie, plateforme, bilan);
-  verification_ = nullptr;
-  bVerifier_->setText(QStringLiteral("&Vérifier"));
-  bVerifier_->setAccessibleName(QStringLiteral("Vérifier"));
-  copie.reset();  // its tables may be large
-
-  if (fin == Fin_Import::Abandon) {
-    lVerification_->setText(QStringLiteral("Vérification arrêtée avant la fin."));
-    return;
-  }
-  if (fin != Fin_Import::Terminee) {
-    lVerification_->setText(QStringLiteral("La vérification n'a pas pu aller à son terme."));
-    return;
-  }
-  texte_bilan_ = QString::fromStdString(Texte_Bilan(bilan));
-  QString resume = texte_bilan_.section(QLatin1Char('\n'), 0, 0);
-  if (!bilan.complet) resume += QStringLiteral(" Elle s'est arrêtée avant la fin.");
-  lVerification_->setText(resume);
-  if (bilan.total() == 0) {
-    auto* i = new QListWidgetItem(QStringLiteral("Aucun problème trouvé."), lvProblemes_);
-    i->setData(Role_Ligne, 0);
-    return;
-  }
-  for (const Bilan_Verification::Genre& g : bilan.genres) {
-    auto* titre = new QListWidgetItem(QString::fromStdString(g.nom) + QStringLiteral(" : ") + QString::number(g.nombre),
-                                      lvProblemes_);
-    QFont gras = titre->font();
-    gras.setBold(true);
-    titre->setFont(gras);
-    titre->setData(Role_Ligne, 0);
-    for (std::size_t n = 0; n < g.premiers.size(); ++n) {
-      const QString texte = QString::fromStdString(g.premiers[n]).trimmed();
-      auto* i = new QListWidgetItem(QStringLiteral("    ") + texte, lvProblemes_);
-      i->setData(Qt::AccessibleTextRole, texte);
-      i->setData(Role_Ligne, QVariant::fromValue<qlonglong>(n < g.numeros.size() ? g.numeros[n] : 0));
-      i->setData(Role_Champ, g.champ);
-    }
-    const auto reste = g.nombre - static_cast<std::int64_t>(g.premiers.size());
-    if (reste > 0) {
-      auto* i = new QListWidgetItem(QStringLiteral("    (et ") + QString::number(reste) + QStringLiteral(" autre(s))"),
-                                    lvProblemes_);
-      i->setData(Role_Ligne, 0);
-    }
-  }
-}
-
-void fChamps::Montre_Probleme(QListWidgetItem* item) {
-  const qlonglong numero = item ? item->data(Role_Ligne).toLongLong() : 0;
-  if (numero <= 0) {
-    lProbleme_->clear();
-    return;
-  }
-  const qlonglong ligne = numero - apercu_.numero_ligne(0);
-  if (ligne >= 0 && ligne < apercu_.nb_lignes() && apercu_.nb_colonnes() > 0) {
-    // The offending cell when the preview shows its field.
-    int colonne = 0;
-    const int champ = item->data(Role_Champ).toInt();
-    for (int c = 0; c < apercu_.nb_colonnes(); ++c)
-      if (champ > 0 && apercu_.champ(c) == champ) colonne = c;
-    const QModelIndex index = modele_apercu_->index(static_cast<int>(ligne), colonne);
-    tvApercu_->setCurrentIndex(index);
-    tvApercu_->scrollTo(index);
-    lProbleme_->setText(QStringLiteral("Ligne ") + QString::number(numero) +
-                        QStringLiteral(" sélectionnée dans l'aperçu."));
-  } else {
-    lProbleme_->setText(QStringLiteral("La ligne ") + QString::number(numero) +
-                        QStringLiteral(" est au-delà des lignes montrées dans l'aperçu."));
-  }
-}
-
-void fChamps::Double_Clic_Source(int ligne, int colonne) {
-  if (modele_.Double_Clic_Source(ligne, colonne)) Affiche();
-}
-
-bool fChamps::Appui(QTableWidget* grille, const QPoint& position) {
-  grille_appui_ = nullptr;
-  const QModelIndex index = grille->indexAt(position);
-  if (!index.isValid()) return false;
-  const bool glisse = grille == gListeDe_ ? modele_.Appui_Source(index.row() + 1, index.column())
-                                          : modele_.Appui_Destination(index.row() + 1, index.column());
-  if (glisse) {
-    grille_appui_ = grille;
-    point_appui_ = position;
-    largeur_appui_ = grille->columnWidth(index.column());
-  }
-  return glisse;
-}
-
-void fChamps::Commence_Glisse(QTableWidget* grille, const QPoint& position) {
-  grille_appui_ = nullptr;
-  const QPoint coin = grille->viewport()->mapTo(this, position);
-  lChamp_->setGeometry(coin.x(), coin.y(), largeur_appui_, Twips_Y(255));
-  lChamp_->show();
-  lChamp_->raise();
-  auto* donnees = new QMimeData;
-  donnees->setData(Format_Jeton(), QByteArray());
-  auto* glisse = new QDrag(this);
-  glisse->setMimeData(donnees);
-  glisse->setPixmap(Contour(lChamp_->size(), Vers_Qt(modele_.champ_glisse()), font()));
-  glisse->setHotSpot(QPoint(0, 0));
-  glisse->exec(Qt::MoveAction);
-}
-
-bool fChamps::Depose_Destination(int y) {
-  const int T = gListeA_->rowAt(0) + 1;
-  if (T < 1) return false;
-  const int haut = gListeA_->viewport()->mapTo(gListeA_, QPoint(0, gListeA_->rowViewportPosition(T - 1))).y();
-  modele_.Choisit_Destination(T);
-  const int cible = Modele_Champs::Ligne_Depot(T, y, haut, gListeA_->rowHeight(T - 1));
-  if (cible == 0) {
-    Affiche();
-    return false;
-  }
-  modele_.Choisit_Destination(cible);
-  const bool affecte = modele_.Depose(cible);
-  lChamp_->hide();
-  Affiche(1);  // the target is in column 1
-  return affecte;
-}
-
-bool fChamps::eventFilter(QObject* objet, QEvent* evenement) {
-  if (!construit_) return QDialog::eventFilter(objet, evenement);
-  const bool source = objet == gListeDe_->viewport() || objet == gListeDe_->horizontalHeader()->viewport();
-  const bool destination = objet == gListeA_->viewport() || objet == gListeA_->horizontalHeader()->viewport();
-  const bool cadre = objet == frDe_ || objet == frVers_;
-  switch (evenement->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      if (!source && !destination && !cadre) break;
-      auto* e = static_cast<QDragMoveEvent*>(evenement);
-      if (!cadre && e->mimeData()->hasFormat(Format_Jeton())) e->acceptProposedAction();
-      else e->ignore();  // the no-drop pointer
-      return true;
-    }
-    case QEvent::DragLeave:
-      if (source || destination || cadre) return true;
-      break;
-    case QEvent::Drop: {
-      if (!source && !destination && !cadre) break;
-      auto* e = static_cast<QDropEvent*>(evenement);
-      if (!destination || !e->mimeData()->hasFormat(Format_Jeton())) {
-        e->ignore();
-        return true;
-      }
-      Depose_Destination(static_cast<QWidget*>(objet)->mapTo(gListeA_, e->position().toPoint()).y());
-      e->acceptProposedAction();
-      return true;
-    }
-    case QEvent::MouseButtonPress: {
-      auto* e = static_cast<QMouseEvent*>(evenement);
-      if (e->button() != Qt::LeftButton) break;
-      if (objet == gListeDe_->viewport()) Appui(gListeDe_, e->position().toPoint());
-      if (objet == gListeA_->viewport()) Appui(gListeA_, e->position().toPoint());
-      break;  // the list still makes the pressed cell current
-    }
-    case QEvent::MouseButtonDblClick: {
-      auto* e = static_cast<QMouseEvent*>(evenement);
-      if (objet != gListeDe_->viewport() || e->button() != Qt::LeftButton) break;
-      const QModelIndex index = gListeDe_->indexAt(e->position().toPoint());
-      if (index.isValid()) Double_Clic_Source(index.row() + 1, index.column());
-      return true;
-    }
-    case QEvent::MouseMove: {
-      auto* e = static_cast<QMouseEvent*>(evenement);
-      if (grille_appui_ != nullptr && objet == grille_appui_->viewport() && (e->buttons() & Qt::LeftButton) &&
-          (e->position().toPoint() - point_appui_).manhattanLength() >= QApplication::startDragDistance()) {
-        Commence_Glisse(grille_appui_, point_appui_);
-        return true;
-      }
-      break;
-    }
-    case QEvent::MouseButtonRelease: grille_appui_ = nullptr; break;
-    case QEvent::KeyPress: {
-      auto* e = static_cast<QKeyEvent*>(evenement);
-      if (objet == gListeDe_ && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        Double_Clic_Source(modele_.source_courante(), 0);
-        return true;
-      }
-      break;
-    }
-    default: break;
-  }
-  return QDialog::eventFilter(objet, evenement);
-}
-
-// Anywhere else in the window a drop is taken and does nothing.
-void fChamps::dragEnterEvent(QDragEnterEvent* evenement) {
-  if (evenement->mimeData()->hasFormat(Format_Jeton())) evenement->acceptProposedAction();
-}
-
-void fChamps::dragMoveEvent(QDragMoveEvent* evenement) {
-  if (evenement->mimeData()->hasFormat(Format_Jeton())) evenement->acceptProposedAction();
-}
-
-void fChamps::dropEvent(QDropEvent* evenement) {
-  if (evenement->mimeData()->hasFormat(Format_Jeton())) evenement->acceptProposedAction();
 }
 
 void fChamps::showEvent(QShowEvent* evenement) {

@@ -80,6 +80,10 @@ class fChamps : public QDialog {
   void dropEvent(QDropEvent* evenement) override;
 
  private:
+  // The constructor's parts: the buttons' explanations, the preview, the check.
+  void Cree_Explications();
+  void Cree_Apercu();
+  void Cree_Verification();
   void Prepare_Grilles();
   // Reads the preview's rows from the source; says why when it cannot.
   void Lit_Apercu();

@@ -1,3 +1,7 @@
+// The window "Fiche familiale": the search, the history (Précédent,
+// Suivant), the zoom and the image saved; the chart itself is drawn by
+// ui/Planche_Fiche. Start at `fFiche::Montre`.
+
 #include "ui/fFiche.h"
 
 #include <QAbstractButton>
@@ -30,6 +34,7 @@
 #include "core/Plateforme.h"
 #include "core/Texte.h"
 #include "ui/Outils_Fenetres.h"
+#include "ui/Planche_Fiche.h"
 #include "ui/PlateformeQt.h"
 #include "ui/Twips.h"
 
@@ -37,369 +42,7 @@ namespace arbrelio {
 
 namespace {
 
-// The chart's own units: pixels at scale 1.
-constexpr int Demi_Colonne = 100;
-constexpr int Marge = 16;
-constexpr int Largeur_Case = 184;
-constexpr int Hauteur_Case = 68;
-constexpr int Pas_Niveau = 94;
-constexpr int Retrait_Enfant = 30;  // children hang from a rail on their column's left
-constexpr int Rail = 12;
-constexpr double Rayon_Femme = 22;  // the rounded corners of women's boxes
-constexpr double Coin_Coupe = 12;   // the cut corners of the others'
 constexpr std::size_t Resultats_Max = 500;
-
-QRectF Rectangle(const Case_Fiche& c) {
-  const double centre = Marge + c.x * Demi_Colonne;
-  QRectF r(centre - Largeur_Case / 2.0, Marge + c.niveau * Pas_Niveau, Largeur_Case, Hauteur_Case);
-  if (c.place == Place::Enfant) r.setLeft(r.left() + Retrait_Enfant);
-  return r;
-}
-
-struct Apparence {
-  QString lignes[3];
-  QString nom_accessible;
-  QString description;
-  char sexe = 0;
-  bool vide = false;
-  bool ajoute = false;
-  bool centre = false;
-};
-
-Apparence Apparence_De(const Etat& etat, const Case_Fiche& c) {
-  Apparence a;
-  a.centre = c.place == Place::Individu;
-  a.nom_accessible = Vers_Qt(Nom_Accessible(etat, c));
-  a.description = Vers_Qt(Description_Case(etat, c));
-  if (c.ligne == 0) {
-    a.vide = true;
-    a.lignes[1] = Vers_Qt(Libelle_Case_Vide(c));
-    return a;
-  }
-  const Texte_Case t = Texte_De_Case(etat, c.ligne);
-  a.sexe = t.sexe;
-  a.ajoute = t.ajoute;
-  a.lignes[0] = Vers_Qt(t.nom);
-  a.lignes[1] = Vers_Qt(t.prenoms);
-  a.lignes[2] = Vers_Qt(t.annees);
-  if (t.ajoute)
-    a.lignes[2] += (a.lignes[2].isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(parent ajouté)");
-  return a;
-}
-
-// Men in square boxes, women in rounded ones, anyone else in boxes with cut
-// corners: the outline tells them apart without the colours. The focus
-// ring follows the same outline at the chart's scale.
-QPainterPath Contour(const QRectF& r, char sexe, double echelle = 1) {
-  QPainterPath p;
-  if (sexe == 'M') {
-    p.addRect(r);
-  } else if (sexe == 'F') {
-    p.addRoundedRect(r, Rayon_Femme * echelle, Rayon_Femme * echelle);
-  } else {
-    const double k = Coin_Coupe * echelle;
-    p.moveTo(r.left() + k, r.top());
-    p.lineTo(r.right() - k, r.top());
-    p.lineTo(r.right(), r.top() + k);
-    p.lineTo(r.right(), r.bottom() - k);
-    p.lineTo(r.right() - k, r.bottom());
-    p.lineTo(r.left() + k, r.bottom());
-    p.lineTo(r.left(), r.bottom() - k);
-    p.lineTo(r.left(), r.top() + k);
-    p.closeSubpath();
-  }
-  return p;
-}
-
-void Dessine_Case(QPainter& p, const QRectF& r, const Apparence& a, const QFont& police) {
-  p.save();
-  if (a.vide) {
-    QPen tirets(QColor(150, 150, 150), 1.2, Qt::DashLine);
-    p.setPen(tirets);
-    p.setBrush(Qt::NoBrush);
-    p.drawRect(r);
-    QFont f = police;
-    f.setItalic(true);
-    p.setFont(f);
-    p.setPen(QColor(110, 110, 110));
-    p.drawText(r.adjusted(6, 4, -6, -4), Qt::AlignCenter | Qt::TextWordWrap, a.lignes[1]);
-    p.restore();
-    return;
-  }
-  QColor fond, trait;
-  switch (a.sexe) {
-    case 'M': fond = QColor(220, 233, 248), trait = QColor(44, 90, 150); break;
-    case 'F': fond = QColor(250, 225, 235), trait = QColor(160, 50, 95); break;
-    default: fond = QColor(238, 238, 228), trait = QColor(100, 100, 90); break;
-  }
-  if (a.ajoute) fond = QColor(240, 240, 240);
-  p.setPen(QPen(trait, a.centre ? 3.0 : 1.4));
-  p.setBrush(fond);
-  p.drawPath(Contour(r, a.sexe));
-
-  const QRectF texte = r.adjusted(10, 5, -10, -5);
-  const double h = texte.height() / 3;
-  QFont gras = police;
-  gras.setBold(true);
-  QFont italique = police;
-  italique.setItalic(a.ajoute);
-  const QFont* polices[3] = {&gras, &italique, &italique};
-  p.setPen(QColor(20, 20, 20));
-  for (int i = 0; i < 3; ++i) {
-    p.setFont(*polices[i]);
-    const QString l = QFontMetricsF(*polices[i]).elidedText(a.lignes[i], Qt::ElideRight, texte.width());
-    p.drawText(QRectF(texte.left(), texte.top() + i * h, texte.width(), h), Qt::AlignHCenter | Qt::AlignVCenter, l);
-  }
-  // The sign too, where the font has it, inside the outline: clear of the
-  // rounded or cut corner and of the border.
-  const QChar signe = a.sexe == 'M' ? QChar(0x2642) : a.sexe == 'F' ? QChar(0x2640) : QChar();
-  if (!signe.isNull() && QFontMetrics(police).inFont(signe)) {
-    p.setFont(police);
-    p.setPen(trait);
-    const double retrait = a.sexe == 'F' ? Rayon_Femme * 0.45 : 5;
-    p.drawText(r.adjusted(0, retrait, -retrait, 0), Qt::AlignRight | Qt::AlignTop, QString(signe));
-  }
-  p.restore();
-}
-
-}  // namespace
-
-// One box: a button that a screen reader names by its text, reached by Tab
-// and the arrow keys. The chart behind draws it; it draws only its focus.
-class Case_Bouton : public QAbstractButton {
- public:
-  Case_Bouton(std::size_t indice, QWidget* parent) : QAbstractButton(parent), indice_(indice) {
-    setFocusPolicy(Qt::StrongFocus);
-  }
-  std::size_t indice() const { return indice_; }
-  std::function<void(std::size_t, Direction)> fleche;
-  std::function<void()> origine;
-  char sexe = 0;  // the outline the focus ring follows; an empty box is square
-  double echelle = 1;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!hasFocus()) return;
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(palette().color(QPalette::Highlight), 3, Qt::SolidLine));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(Contour(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), sexe, echelle));
-  }
-  void keyPressEvent(QKeyEvent* e) override {
-    switch (e->key()) {
-      case Qt::Key_Up: return Fleche(Direction::Haut, e);
-      case Qt::Key_Down: return Fleche(Direction::Bas, e);
-      case Qt::Key_Left: return Fleche(Direction::Gauche, e);
-      case Qt::Key_Right: return Fleche(Direction::Droite, e);
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-        if (e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier) {
-          click();
-          return;
-        }
-        break;
-      case Qt::Key_Home:
-        if (origine) origine();
-        return;
-      default: break;
-    }
-    QAbstractButton::keyPressEvent(e);
-  }
-  void focusInEvent(QFocusEvent* e) override {
-    QAbstractButton::focusInEvent(e);
-    for (QWidget* w = parentWidget(); w != nullptr; w = w->parentWidget())
-      if (auto* zone = qobject_cast<QScrollArea*>(w)) {
-        zone->ensureWidgetVisible(this, 8, 8);
-        break;
-      }
-  }
-
- private:
-  void Fleche(Direction d, QKeyEvent* e) {
-    if (e->modifiers() & Qt::AltModifier) return QAbstractButton::keyPressEvent(e);
-    if (fleche) fleche(indice_, d);
-  }
-  std::size_t indice_;
-};
-
-// The drawing: links and boxes at scale 1, scaled to the room given.
-class Planche_Fiche : public QWidget {
- public:
-  explicit Planche_Fiche(const Etat& etat, QWidget* parent) : QWidget(parent), etat_(etat) {
-    setObjectName(QStringLiteral("planche"));
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
-  }
-
-  std::function<void(std::size_t)> active;
-  std::function<void(std::size_t, Direction)> fleche;
-  std::function<void()> origine;
-
-  void Affiche(const Fiche& fiche) {
-    fiche_ = &fiche;
-    apparences_.clear();
-    for (const auto& c : fiche.cases) apparences_.push_back(Apparence_De(etat_, c));
-    while (cases_.size() < fiche.cases.size()) {
-      auto* b = new Case_Bouton(cases_.size(), this);
-      b->setObjectName(QStringLiteral("case_%1").arg(cases_.size()));
-      connect(b, &QAbstractButton::clicked, this, [this, b] {
-        if (active) active(b->indice());
-      });
-      b->fleche = [this](std::size_t i, Direction d) {
-        if (fleche) fleche(i, d);
-      };
-      b->origine = [this] {
-        if (origine) origine();
-      };
-      cases_.push_back(b);
-    }
-    for (std::size_t i = 0; i < cases_.size(); ++i) {
-      Case_Bouton* b = cases_[i];
-      if (i >= fiche.cases.size()) {
-        b->hide();
-        continue;
-      }
-      const Apparence& a = apparences_[i];
-      b->setAccessibleName(a.nom_accessible);
-      b->setAccessibleDescription(a.description);
-      b->setToolTip(a.nom_accessible);
-      b->sexe = a.vide ? 'M' : a.sexe;
-      b->setCursor(a.vide || a.centre ? Qt::ArrowCursor : Qt::PointingHandCursor);
-      b->show();
-    }
-    Dispose();
-  }
-
-  QSize Taille_Logique() const {
-    if (fiche_ == nullptr || fiche_->centre == 0) return {2 * Marge + 8 * Demi_Colonne, 2 * Marge + Hauteur_Case};
-    return {2 * Marge + 2 * fiche_->colonnes * Demi_Colonne,
-            2 * Marge + (fiche_->niveaux - 1) * Pas_Niveau + Hauteur_Case};
-  }
-
-  // Fits the chart into `place` (the scroll area's viewport, `barre` the
-  // width of its scroll bar) at the user's zoom.
-  void Ajuste(QSize place, int barre, double zoom) {
-    const QSize l = Taille_Logique();
-    echelle_ = Echelle_Fiche(l.width(), l.height(), place.width(), place.height(), barre, zoom);
-    const QSize voulu(static_cast<int>(l.width() * echelle_), static_cast<int>(l.height() * echelle_));
-    // The room a scroll bar leaves, so that the other one does not show.
-    if (voulu.height() > place.height()) place.rwidth() -= barre;
-    if (voulu.width() > place.width()) place.rheight() -= barre;
-    resize(voulu.expandedTo(place));
-    Dispose();
-  }
-  double echelle() const { return echelle_; }
-
-  // The whole chart, or only the boxes that meet `zone` (in the chart's
-  // units). The font is sized in pixels, so that the screen, the PNG image
-  // and the SVG drawing keep the same proportions whatever their
-  // resolution; the SVG names a CSS family.
-  void Dessine(QPainter& p, const QRectF& zone = {}, const QString& famille = {}) const {
-    if (fiche_ == nullptr) return;
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    QFont police = font();
-    police.setPixelSize(QFontInfo(font()).pixelSize());
-    if (!famille.isEmpty()) police.setFamilies({famille});
-    p.setFont(police);
-    Dessine_Liens(p);
-    for (std::size_t i = 0; i < fiche_->cases.size(); ++i) {
-      const QRectF r = Rectangle(fiche_->cases[i]);
-      if (zone.isNull() || zone.intersects(r)) Dessine_Case(p, r, apparences_[i], police);
-    }
-  }
-
-  Case_Bouton* Bouton(std::size_t i) const { return i < cases_.size() ? cases_[i] : nullptr; }
-
- protected:
-  void paintEvent(QPaintEvent* e) override {
-    QPainter p(this);
-    p.translate(origine_);
-    p.scale(echelle_, echelle_);
-    // A large family scrolls: only what shows is drawn.
-    Dessine(p, p.transform().inverted().mapRect(QRectF(e->rect())));
-  }
-  void resizeEvent(QResizeEvent* e) override {
-    QWidget::resizeEvent(e);
-    Dispose();
-  }
-
- private:
-  void Dispose() {
-    if (fiche_ == nullptr) return;
-    const QSize l = Taille_Logique();
-    origine_ = QPointF(std::max(0.0, (width() - l.width() * echelle_) / 2),
-                       std::max(0.0, (height() - l.height() * echelle_) / 2));
-    for (std::size_t i = 0; i < fiche_->cases.size() && i < cases_.size(); ++i) {
-      const QRectF r = Rectangle(fiche_->cases[i]);
-      cases_[i]->setGeometry(QRectF(origine_ + r.topLeft() * echelle_, r.size() * echelle_).toAlignedRect());
-      cases_[i]->echelle = echelle_;
-    }
-    update();
-  }
-
-  // A couple above its child: down from each, along, down to the child.
-  static void Fourche(QPainter& p, const QRectF& a, const QRectF& b, const QRectF& enfant) {
-    const double y = a.bottom() + (Pas_Niveau - Hauteur_Case) / 2.0;
-    p.drawLine(QPointF(a.center().x(), a.bottom()), QPointF(a.center().x(), y));
-    p.drawLine(QPointF(b.center().x(), b.bottom()), QPointF(b.center().x(), y));
-    p.drawLine(QPointF(a.center().x(), y), QPointF(b.center().x(), y));
-    p.drawLine(QPointF(enfant.center().x(), y), QPointF(enfant.center().x(), enfant.top()));
-  }
-
-  void Dessine_Liens(QPainter& p) const {
-    const auto& c = fiche_->cases;
-    if (c.size() < 7) return;
-    p.save();
-    p.setPen(QPen(QColor(120, 120, 120), 1.4));
-    Fourche(p, Rectangle(c[0]), Rectangle(c[1]), Rectangle(c[4]));
-    Fourche(p, Rectangle(c[2]), Rectangle(c[3]), Rectangle(c[5]));
-    Fourche(p, Rectangle(c[4]), Rectangle(c[5]), Rectangle(c[6]));
-    const QRectF individu = Rectangle(c[6]);
-    const double y = individu.bottom() + (Pas_Niveau - Hauteur_Case) / 2.0;
-    double gauche = individu.center().x(), droite = gauche;
-    bool conjoints = false;
-    QRectF conjoint;
-    double bas_rail = 0;
-    const auto ferme_rail = [&] {
-      if (bas_rail > 0)
-        p.drawLine(QPointF(conjoint.left() + Rail, conjoint.bottom()), QPointF(conjoint.left() + Rail, bas_rail));
-      bas_rail = 0;
-    };
-    for (std::size_t i = 7; i < c.size(); ++i) {
-      const QRectF r = Rectangle(c[i]);
-      if (c[i].place == Place::Conjoint) {
-        ferme_rail();
-        conjoints = true;
-        conjoint = r;
-        gauche = std::min(gauche, r.center().x());
-        droite = std::max(droite, r.center().x());
-        p.drawLine(QPointF(r.center().x(), y), QPointF(r.center().x(), r.top()));
-      } else {
-        bas_rail = r.center().y();
-        p.drawLine(QPointF(conjoint.left() + Rail, bas_rail), QPointF(r.left(), bas_rail));
-      }
-    }
-    ferme_rail();
-    if (conjoints) {
-      p.drawLine(QPointF(individu.center().x(), individu.bottom()), QPointF(individu.center().x(), y));
-      p.drawLine(QPointF(gauche, y), QPointF(droite, y));
-    }
-    p.restore();
-  }
-
-  const Etat& etat_;
-  const Fiche* fiche_ = nullptr;
-  std::vector<Apparence> apparences_;
-  std::vector<Case_Bouton*> cases_;
-  double echelle_ = 1;
-  QPointF origine_;
-};
-
-namespace {
 
 // The chart is a window to a screen reader, not a filler: a plain widget
 // made a window is otherwise given the role of a pane.
@@ -419,6 +62,22 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& pl
   (void)fabrique;
   recherche_.Construit(index);
 
+  QLabel* lRecherche = Cree_Recherche();
+  Cree_Boutons();
+  Cree_Resultats();
+  Dispose_Fenetre(lRecherche);
+  Relie_Commandes();
+
+  for (QObject* o : {static_cast<QObject*>(tRecherche_), static_cast<QObject*>(lbResultats_),
+                     static_cast<QObject*>(vFiche_->viewport())})
+    o->installEventFilter(this);
+  resize(Twips(14400, 10800));
+  Met_A_Jour_Historique();
+}
+
+fFiche::~fFiche() = default;
+
+QLabel* fFiche::Cree_Recherche() {
   auto* lRecherche = new QLabel(QStringLiteral("&Rechercher :"), this);
   lRecherche->setObjectName(QStringLiteral("lRecherche"));
   tRecherche_ = new QLineEdit(this);
@@ -433,7 +92,10 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& pl
   tRecherche_->setAccessibleName(QStringLiteral("Rechercher"));
   tRecherche_->setClearButtonEnabled(true);
   lRecherche->setBuddy(tRecherche_);
+  return lRecherche;
+}
 
+void fFiche::Cree_Boutons() {
   bPrecedent_ = new QPushButton(QStringLiteral("< &Précédent"), this);
   bPrecedent_->setObjectName(QStringLiteral("bPrecedent"));
   bPrecedent_->setToolTip(QStringLiteral("Individu montré avant (Alt+Gauche)"));
@@ -447,7 +109,9 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& pl
   bEnregistrer_->setToolTip(QStringLiteral("Enregistrer la fiche en image PNG ou SVG"));
   bEnregistrer_->setAccessibleName(QStringLiteral("Enregistrer l'image"));
   for (QPushButton* b : {bPrecedent_, bSuivant_, bEnregistrer_}) b->setAutoDefault(false);
+}
 
+void fFiche::Cree_Resultats() {
   lResultats_ = new QLabel(this);
   lResultats_->setObjectName(QStringLiteral("lResultats"));
   lbResultats_ = new QListWidget(this);
@@ -459,7 +123,9 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& pl
   lResultats_->setBuddy(lbResultats_);
   lResultats_->hide();
   lbResultats_->hide();
+}
 
+void fFiche::Dispose_Fenetre(QLabel* lRecherche) {
   vFiche_ = new QScrollArea(this);
   vFiche_->setObjectName(QStringLiteral("vFiche"));
   vFiche_->setAccessibleName(QStringLiteral("Fiche familiale"));
@@ -482,7 +148,9 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& pl
   colonne->addWidget(lResultats_);
   colonne->addWidget(lbResultats_);
   colonne->addWidget(vFiche_, 1);
+}
 
+void fFiche::Relie_Commandes() {
   connect(tRecherche_, &QLineEdit::textChanged, this, &fFiche::Cherche);
   connect(lbResultats_, &QListWidget::itemClicked, this, [this] { Choisit_Resultat(); });
   connect(lbResultats_, &QListWidget::itemDoubleClicked, this, [this] { Choisit_Resultat(); });
@@ -510,15 +178,7 @@ fFiche::fFiche(const Etat& etat, const Index_Navigation& index, PlateformeQt& pl
   planche_->origine = [this] {
     if (QWidget* b = Case(Case_Individu)) b->setFocus(Qt::OtherFocusReason);
   };
-
-  for (QObject* o : {static_cast<QObject*>(tRecherche_), static_cast<QObject*>(lbResultats_),
-                     static_cast<QObject*>(vFiche_->viewport())})
-    o->installEventFilter(this);
-  resize(Twips(14400, 10800));
-  Met_A_Jour_Historique();
 }
-
-fFiche::~fFiche() = default;
 
 QWidget* fFiche::Case(std::size_t i) const { return i < fiche_.cases.size() ? planche_->Bouton(i) : nullptr; }
 

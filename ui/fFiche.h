@@ -60,6 +60,12 @@ class fFiche : public QWidget {
   void keyPressEvent(QKeyEvent* evenement) override;
 
  private:
+  // The constructor's parts, in the order the controls are made.
+  QLabel* Cree_Recherche();
+  void Cree_Boutons();
+  void Cree_Resultats();
+  void Dispose_Fenetre(QLabel* lRecherche);
+  void Relie_Commandes();
   void Affiche(std::int32_t r, bool suivre);
   void Cherche(const QString& texte);
   void Choisit_Resultat();
