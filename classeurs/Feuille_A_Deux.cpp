@@ -1,3 +1,6 @@
+// A large sheet's two parsers (see Feuille_A_Deux.h): the first parser's
+// side in Lit, the cutting on `feuille-2` in Coupe::Remplit.
+
 #include "classeurs/Feuille_A_Deux.h"
 
 #include <algorithm>

@@ -241,7 +241,6 @@ class Source_Ods final : public Source_Classeur {
   bool libreoffice_ = false;
 };
 
-
 }  // namespace
 
 std::unique_ptr<Source_Lignes> Ouvre_Ods(const std::filesystem::path& chemin) {

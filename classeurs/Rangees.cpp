@@ -13,7 +13,6 @@ void Refuse_Demesure(const Archive& archive) {
       "ou enregistrez-la au format .csv et importez ce fichier."sv);
 }
 
-
 void Rejoue(std::string_view evenements, Destination_Rangees& destination) {
   const char* p = evenements.data();
   const char* const fin = p + evenements.size();

@@ -219,7 +219,6 @@ class Rangees final : public Destination_Rangees {
   std::vector<std::uint64_t> sans_resultat_;  // the current row's formulas with no result
 };
 
-
 // The rows of a span parsed apart, kept to be put in lots in the span's
 // place: the calls made, one letter each, then their numbers (8 bytes) and
 // a cell's text after its length.
@@ -247,7 +246,6 @@ class Enregistreur_Rangees final : public Destination_Rangees {
   void Nombre(std::uint64_t n) { evenements_.append(reinterpret_cast<const char*>(&n), sizeof n); }
   std::string evenements_;
 };
-
 
 // Makes again, to `destination`, the calls an Enregistreur_Rangees kept.
 void Rejoue(std::string_view evenements, Destination_Rangees& destination);

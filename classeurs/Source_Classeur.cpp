@@ -36,5 +36,4 @@ bool Par_LibreOffice(Archive& archive, std::string_view partie, std::string_view
   return false;
 }
 
-
 }  // namespace arbrelio::classeur

@@ -32,7 +32,6 @@ struct Feuille_Lue {
   std::size_t rang = 0;
 };
 
-
 // The sheet is parsed on a thread of its own (its part expanded on another)
 // while the lines are read from the lots it hands over.
 class Source_Classeur : public Source_Lignes {

@@ -281,7 +281,6 @@ class Source_Xlsx final : public Source_Classeur {
   }
 };
 
-
 }  // namespace
 
 std::unique_ptr<Source_Lignes> Ouvre_Xlsx(const std::filesystem::path& chemin) {
