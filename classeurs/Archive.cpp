@@ -1,3 +1,6 @@
+// The workbook's zip through libzip (see Archive.h): the checks before
+// reading are in the constructor, the `archive` thread in Flux_Anticipe.
+
 #include "classeurs/Archive.h"
 
 #include <fcntl.h>

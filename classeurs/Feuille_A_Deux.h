@@ -1,10 +1,12 @@
 #pragma once
 
 // A sheet's XML parsed on two threads. Parsing is most of what reading a
-// large workbook costs, and one parser keeps one core busy: spans of whole
-// rows are cut out of the text as it leaves the archive and parsed on a
-// second thread, while the first parser reads the rest with, in place of
-// each span, a processing instruction at which it takes the span's rows.
+// large workbook costs, and one parser keeps one core busy: the `feuille-2`
+// thread cuts the text, as it leaves the archive, into pieces given as they
+// are and spans of whole rows, handed over in order through a Passage. A
+// span is parsed apart by whichever thread is free (the Passage's Acheve
+// step), while the first parser reads the rest with, in place of each span,
+// a processing instruction at which it takes the span's rows.
 //
 // A cut is made only where the text is sure to hold a start tag of a row:
 // once a comment, a CDATA section, a processing instruction or a document
@@ -13,18 +15,21 @@
 // finds to be anything but whole rows (the end of the table, a group of
 // rows, malformed XML) is given back to the first parser as it was, which
 // then reads it, or reports it, exactly as it would have alone.
+//
+// Start reading at Lit (the first parser's side), then Coupe::Remplit.
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
-#include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
+
+namespace arbrelio {
+template <class Lot>
+class Passage;
+}
 
 namespace arbrelio::classeur {
 
@@ -61,54 +66,27 @@ class Feuille_A_Deux {
   // Spans parsed apart so far, by every sheet read.
   static std::size_t Morceaux_A_Part();
 
- private:
-  struct Travail {
-    std::string texte;  // the span, as in the part
-    bool fait = false;
-    std::optional<std::string> resultat;
-    std::size_t lignes = 0;  // its line breaks
-  };
+  // A piece of the part, as the second thread hands it over.
   struct Morceau {
-    std::string texte;                 // given as is, when no travail
-    std::shared_ptr<Travail> travail;  // a span sent to the second thread
+    // Text given as is; for a span, the span wrapped in its document.
+    std::string texte;
+    bool rangees = false;                 // a span
+    std::size_t debut = 0, taille = 0;    // of the span in texte
+    std::optional<std::string> resultat;  // what its rows gave, once parsed
+    std::size_t lignes = 0;               // its line breaks, once parsed
   };
 
-  void Prepare();  // cuts the next pieces, sends spans ahead
-  bool Remplit();  // one more block into en_attente_; false at the end
-  void Examine();
-  std::optional<std::size_t> Coupe_Apres(std::size_t position);
-  std::string Extrait(std::size_t jusqua);
-  bool Envoie(const std::shared_ptr<Travail>& travail);
-  void Travaille();
+ private:
+  class Coupe;
 
-  Bloc_Suivant suivant_;
-  const std::string balise_;
+  void Acheve(Morceau& morceau) const;
+
   const Analyse analyse_;
-  const Tailles tailles_;
-
-  // Text of the part read, not yet cut: en_attente_ from debut_.
-  std::string en_attente_;
-  std::size_t debut_ = 0;
-  std::size_t examine_ = 0;  // examined for comments and the like up to here
-  char precedent_ = '\0';    // the byte before examine_
-  std::string declaration_;  // the part's XML declaration, for the spans
-  bool premier_bloc_ = true;
-  bool fin_part_ = false;
-  bool sequentiel_ = false;   // no more cuts
-  std::exception_ptr echec_;  // of the archive, given after the text before it
-
-  std::deque<Morceau> morceaux_;
-  std::size_t en_vol_ = 0;         // spans in morceaux_
-  std::string courant_;            // what Lit is giving
-  std::string_view reste_;         // of it, not given yet
-  std::deque<std::string> prets_;  // spans' results, in order, for Prend
-
-  // The second thread and its work, in order.
-  std::mutex verrou_;
-  std::condition_variable change_;
-  std::deque<std::shared_ptr<Travail>> file_;
-  bool arret_ = false;
-  std::thread fil_;
+  const std::unique_ptr<Coupe> coupe_;               // used by the second thread alone
+  std::string courant_;                              // an instruction Lit is giving
+  std::string_view reste_;                           // of what Lit is giving, not given yet
+  std::deque<std::string> prets_;                    // spans' results, in order, for Prend
+  const std::unique_ptr<Passage<Morceau>> passage_;  // last: its thread stops first
 };
 
 }  // namespace arbrelio::classeur

@@ -1,3 +1,6 @@
+// A number shown in a cell's format (see Formats.h): a code cut into
+// sections and pieces, then drawn. Start reading at Nombre_Formate.
+
 #include "classeurs/Formats.h"
 
 #include <algorithm>
@@ -231,6 +234,57 @@ std::string Temps(double valeur, const std::vector<Piece>& pieces) {
   return r;
 }
 
+// What each digit piece shows: the integer digits placed from the right
+// (the first place takes what is left, or all of them in thousands), the
+// decimals from the left, the exponent's digits. Grouped digit pieces after
+// the first become drawn.
+std::vector<std::string> Places_Chiffres(std::vector<Piece>& pieces, const std::vector<std::size_t>& entiers,
+                                         const std::vector<std::size_t>& decimales,
+                                         const std::vector<std::size_t>& exposants, bool groupes, std::string chiffres,
+                                         const std::string& fraction, int puissance) {
+  std::vector<std::string> places(pieces.size());
+  // Digits placed from the right; the first place takes what is left.
+  if (groupes) {
+    const auto zeros =
+        std::count_if(entiers.begin(), entiers.end(), [&](std::size_t i) { return pieces[i].texte == "0"; });
+    if (static_cast<std::ptrdiff_t>(chiffres.size()) < zeros)
+      chiffres.insert(0, static_cast<std::size_t>(zeros) - chiffres.size(), '0');
+    std::string g;
+    for (std::size_t k = 0; k < chiffres.size(); ++k) {
+      if (k > 0 && (chiffres.size() - k) % 3 == 0) g += Espace_Insecable;
+      g += chiffres[k];
+    }
+    places[entiers.front()] = g;
+    for (std::size_t k = 1; k < entiers.size(); ++k) pieces[entiers[k]].genre = Piece::Virgule;  // already drawn
+  } else {
+    std::size_t reste = chiffres.size();
+    for (std::size_t k = entiers.size(); k-- > 0;) {
+      const std::string& sorte = pieces[entiers[k]].texte;
+      if (k == 0 && reste > 0) {
+        places[entiers[k]] = chiffres.substr(0, reste);
+      } else if (reste > 0) {
+        places[entiers[k]] = chiffres.substr(--reste, 1);
+      } else {
+        places[entiers[k]] = sorte == "0" ? "0" : sorte == "?" ? " " : "";
+      }
+    }
+  }
+  // Decimals from the left; trailing zeros dropped for '#', blank for '?'.
+  for (std::size_t k = 0; k < decimales.size(); ++k) {
+    const bool zeros_ensuite = fraction.find_first_not_of('0', k) == std::string::npos;
+    const std::string& sorte = pieces[decimales[k]].texte;
+    places[decimales[k]] = zeros_ensuite && sorte == "#"   ? ""
+                           : zeros_ensuite && sorte == "?" ? " "
+                                                           : fraction.substr(k, 1);
+  }
+  if (!exposants.empty()) {
+    std::string e = std::to_string(std::abs(puissance));
+    if (e.size() < exposants.size()) e.insert(0, exposants.size() - e.size(), '0');
+    places[exposants.front()] = e;
+  }
+  return places;
+}
+
 std::string Nombre_Section(double valeur, std::vector<Piece> pieces, bool signe, bool libreoffice) {
   std::string r;
   if (signe && valeur < 0) r = "-";
@@ -300,46 +354,8 @@ std::string Nombre_Section(double valeur, std::vector<Piece> pieces, bool signe,
   std::string chiffres, fraction;
   Arrondi(x, static_cast<int>(decimales.size()), chiffres, fraction);
 
-  // Digits placed from the right; the first place takes what is left.
-  std::vector<std::string> places(pieces.size());
-  if (groupes) {
-    const auto zeros =
-        std::count_if(entiers.begin(), entiers.end(), [&](std::size_t i) { return pieces[i].texte == "0"; });
-    if (static_cast<std::ptrdiff_t>(chiffres.size()) < zeros)
-      chiffres.insert(0, static_cast<std::size_t>(zeros) - chiffres.size(), '0');
-    std::string g;
-    for (std::size_t k = 0; k < chiffres.size(); ++k) {
-      if (k > 0 && (chiffres.size() - k) % 3 == 0) g += Espace_Insecable;
-      g += chiffres[k];
-    }
-    places[entiers.front()] = g;
-    for (std::size_t k = 1; k < entiers.size(); ++k) pieces[entiers[k]].genre = Piece::Virgule;  // already drawn
-  } else {
-    std::size_t reste = chiffres.size();
-    for (std::size_t k = entiers.size(); k-- > 0;) {
-      const std::string& sorte = pieces[entiers[k]].texte;
-      if (k == 0 && reste > 0) {
-        places[entiers[k]] = chiffres.substr(0, reste);
-      } else if (reste > 0) {
-        places[entiers[k]] = chiffres.substr(--reste, 1);
-      } else {
-        places[entiers[k]] = sorte == "0" ? "0" : sorte == "?" ? " " : "";
-      }
-    }
-  }
-  // Decimals from the left; trailing zeros dropped for '#', blank for '?'.
-  for (std::size_t k = 0; k < decimales.size(); ++k) {
-    const bool zeros_ensuite = fraction.find_first_not_of('0', k) == std::string::npos;
-    const std::string& sorte = pieces[decimales[k]].texte;
-    places[decimales[k]] = zeros_ensuite && sorte == "#"   ? ""
-                           : zeros_ensuite && sorte == "?" ? " "
-                                                           : fraction.substr(k, 1);
-  }
-  if (!exposants.empty()) {
-    std::string e = std::to_string(std::abs(puissance));
-    if (e.size() < exposants.size()) e.insert(0, exposants.size() - e.size(), '0');
-    places[exposants.front()] = e;
-  }
+  const std::vector<std::string> places =
+      Places_Chiffres(pieces, entiers, decimales, exposants, groupes, std::move(chiffres), fraction, puissance);
 
   for (std::size_t i = 0; i < pieces.size(); ++i) {
     const Piece& p = pieces[i];

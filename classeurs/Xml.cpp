@@ -1,3 +1,6 @@
+// libxml2's SAX callbacks turned into Lecteur_Xml calls (see Xml.h).
+// Start reading at Lecteur_Xml::Analyse.
+
 #include "classeurs/Xml.h"
 
 #include <libxml/parser.h>

@@ -13,6 +13,7 @@
 #include "classeurs/Formats.h"
 #include "classeurs/Xml.h"
 #include "core/Erreur.h"
+#include "core/Passage.h"
 #include "core/Etat.h"
 #include "core/Texte.h"
 #include "tests/core/Dossier_Temporaire.h"
@@ -354,7 +355,10 @@ TEST(Classeurs, OdsSurDeuxFils) {
   using classeur::Feuille_A_Deux;
   struct Tailles_Remises {
     Feuille_A_Deux::Tailles avant = Feuille_A_Deux::Tailles_Actuelles();
-    ~Tailles_Remises() { Feuille_A_Deux::Fixe_Tailles(avant); }
+    ~Tailles_Remises() {
+      Feuille_A_Deux::Fixe_Tailles(avant);
+      Fils_Refuses = false;
+    }
   } remises;
   const std::string titres =
       "<table:table-row><table:table-cell><text:p>Nom</text:p></table:table-cell><table:table-cell><text:p>T"
@@ -419,11 +423,19 @@ TEST(Classeurs, OdsSurDeuxFils) {
     };
     Feuille_A_Deux::Fixe_Tailles({1, 0});
     const Lignes seul = lit();
-    for (const Feuille_A_Deux::Tailles t : {Feuille_A_Deux::Tailles{1, 1}, Feuille_A_Deux::Tailles{300, 700}}) {
+    // With no thread able to start, the spans are cut and parsed all the
+    // same, on the thread that reads.
+    const struct {
+      Feuille_A_Deux::Tailles t;
+      bool refuses;
+    } essais[] = {{{1, 1}, false}, {{300, 700}, false}, {{1, 1}, true}};
+    for (const auto& [t, refuses] : essais) {
       Feuille_A_Deux::Fixe_Tailles(t);
+      Fils_Refuses = refuses;
       const std::size_t avant = Feuille_A_Deux::Morceaux_A_Part();
-      EXPECT_EQ(lit(), seul) << c.nom << " " << t.brut << "/" << t.rangees;
+      EXPECT_EQ(lit(), seul) << c.nom << " " << t.brut << "/" << t.rangees << " " << refuses;
       EXPECT_EQ(Feuille_A_Deux::Morceaux_A_Part() > avant, c.coupe) << c.nom << " " << t.brut << "/" << t.rangees;
+      Fils_Refuses = false;
     }
   }
   // What the cases read, to be sure they read what they say.

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
+#include <mutex>
+#include <set>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "core/Passage.h"
 #include "core/Texte.h"
 #include "gedcom/Dates.h"
 #include "gedcom/Dates_Avance.h"
@@ -190,6 +196,46 @@ TEST(Dates_En_Avance, CommeNormaliseDate) {
         ASSERT_EQ(trace, attendue.trace) << l << " " << k;
       }
     }
+  }
+}
+
+// With the `dates` thread, or when none can start: then each lot is
+// normalised on the thread that asks, when it asks. A failure comes at the
+// rows of its lot and after, the lots before it still read.
+TEST(Dates_En_Avance, SansFilEtEchecApresLesLotsAvant) {
+  struct Remet {
+    ~Remet() { Fils_Refuses = false; }
+  } remet;
+  const std::string attendue = Normalise_Date("12/03/1850").texte;
+  for (const bool refuses : {false, true}) {
+    SCOPED_TRACE(refuses);
+    Fils_Refuses = refuses;
+    std::atomic<int> lues{0};
+    std::mutex verrou;
+    std::set<std::thread::id> fils;
+    const auto lire = [&](std::int32_t l, int) -> std::string_view {
+      {
+        const std::lock_guard garde(verrou);
+        fils.insert(std::this_thread::get_id());
+      }
+      ++lues;
+      if (l == 2500) throw std::runtime_error("cellule illisible");
+      return "12/03/1850";
+    };
+    const Dates_En_Avance dates(5000, 1, lire);
+    if (refuses) {
+      EXPECT_EQ(lues.load(), 0);
+    }
+    EXPECT_EQ(dates.Date(2048, 0).texte(), attendue);  // the second lot's last row
+    if (refuses) {
+      EXPECT_EQ(lues.load(), 2048);
+    }
+    EXPECT_THROW(dates.Date(2049, 0), std::runtime_error);  // its lot holds row 2500
+    EXPECT_THROW(dates.Date(4500, 0), std::runtime_error);
+    EXPECT_EQ(dates.Date(7, 0).texte(), attendue);
+    const std::lock_guard garde(verrou);
+    EXPECT_EQ(fils.count(std::this_thread::get_id()) == 1, refuses);
+    EXPECT_EQ(fils.size(), 1u);
   }
 }
 
