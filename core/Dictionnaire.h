@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
@@ -100,27 +102,96 @@ struct Rien {};
 // Hashes of texts that equal ones without regard to case (Egal_Sans_Casse)
 // share; of a pair, so that ("AB", "C") and ("A", "BC") differ.
 namespace detail {
-inline std::uint64_t Melange_Sans_Casse(std::uint64_t h, std::string_view texte) {
-  static const std::array<unsigned char, 128> haut = [] {
-    std::array<unsigned char, 128> t{};
-    for (int c = 0; c < 128; ++c)
-      t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(Pli(static_cast<char32_t>(c)));
-    return t;
-  }();
-  // A character is mixed as its folded code point, so that a text of
-  // Windows-1252 letters hashes as it did when it was held in that code.
-  for (std::size_t i = 0; i < texte.size();) {
-    const auto o = static_cast<unsigned char>(texte[i]);
-    if (o < 0x80) {
-      h = (h ^ haut[o]) * 0x100000001b3ULL;
-      ++i;
-      continue;
+// The folded text as a stream of bytes, mixed eight at a time: each
+// character goes in as its key of Cle_Pli, one byte when that is a
+// Windows-1252 byte, so a text of that code hashes as the bytes it had
+// there once folded. Runs of eight ASCII bytes, most of a name, are folded
+// and mixed as one word.
+class Flux_Pli {
+ public:
+  explicit Flux_Pli(std::uint64_t h) : h_(h) {}
+
+  void Texte(std::string_view texte) {
+    static const std::array<unsigned char, 128> haut = [] {
+      std::array<unsigned char, 128> t{};
+      for (int c = 0; c < 128; ++c)
+        t[static_cast<std::size_t>(c)] = static_cast<unsigned char>(Pli(static_cast<char32_t>(c)));
+      return t;
+    }();
+    const std::size_t n = texte.size();
+    for (std::size_t i = 0; i < n;) {
+      if (n - i >= 8) {
+        std::uint64_t mot = 0;
+        std::memcpy(&mot, texte.data() + i, 8);
+        if constexpr (std::endian::native == std::endian::big) mot = __builtin_bswap64(mot);
+        if ((mot & Hauts) == 0) {
+          Huit(Capitales(mot));
+          i += 8;
+          continue;
+        }
+      }
+      const auto o = static_cast<unsigned char>(texte[i]);
+      if (o < 0x80) {
+        Octet(haut[o]);
+        ++i;
+        continue;
+      }
+      char32_t p = 0;
+      i += Lit_Caractere(texte, i, p);
+      const std::uint32_t cle = Cle_Pli(p);
+      if (cle < 0x100) {
+        Octet(static_cast<unsigned char>(cle));
+      } else {
+        Octet(0);
+        Octet(static_cast<unsigned char>(cle));
+        Octet(static_cast<unsigned char>(cle >> 8));
+        Octet(static_cast<unsigned char>(cle >> 16));
+      }
     }
-    char32_t p = 0;
-    i += Lit_Caractere(texte, i, p);
-    h = (h ^ Cle_Pli(p)) * 0x100000001b3ULL;
+    // Closes the text: its last bytes and how many they are.
+    Mot(reste_ ^ (static_cast<std::uint64_t>(nb_ + 1) << 60));
+    reste_ = 0;
+    nb_ = 0;
   }
-  return (h ^ 0x1FF) * 0x100000001b3ULL;  // closes the text
+  std::uint64_t Valeur() const { return h_; }
+
+ private:
+  static constexpr std::uint64_t Hauts = 0x8080808080808080ULL;
+  static constexpr std::uint64_t Uns = 0x0101010101010101ULL;
+  // The a..z of eight ASCII bytes made capitals, as Pli does: a byte from
+  // 'a' up reaches 0x80 once 0x1F is added, a byte past 'z' once 0x05 is.
+  static std::uint64_t Capitales(std::uint64_t mot) {
+    const std::uint64_t minuscules = (mot + 0x1F * Uns) & ~(mot + 0x05 * Uns) & Hauts;
+    return mot - (minuscules >> 2);
+  }
+  void Mot(std::uint64_t m) {
+    h_ = (h_ ^ m) * 0x9E3779B97F4A7C15ULL;
+    h_ ^= h_ >> 29;
+  }
+  void Huit(std::uint64_t m) {
+    if (nb_ == 0) {
+      Mot(m);
+      return;
+    }
+    Mot(reste_ | (m << (8 * nb_)));
+    reste_ = m >> (64 - 8 * nb_);
+  }
+  void Octet(unsigned char o) {
+    reste_ |= static_cast<std::uint64_t>(o) << (8 * nb_);
+    if (++nb_ == 8) {
+      Mot(reste_);
+      reste_ = 0;
+      nb_ = 0;
+    }
+  }
+  std::uint64_t h_;
+  std::uint64_t reste_ = 0;  // the last bytes, fewer than eight
+  unsigned nb_ = 0;
+};
+inline std::uint64_t Melange_Sans_Casse(std::uint64_t h, std::string_view texte) {
+  Flux_Pli flux(h);
+  flux.Texte(texte);
+  return flux.Valeur();
 }
 inline std::uint32_t Termine(std::uint64_t h) {
   h ^= h >> 33;
