@@ -102,7 +102,7 @@ TEST(Texte, MajusculesSurPlaceCommeCaractereParCaractere) {
 
 // Hashes of texts equal without regard to case are equal, whether their
 // ASCII runs are folded eight bytes at a time or one by one: a letter of
-// another length (é, ſ, Œ) at every place shifts where the words fall.
+// another length (é, ſ, Œ, ẞ) at every place shifts where the words fall.
 TEST(Texte, HachageSansCasse) {
   EXPECT_EQ(Hache_Sans_Casse("Иванов", "Пётр"), Hache_Sans_Casse("ИВАНОВ", "пЁТР"));
   EXPECT_EQ(Hache_Sans_Casse("ſaint"), Hache_Sans_Casse("SAINT"));
@@ -110,7 +110,7 @@ TEST(Texte, HachageSansCasse) {
   EXPECT_NE(Hache_Sans_Casse("MARTIN-BERNARD"), Hache_Sans_Casse("MARTIN-BERNARE"));
   const std::string bas = "martin-bernard de faure {z}";
   const std::string haut = "MARTIN-BERNARD DE FAURE {Z}";
-  const std::pair<const char*, const char*> lettres[] = {{"é", "É"}, {"ſ", "s"}, {"œ", "Œ"}, {"ж", "Ж"}};
+  const std::pair<const char*, const char*> lettres[] = {{"é", "É"}, {"ſ", "s"}, {"œ", "Œ"}, {"ж", "Ж"}, {"ß", "ẞ"}};
   for (const auto& [petite, grande] : lettres)
     for (std::size_t i = 0; i <= bas.size(); ++i) {
       const std::string a = bas.substr(0, i) + petite + bas.substr(i);
