@@ -258,8 +258,8 @@ class Index_Parents {
 
   int Sexe(std::int32_t l) const {
     const std::string_view sexe = t_.texte(l, champ::Sexe);
-    if (Egal_Sans_Casse(sexe, "M")) return 0;
-    if (Egal_Sans_Casse(sexe, "F")) return 1;
+    if (Egal(sexe, "M")) return 0;
+    if (Egal(sexe, "F")) return 1;
     return -1;
   }
 
