@@ -53,9 +53,9 @@ std::string Date(long k, int annee) {
 // Individual k of n: even rows are men, odd rows women; rows past the first
 // fifth are the children of the couple (2b+2, 2b+3), four to a couple.
 struct Familles {
-  explicit Familles(long total, bool prenoms_voisins_distincts = false)
+  explicit Familles(long total, bool composes = false)
       : n(total),
-        voisins_distincts(prenoms_voisins_distincts),
+        prenoms_composes(composes),
         noms(Noms()),
         // The name space grows with the genealogy (one surname for about 30
         // people), so a ten times larger file is ten times more families,
@@ -64,7 +64,7 @@ struct Familles {
         decalage(std::max(50L, total / 5)) {}
 
   long n;
-  bool voisins_distincts;
+  bool prenoms_composes;
   std::vector<std::string> noms;
   long nb_noms;
   long decalage;
@@ -73,9 +73,15 @@ struct Familles {
   std::string prenom(long k) const {
     // Rows sharing a surname get different first names, so most parents
     // named on a line are found without a question, as in a real family.
-    // Found by name alone, brothers and sisters need first names of their
-    // own: neighbouring rows get different ones.
-    const auto i = static_cast<std::size_t>((voisins_distincts ? k / 2 : k / 2 / nb_noms) % 16);
+    // Found by name and dates alone, a parent must not share his names
+    // with a brother, his father or a cousin of his age: neighbouring rows
+    // get different compound first names, 240 of a sex.
+    if (prenoms_composes) {
+      const auto i = static_cast<std::size_t>((k / 2) % 240), premier = i % 16, second = (premier + 1 + i / 16) % 16;
+      const char** prenoms = k % 2 == 0 ? Prenoms_H : Prenoms_F;
+      return Utf8_Vers_Cp1252(std::string(prenoms[premier]) + "-" + prenoms[second]).texte;
+    }
+    const auto i = static_cast<std::size_t>((k / 2 / nb_noms) % 16);
     return Utf8_Vers_Cp1252(k % 2 == 0 ? Prenoms_H[i] : Prenoms_F[i]).texte;
   }
   std::string nom(long k) const {
@@ -93,6 +99,14 @@ struct Familles {
   bool enfant(long k) const { return k > decalage; }
   long pere(long k) const { return (enfant(k) ? ((k - decalage) / 4) * 2 : 0) + 2; }
   long mere(long k) const { return pere(k) + 1; }
+  // A birth year that follows the family: a child is born 22 to 37 years
+  // after its father (whose own year follows his father's), so both its
+  // parents pass the age test of a search by name. annee() follows the row
+  // instead, and the first children would be as old as their parents.
+  int annee_familiale(long k) const {
+    if (!enfant(k)) return annee(k);
+    return annee_familiale(pere(k)) + 22 + static_cast<int>((k - decalage) % 4) * 4 + static_cast<int>(k % 4);
+  }
 };
 
 // The title line: the label of each field, in column order.
@@ -205,6 +219,30 @@ std::string Date_Distincte(long k, int annee) {
   return Utf8_Vers_Cp1252(b).texte;
 }
 
+// A birth or death date whose last four characters are its year, as a
+// search by name reads it, in the forms of Date_Distincte, the year as
+// given; one in 250 is left empty, as a sheet has some. A date whose year
+// cannot be read would refuse every parent of a child born on it, and a
+// parent added then, without dates, would make a question of each of its
+// brothers and sisters.
+std::string Date_Annee_Lisible(long k, int annee) {
+  if (k % 250 == 0) return {};
+  const int jour = 1 + static_cast<int>(k % 28), mois = 1 + static_cast<int>((k / 28) % 12);
+  char b[64];
+  switch (k % 9) {
+    case 0: std::snprintf(b, sizeof b, "%02d/%02d/%d", jour, mois, annee); break;
+    case 1: std::snprintf(b, sizeof b, "%d %s %d", jour, Mois[mois - 1], annee); break;
+    case 2: std::snprintf(b, sizeof b, "ABT %d/%d/%d", jour, mois, annee); break;
+    case 3: std::snprintf(b, sizeof b, "<%d-%02d-%d", jour, mois, annee); break;
+    case 4: std::snprintf(b, sizeof b, "~%s %d", Mois[mois - 1], annee); break;
+    case 5: std::snprintf(b, sizeof b, "%d.%d.%d", jour, mois, annee); break;
+    case 6: std::snprintf(b, sizeof b, "%d", annee); break;
+    case 7: std::snprintf(b, sizeof b, "1er %s %d", Mois[mois - 1], annee); break;
+    default: std::snprintf(b, sizeof b, "vers la fin de %d", annee); break;
+  }
+  return Utf8_Vers_Cp1252(b).texte;
+}
+
 std::string W(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }
 
 // One event's columns: date, locality, town, place code, department,
@@ -250,6 +288,13 @@ void Genere_Catalogue(const std::filesystem::path& chemin, long n, bool par_noms
     Evenement(&c[champ::Date_Naissance], k, annee, note);
     Evenement(&c[champ::Date_Bapteme], k + 1, annee, note);
     Evenement(&c[champ::Date_Deces], k + 2, annee + 60, note);
+    if (par_noms) {
+      // The dates a search by name reads follow the family: a parent is
+      // born before and dies after each child's birth.
+      const int naissance = fam.annee_familiale(k);
+      c[champ::Date_Naissance] = Date_Annee_Lisible(k, naissance);
+      if (!c[champ::Date_Deces].empty()) c[champ::Date_Deces] = Date_Annee_Lisible(k + 3, naissance + 55 + k % 30);
+    }
     Evenement(&c[champ::Date_Sepulture], k + 3, annee + 60, note);
     if (enfant) {
       const int forme = par_noms ? 9 : static_cast<int>(k % 10);

@@ -45,7 +45,9 @@ void Genere(const std::filesystem::path& chemin, long n);
 // column filled with mostly distinct dates (some unreadable), places in
 // every jurisdiction, notes and sources; about 440 bytes a row. With
 // `par_noms`, no row gives its parents' numbers or Sosa numbers: each parent
-// is found by surname, first names and dates, as most users' sheets have it.
+// is found by surname, first names and dates, as most users' sheets have it,
+// and nearly every one is found without a question (compound first names,
+// birth and death years that follow the family).
 void Genere_Catalogue(const std::filesystem::path& chemin, long n, bool par_noms = false);
 
 // n men who share one surname and one first name, born on "?" or on an

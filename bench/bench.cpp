@@ -105,6 +105,7 @@ Duree Phases(const std::filesystem::path& source, const std::array<int, N>& colo
   Preparation_Parents preparation(etat);
   Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
   const double lecture = Secondes(t);
+  const std::int32_t lus = etat.NbIndividus;
   t = std::chrono::steady_clock::now();
   const auto dates = Prepare_Dates_Individus(etat);
   Recherche_Parents(etat, plateforme, &preparation);
@@ -122,7 +123,8 @@ Duree Phases(const std::filesystem::path& source, const std::array<int, N>& colo
   rusage r{};
   getrusage(RUSAGE_SELF, &r);
   const double pic = static_cast<double>(r.ru_maxrss) * 1024.0;
-  std::printf("individus lus       %d\n", etat.NbIndividus);
+  std::printf("individus lus       %d\n", lus);
+  std::printf("parents ajoutes     %d\n", etat.NbIndividus - lus);
   std::printf("unions              %d\n", etat.NbUnions);
   std::printf("questions (0)       %ld\n", plateforme.questions);
   std::printf("abandon             %s\n", etat.Abandon_Demande ? "OUI" : "non");

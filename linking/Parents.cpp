@@ -133,18 +133,20 @@ class Index_Parents {
     Annees annees;
   };
 
-  // Key equality, read through a row that holds the key.
+  // Key equality, read through a row that holds the key. A parent's names
+  // are most often typed as on his own row: the same bytes are checked first.
+  static bool Egal(std::string_view a, std::string_view b) { return a == b || Egal_Sans_Casse(a, b); }
   struct Egal_Champ {
     const Table_Individus& t;
     int champ;
     std::string_view valeur;
-    bool operator()(std::int32_t l) const { return Egal_Sans_Casse(t.texte(l, champ), valeur); }
+    bool operator()(std::int32_t l) const { return Egal(t.texte(l, champ), valeur); }
   };
   struct Egal_Noms {
     const Table_Individus& t;
     std::string_view nom, prenom;
     bool operator()(std::int32_t l) const {
-      return Egal_Sans_Casse(t.texte(l, champ::Nom), nom) && Egal_Sans_Casse(t.texte(l, champ::Prenom), prenom);
+      return Egal(t.texte(l, champ::Nom), nom) && Egal(t.texte(l, champ::Prenom), prenom);
     }
   };
 
@@ -256,8 +258,8 @@ class Index_Parents {
 
   int Sexe(std::int32_t l) const {
     const std::string_view sexe = t_.texte(l, champ::Sexe);
-    if (Egal_Sans_Casse(sexe, "M")) return 0;
-    if (Egal_Sans_Casse(sexe, "F")) return 1;
+    if (Egal(sexe, "M")) return 0;
+    if (Egal(sexe, "F")) return 1;
     return -1;
   }
 
@@ -561,10 +563,12 @@ std::int32_t Ajoute_Parent_Absent(Passe& passe, std::int32_t j, const Cote& cote
 // stand before it and an eleventh comes before it too, which ends the scan.
 std::int32_t Cherche_Parent(Passe& passe, std::int32_t j, const Cote& cote) {
   const Table_Individus& t = passe.etat.Individus;
-  const std::string_view numero = t.texte(j, cote.numero);
-  const std::string_view nom = t.texte(j, cote.nom);
-  const std::string_view prenom = t.texte(j, cote.prenom);
-  const std::string_view sosa = t.texte(j, cote.sosa);
+  // The row's shared cell found once for its four fields.
+  const auto rangee = t.rangee(j);
+  const std::string_view numero = rangee.texte(cote.numero);
+  const std::string_view nom = rangee.texte(cote.nom);
+  const std::string_view prenom = rangee.texte(cote.prenom);
+  const std::string_view sosa = rangee.texte(cote.sosa);
   const bool par_numero = numero != "0";
   const bool par_sosa = !sosa.empty() && sosa != "0";
   if (nom.empty() && !par_numero && !par_sosa) return 0;
@@ -635,17 +639,18 @@ void Recherche_Parents(Etat& etat, Plateforme& plateforme, Preparation_Parents* 
   constexpr std::int32_t Avance = 4;
   // Nothing writes a row's names between its announce and its search.
   static_assert(Avance < 8);
-  const auto annonce = [&passe, &t = etat.Individus](std::int32_t l, const Cote& cote) {
-    const std::string_view nom = t.texte(l, cote.nom);
+  const auto annonce = [&passe](const Table_Individus::Rangee& rangee, std::int32_t l, const Cote& cote) {
+    const std::string_view nom = rangee.texte(cote.nom);
     if (nom.empty()) return;
-    const std::uint32_t h = Index_Parents::Hache_Noms(nom, t.texte(l, cote.prenom));
+    const std::uint32_t h = Index_Parents::Hache_Noms(nom, rangee.texte(cote.prenom));
     Case_De(passe.Annonces[static_cast<std::size_t>(l & 7)], cote.sexe_index) = {l, h};
-    passe.index.Annonce_Noms(cote.sexe_index, h, t.texte(l, cote.numero) != "0");
+    passe.index.Annonce_Noms(cote.sexe_index, h, rangee.texte(cote.numero) != "0");
   };
   for (std::int32_t j = 1; j <= Nb_Individus_Lus; ++j) {
     if (j + Avance <= Nb_Individus_Lus) {
-      annonce(j + Avance, Pere);
-      annonce(j + Avance, Mere);
+      const auto rangee = etat.Individus.rangee(j + Avance);
+      annonce(rangee, j + Avance, Pere);
+      annonce(rangee, j + Avance, Mere);
     }
     plateforme.Sablier_Avance();
     const std::int32_t F = Cherche_Parent(passe, j, Pere);

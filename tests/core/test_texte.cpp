@@ -5,6 +5,8 @@
 #include "core/Texte.h"
 
 #include <cstring>
+#include <string>
+#include <utility>
 
 namespace arbrelio {
 namespace {
@@ -98,16 +100,28 @@ TEST(Texte, MajusculesSurPlaceCommeCaractereParCaractere) {
     }
 }
 
-// Hashes of texts equal without regard to case are equal; a Windows-1252
-// text hashes as it did when it was held in that code.
+// Hashes of texts equal without regard to case are equal, whether their
+// ASCII runs are folded eight bytes at a time or one by one: a letter of
+// another length (é, ſ, Œ, ẞ) at every place shifts where the words fall.
 TEST(Texte, HachageSansCasse) {
   EXPECT_EQ(Hache_Sans_Casse("Иванов", "Пётр"), Hache_Sans_Casse("ИВАНОВ", "пЁТР"));
   EXPECT_EQ(Hache_Sans_Casse("ſaint"), Hache_Sans_Casse("SAINT"));
   EXPECT_NE(Hache_Sans_Casse("AB", "C"), Hache_Sans_Casse("A", "BC"));
-  std::uint64_t h = detail::Depart;
-  for (const unsigned char o : std::string("\xC9MERY \x8CUVRE")) h = (h ^ o) * 0x100000001b3ULL;
-  h = (h ^ 0x1FF) * 0x100000001b3ULL;
-  EXPECT_EQ(Hache_Sans_Casse("émery œuvre"), detail::Termine(h));
+  EXPECT_NE(Hache_Sans_Casse("MARTIN-BERNARD"), Hache_Sans_Casse("MARTIN-BERNARE"));
+  const std::string bas = "martin-bernard de faure {z}";
+  const std::string haut = "MARTIN-BERNARD DE FAURE {Z}";
+  const std::pair<const char*, const char*> lettres[] = {{"é", "É"}, {"ſ", "s"}, {"œ", "Œ"}, {"ж", "Ж"}, {"ß", "ẞ"}};
+  for (const auto& [petite, grande] : lettres)
+    for (std::size_t i = 0; i <= bas.size(); ++i) {
+      const std::string a = bas.substr(0, i) + petite + bas.substr(i);
+      const std::string b = haut.substr(0, i) + grande + haut.substr(i);
+      EXPECT_EQ(Hache_Sans_Casse(a), Hache_Sans_Casse(b)) << a;
+      EXPECT_EQ(Hache_Sans_Casse(a, a), Hache_Sans_Casse(b, b)) << a;
+      EXPECT_NE(Hache_Sans_Casse(a), Hache_Sans_Casse(bas)) << a;
+    }
+  // Bytes past 'z' and before 'a' are no letters: '{' is not '[', '`' not '@'.
+  EXPECT_NE(Hache_Sans_Casse("abcdefg{"), Hache_Sans_Casse("ABCDEFG["));
+  EXPECT_NE(Hache_Sans_Casse("abcdefg`"), Hache_Sans_Casse("ABCDEFG@"));
 }
 
 // The conversions copy ASCII by whole words: a character past ASCII at
