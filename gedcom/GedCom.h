@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string_view>
+#include <vector>
 
 namespace arbrelio {
 
@@ -33,5 +36,26 @@ void Annonce_GedCom(const Etat& etat, Plateforme& plateforme);
 
 // Ecrit_GedCom, the file put in place, then Annonce_GedCom.
 void Ecriture_GedCom(Etat& etat, Plateforme& plateforme);
+
+// For the check, which writes no file but says what its trace would: whether
+// a value, written in the GEDCOM of `etat`, would lose a character (one the
+// file's code lacks, replaced by "?", or a bidirectional control left out).
+class Perte_Possible {
+ public:
+  explicit Perte_Possible(const Etat& etat);
+  bool operator()(std::string_view valeur) const;
+
+ private:
+  int forme_;
+};
+
+// The trace lines about lost characters that the GEDCOM of `etat` would
+// hold, from the header and from the records of the rows `individus` and
+// unions `unions` (in increasing order; those whose values cannot lose one
+// may be left out), in the file's order: the records are written in memory,
+// by the writer itself. `ligne` gets 'H', 'I' or 'F', the row or union, and
+// the line.
+void Caracteres_Perdus(Etat& etat, const std::vector<std::int32_t>& individus, const std::vector<std::int32_t>& unions,
+                       const std::function<void(char genre, std::int32_t numero, std::string_view ligne)>& ligne);
 
 }  // namespace arbrelio

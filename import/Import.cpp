@@ -23,6 +23,7 @@
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Interruption.h"
+#include "core/Jeux_Caracteres.h"
 #include "core/Lecture.h"
 #include "core/Plateforme.h"
 #include "core/Source.h"
@@ -450,9 +451,18 @@ class Releve_Lignes {
         lues.push_back({c, static_cast<int>(k), etat.Individus.vue(c)});
     std::optional<Table_Individus::Vue> noms;
     if (etat.Mappe(champ::Nom)) noms = etat.Individus.vue(champ::Nom);
-    releve_ = [this, &dates, lignes, lues = std::move(lues), noms](std::stop_token arret) {
+    // Linking writes the parents' names a row gives when it adds them: no
+    // GEDCOM record of that row holds them, so they are not looked at.
+    std::vector<Table_Individus::Vue> valeurs;
+    for (int c = 1; c <= Nb_Champs; ++c)
+      if (etat.Individus.existe(c) && (c < champ::No_Pere || c > champ::No_Sosa_Mere))
+        valeurs.push_back(etat.Individus.vue(c));
+    releve_ = [this, &dates, lignes, lues = std::move(lues), noms, valeurs = std::move(valeurs),
+               perte = Perte_Possible(etat)](std::stop_token arret) {
       try {
         for (std::int32_t j = 1; j <= lignes && !arret.stop_requested(); ++j) {
+          if (std::any_of(valeurs.begin(), valeurs.end(), [&](const auto& v) { return perte(v.lit(j)); }))
+            a_ecrire_.push_back(j);
           const auto ou = [j] { return "ligne " + std::to_string(j + 1); };
           for (const Date_Lue& d : lues)
             if (Illisible(dates.Date(j, d.k)))
@@ -481,13 +491,40 @@ class Releve_Lignes {
     if (erreur_) std::rethrow_exception(erreur_);
     for (auto& g : trouve_.genres) bilan.genres.push_back(std::move(g));
   }
+  // The rows whose values may lose a character in the GEDCOM, once Ajoute_A is done.
+  std::vector<std::int32_t>& a_ecrire() { return a_ecrire_; }
 
  private:
   Bilan_Verification trouve_;
+  std::vector<std::int32_t> a_ecrire_;
   std::exception_ptr erreur_;
   std::function<void(std::stop_token)> releve_;
   std::jthread fil_;  // last: stopped and joined first
 };
+
+// The characters the GEDCOM would lose, as its writer says them: it writes
+// in memory the records that may hold one. `a_ecrire` has those among the
+// rows read; rows added by linking and unions are looked at here.
+void Compte_Caracteres_Perdus(Etat& etat, std::vector<std::int32_t> a_ecrire, Bilan_Verification& bilan) {
+  const Perte_Possible perte(etat);
+  const auto perd = [&](const auto& table, std::int32_t n) {
+    for (int c = 1; c <= Nb_Champs; ++c)
+      if (table.existe(c) && perte(table.texte(n, c))) return true;
+    return false;
+  };
+  for (std::int32_t j = bilan.lignes + 1; j <= etat.NbIndividus; ++j)
+    if (perd(etat.Individus, j)) a_ecrire.push_back(j);
+  std::vector<std::int32_t> unions;
+  for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
+    if (perd(etat.Unions, u)) unions.push_back(u);
+  Caracteres_Perdus(etat, a_ecrire, unions, [&](char genre, std::int32_t n, std::string_view ligne) {
+    const bool omis = ligne.find(" omis : ") != std::string_view::npos;
+    Compte(bilan,
+           omis ? "Caractères de contrôle bidirectionnel omis"
+                : "Caractères sans équivalent dans le code du fichier GEDCOM",
+           genre == 'I' && n <= bilan.lignes ? n + 1 : 0, 0, [&] { return std::string(ligne); });
+  });
+}
 
 // The check proper, on a source chosen and an assignment in force.
 Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan) {
@@ -495,6 +532,10 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   fermeture.Montre_Sablier();
   Libere_Tables(etat, plateforme);
   etat.Trace.Ouvre_Memoire();
+  // What the GEDCOM would be: its code and its name, which its header holds.
+  const Jeu_Caracteres* jeu = Jeu_Du_Code(etat.Code_Caracteres);
+  etat.Codage_Gedcom = (jeu != nullptr ? *jeu : Jeu_Par_Defaut).nom;
+  Derive_Chemins(etat);
   etat.NbUnions = 0;
   Preparation_Parents preparation(etat);
   Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
@@ -527,6 +568,7 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   Compte_Unions_De_Trop(etat, bilan);
   plateforme.Sablier_Action("Vérification des dates...");
   if (releve) releve->Ajoute_A(bilan);
+  Compte_Caracteres_Perdus(etat, releve ? std::move(releve->a_ecrire()) : std::vector<std::int32_t>(), bilan);
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
     for (int k = 0; k < 2; ++k)
       if (etat.Mappe(Dates_Union[k]) && Illisible(dates_unions->Date(u, k)))
