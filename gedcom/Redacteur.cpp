@@ -26,9 +26,9 @@ struct Source_Individu {
   std::string_view prefixe;
 };
 constexpr std::array<Source_Individu, 4> Sources_Individus = {{{champ::Source_Naissance, "0 @SN"},
-                                                              {champ::Source_Bapteme, "0 @SB"},
-                                                              {champ::Source_Deces, "0 @SD"},
-                                                              {champ::Source_Sepulture, "0 @SS"}}};
+                                                               {champ::Source_Bapteme, "0 @SB"},
+                                                               {champ::Source_Deces, "0 @SD"},
+                                                               {champ::Source_Sepulture, "0 @SS"}}};
 
 }  // namespace
 
@@ -437,7 +437,7 @@ void Redacteur::Pointeur_Omis(std::string_view lien, std::int32_t ligne) {
 }
 
 void Redacteur::Ecrit_Source_Enregistrement(std::string_view prefixe, std::int32_t n, std::string_view titre,
-                                             int champ) {
+                                            int champ) {
   sortie_ << prefixe << n << "@ SOUR";
   sortie_.Fin();
   // A long title goes on in CONC lines, which add nothing at the cut.
@@ -480,11 +480,20 @@ void Redacteur::Source_Union(std::int32_t u) {
 
 namespace arbrelio {
 
-bool Perte_Possible::operator()(std::string_view valeur) const {
+bool Perte_Possible::Lent(std::string_view valeur) const {
   return ecriture::Perd_Un_Caractere(static_cast<ecriture::Forme>(forme_), valeur);
 }
 
-Perte_Possible::Perte_Possible(const Etat& etat) : forme_(static_cast<int>(ecriture::Forme_De(etat.Codage_Gedcom))) {}
+// Windows-1252 holds U+0080..U+00FF (C2, C3); UTF-8 loses only
+// bidirectional controls (E2) and noncharacters (EF, F0..F4); ANSEL may
+// lack any character past ASCII.
+Perte_Possible::Perte_Possible(const Etat& etat) : forme_(static_cast<int>(ecriture::Forme_De(etat.Codage_Gedcom))) {
+  switch (static_cast<ecriture::Forme>(forme_)) {
+    case ecriture::Forme::Cp1252: seuil_ = 0xC4; break;
+    case ecriture::Forme::Utf8: seuil_ = 0xE2; break;
+    case ecriture::Forme::Ansel: seuil_ = 0x80; break;
+  }
+}
 
 void Caracteres_Perdus(Etat& etat, const std::vector<std::int32_t>& individus, const std::vector<std::int32_t>& unions,
                        const std::function<void(char, std::int32_t, std::string_view)>& ligne) {

@@ -41,7 +41,7 @@ inline constexpr std::size_t Longueur_Ligne = 255 - 2;
 struct Caractere_Signale {
   char32_t point;
   bool omis;
-  int champ;  // the field of the value, 0 when it is the line's
+  int champ;             // the field of the value, 0 when it is the line's
   std::size_t position;  // its place in the line, in bytes
 };
 

@@ -451,18 +451,9 @@ class Releve_Lignes {
         lues.push_back({c, static_cast<int>(k), etat.Individus.vue(c)});
     std::optional<Table_Individus::Vue> noms;
     if (etat.Mappe(champ::Nom)) noms = etat.Individus.vue(champ::Nom);
-    // Linking writes the parents' names a row gives when it adds them: no
-    // GEDCOM record of that row holds them, so they are not looked at.
-    std::vector<Table_Individus::Vue> valeurs;
-    for (int c = 1; c <= Nb_Champs; ++c)
-      if (etat.Individus.existe(c) && (c < champ::No_Pere || c > champ::No_Sosa_Mere))
-        valeurs.push_back(etat.Individus.vue(c));
-    releve_ = [this, &dates, lignes, lues = std::move(lues), noms, valeurs = std::move(valeurs),
-               perte = Perte_Possible(etat)](std::stop_token arret) {
+    releve_ = [this, &dates, lignes, lues = std::move(lues), noms](std::stop_token arret) {
       try {
         for (std::int32_t j = 1; j <= lignes && !arret.stop_requested(); ++j) {
-          if (std::any_of(valeurs.begin(), valeurs.end(), [&](const auto& v) { return perte(v.lit(j)); }))
-            a_ecrire_.push_back(j);
           const auto ou = [j] { return "ligne " + std::to_string(j + 1); };
           for (const Date_Lue& d : lues)
             if (Illisible(dates.Date(j, d.k)))
@@ -491,12 +482,9 @@ class Releve_Lignes {
     if (erreur_) std::rethrow_exception(erreur_);
     for (auto& g : trouve_.genres) bilan.genres.push_back(std::move(g));
   }
-  // The rows whose values may lose a character in the GEDCOM, once Ajoute_A is done.
-  std::vector<std::int32_t>& a_ecrire() { return a_ecrire_; }
 
  private:
   Bilan_Verification trouve_;
-  std::vector<std::int32_t> a_ecrire_;
   std::exception_ptr erreur_;
   std::function<void(std::stop_token)> releve_;
   std::jthread fil_;  // last: stopped and joined first
@@ -507,16 +495,16 @@ class Releve_Lignes {
 // rows read; rows added by linking and unions are looked at here.
 void Compte_Caracteres_Perdus(Etat& etat, std::vector<std::int32_t> a_ecrire, Bilan_Verification& bilan) {
   const Perte_Possible perte(etat);
-  const auto perd = [&](const auto& table, std::int32_t n) {
-    for (int c = 1; c <= Nb_Champs; ++c)
+  const auto perd = [&](const auto& table, std::int32_t n, int premier) {
+    for (int c = premier; c <= Nb_Champs; ++c)
       if (table.existe(c) && perte(table.texte(n, c))) return true;
     return false;
   };
   for (std::int32_t j = bilan.lignes + 1; j <= etat.NbIndividus; ++j)
-    if (perd(etat.Individus, j)) a_ecrire.push_back(j);
+    if (perd(etat.Individus, j, 1)) a_ecrire.push_back(j);
   std::vector<std::int32_t> unions;
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
-    if (perd(etat.Unions, u)) unions.push_back(u);
+    if (perd(etat.Unions, u, champ::Date_Union)) unions.push_back(u);
   Caracteres_Perdus(etat, a_ecrire, unions, [&](char genre, std::int32_t n, std::string_view ligne) {
     const bool omis = ligne.find(" omis : ") != std::string_view::npos;
     Compte(bilan,
@@ -538,7 +526,22 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   Derive_Chemins(etat);
   etat.NbUnions = 0;
   Preparation_Parents preparation(etat);
-  Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
+  // The rows that may lose a character in the GEDCOM, looked at as each lot
+  // is stored, while its bytes are still in the cache. Linking writes the
+  // parents' names a row gives when it adds them: no record of that row
+  // holds them.
+  std::vector<int> champs;
+  for (int c = 1; c <= Nb_Champs; ++c)
+    if (c < champ::No_Pere || c > champ::No_Sosa_Mere) champs.push_back(c);
+  const Perte_Possible perte(etat);
+  std::vector<std::int32_t> a_ecrire;
+  std::int32_t vues = 0;
+  Lecture_Source(etat, plateforme, [&](std::int32_t derniere) {
+    preparation.Jusqua(derniere);
+    const Table_Individus::Vue_Cellules cellules = etat.Individus.vue_cellules(champs);
+    while (vues < derniere)
+      if (cellules.Une(++vues, perte)) a_ecrire.push_back(vues);
+  });
   bilan.lignes = etat.NbIndividus;
   if (etat.Abandon_Demande) {
     fermeture.Ferme();
@@ -568,7 +571,7 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   Compte_Unions_De_Trop(etat, bilan);
   plateforme.Sablier_Action("Vérification des dates...");
   if (releve) releve->Ajoute_A(bilan);
-  Compte_Caracteres_Perdus(etat, releve ? std::move(releve->a_ecrire()) : std::vector<std::int32_t>(), bilan);
+  Compte_Caracteres_Perdus(etat, std::move(a_ecrire), bilan);
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
     for (int k = 0; k < 2; ++k)
       if (etat.Mappe(Dates_Union[k]) && Illisible(dates_unions->Date(u, k)))
