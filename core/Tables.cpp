@@ -506,6 +506,21 @@ Table_Individus::Vue Table_Individus::vue(int champ) const {
   return v;
 }
 
+Table_Individus::Vue_Cellules Table_Individus::vue_cellules(const std::vector<int>& champs) const {
+  Vue_Cellules v;
+  if (nb_cases_ > 0) {
+    v.rangees_ = rangees_.vue();
+    v.nb_cases_ = nb_cases_;
+  }
+  for (const int champ : champs) {
+    const auto c = static_cast<std::size_t>(champ);
+    if (!textes_.at(c).allouee()) continue;
+    if (cases_[c] >= 0) v.en_rangee_.emplace_back(cases_[c], textes_[c].vue());
+    else v.a_part_.push_back(textes_[c].vue());
+  }
+  return v;
+}
+
 void Table_Individus::ecrit(std::int32_t ligne, int champ, std::string_view valeur) {
   const auto c = static_cast<std::size_t>(champ);
   auto& colonne = textes_.at(c);

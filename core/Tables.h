@@ -220,6 +220,41 @@ class Table_Individus {
   };
   Vue vue(int champ) const;
 
+  // The cells of some fields of a row, for a look at their bytes alone,
+  // readable from another thread as a Vue. The cells a row keeps together
+  // are given as one run of bytes, which may also hold other fields' cells
+  // (or their text before it was written again): a look for bytes that
+  // finds none there finds none in any of them.
+  class Vue_Cellules {
+   public:
+    // `f(octets)` for each run; stops at the first true, and returns it.
+    template <class F>
+    bool Une(std::int32_t ligne, F&& f) const {
+      const std::string_view rangee = nb_cases_ > 0 ? rangees_.lit(ligne) : std::string_view();
+      if (!rangee.empty()) {
+        if (f(rangee.substr(2 * static_cast<std::size_t>(nb_cases_)))) return true;
+        const auto* fins = reinterpret_cast<const unsigned char*>(rangee.data());
+        for (const auto& [k, colonne] : en_rangee_)
+          if (((Fin_Case(fins, k) >> 8) & Deplacee) != 0 && f(colonne.lit(ligne))) return true;
+      } else {
+        for (const auto& [k, colonne] : en_rangee_)
+          if (f(colonne.lit(ligne))) return true;
+      }
+      for (const auto& colonne : a_part_)
+        if (f(colonne.lit(ligne))) return true;
+      return false;
+    }
+
+   private:
+    friend class Table_Individus;
+    Colonne_Texte::Vue rangees_;
+    int nb_cases_ = 0;
+    std::vector<std::pair<int, Colonne_Texte::Vue>> en_rangee_;  // place in the row, column
+    std::vector<Colonne_Texte::Vue> a_part_;
+  };
+  // Of the fields `champs` that exist.
+  Vue_Cellules vue_cellules(const std::vector<int>& champs) const;
+
   std::string_view texte(std::int32_t ligne, int champ) const {
     const auto c = static_cast<std::size_t>(champ);
     const auto& colonne = textes_.at(c);

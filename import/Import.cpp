@@ -23,6 +23,7 @@
 #include "core/Etat.h"
 #include "core/Fichiers.h"
 #include "core/Interruption.h"
+#include "core/Jeux_Caracteres.h"
 #include "core/Lecture.h"
 #include "core/Plateforme.h"
 #include "core/Source.h"
@@ -489,15 +490,58 @@ class Releve_Lignes {
   std::jthread fil_;  // last: stopped and joined first
 };
 
+// The characters the GEDCOM would lose, as its writer says them: it writes
+// in memory the records that may hold one. `a_ecrire` has those among the
+// rows read; rows added by linking and unions are looked at here.
+void Compte_Caracteres_Perdus(Etat& etat, std::vector<std::int32_t> a_ecrire, Bilan_Verification& bilan) {
+  const Perte_Possible perte(etat);
+  const auto perd = [&](const auto& table, std::int32_t n, int premier) {
+    for (int c = premier; c <= Nb_Champs; ++c)
+      if (table.existe(c) && perte(table.texte(n, c))) return true;
+    return false;
+  };
+  for (std::int32_t j = bilan.lignes + 1; j <= etat.NbIndividus; ++j)
+    if (perd(etat.Individus, j, 1)) a_ecrire.push_back(j);
+  std::vector<std::int32_t> unions;
+  for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
+    if (perd(etat.Unions, u, champ::Date_Union)) unions.push_back(u);
+  Caracteres_Perdus(etat, a_ecrire, unions, [&](char genre, std::int32_t n, std::string_view ligne) {
+    const bool omis = ligne.find(" omis : ") != std::string_view::npos;
+    Compte(bilan,
+           omis ? "Caractères de contrôle bidirectionnel omis"
+                : "Caractères sans équivalent dans le code du fichier GEDCOM",
+           genre == 'I' && n <= bilan.lignes ? n + 1 : 0, 0, [&] { return std::string(ligne); });
+  });
+}
+
 // The check proper, on a source chosen and an assignment in force.
 Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& fermeture, Bilan_Verification& bilan) {
   Verifie_Interruption();
   fermeture.Montre_Sablier();
   Libere_Tables(etat, plateforme);
   etat.Trace.Ouvre_Memoire();
+  // What the GEDCOM would be: its code and its name, which its header holds.
+  const Jeu_Caracteres* jeu = Jeu_Du_Code(etat.Code_Caracteres);
+  etat.Codage_Gedcom = (jeu != nullptr ? *jeu : Jeu_Par_Defaut).nom;
+  Derive_Chemins(etat);
   etat.NbUnions = 0;
   Preparation_Parents preparation(etat);
-  Lecture_Source(etat, plateforme, [&preparation](std::int32_t derniere) { preparation.Jusqua(derniere); });
+  // The rows that may lose a character in the GEDCOM, looked at as each lot
+  // is stored, while its bytes are still in the cache. Linking writes the
+  // parents' names a row gives when it adds them: no record of that row
+  // holds them.
+  std::vector<int> champs;
+  for (int c = 1; c <= Nb_Champs; ++c)
+    if (c < champ::No_Pere || c > champ::No_Sosa_Mere) champs.push_back(c);
+  const Perte_Possible perte(etat);
+  std::vector<std::int32_t> a_ecrire;
+  std::int32_t vues = 0;
+  Lecture_Source(etat, plateforme, [&](std::int32_t derniere) {
+    preparation.Jusqua(derniere);
+    const Table_Individus::Vue_Cellules cellules = etat.Individus.vue_cellules(champs);
+    while (vues < derniere)
+      if (cellules.Une(++vues, perte)) a_ecrire.push_back(vues);
+  });
   bilan.lignes = etat.NbIndividus;
   if (etat.Abandon_Demande) {
     fermeture.Ferme();
@@ -527,6 +571,7 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   Compte_Unions_De_Trop(etat, bilan);
   plateforme.Sablier_Action("Vérification des dates...");
   if (releve) releve->Ajoute_A(bilan);
+  Compte_Caracteres_Perdus(etat, std::move(a_ecrire), bilan);
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
     for (int k = 0; k < 2; ++k)
       if (etat.Mappe(Dates_Union[k]) && Illisible(dates_unions->Date(u, k)))

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 #include "core/Etat.h"
 #include "core/Fichiers.h"
@@ -503,6 +504,81 @@ TEST_F(Import_Unicode, LettresEchangeesDonnentLesMemesFichiers) {
   const Produit c = Importe(donnees, 2), d = Importe(echangees, 2);
   EXPECT_EQ(Echange(Decode_Ansel(d.gedcom), false), Decode_Ansel(c.gedcom));
   EXPECT_FALSE(c.trace.starts_with("\xEF\xBB\xBF"));  // Windows-1252 otherwise
+}
+
+}  // namespace
+}  // namespace arbrelio
+
+namespace arbrelio {
+namespace {
+
+// The check says the characters the GEDCOM would lose as the import's trace
+// says them, the writer's rules included: once a record and field, nothing
+// past a cut line, nothing of a row not written ("SP"), a place only with
+// its event, the rows added for parents and the sources and unions too.
+TEST_F(Import_Unicode, VerificationDitLesCaracteresPerdusCommeLaTrace) {
+  const std::string titres =
+      "No_Individu;Nom;Prénom;Sexe;Ville naissance;Département naissance;Date naissance;Note Individu;"
+      "Source naissance;No_Père;No_Mère;Ville union;Source union;Nom Père;Prénom Père;Profession\r\n";
+  const std::string loin = std::string(300, 'x') + "ł";  // past the line's cut
+  const std::string donnees =
+      "1;Wałęsa;Łucja;F;;;;;Akt ł;0;0;;;;;" + loin +
+      "\r\n"
+      "2;Wałęsa;Jan;M;Łódź;Łódzkie;1850;ł ł ł;;0;0;;;;;\r\n"
+      "3;SP;Иван;M;;;;;;0;0;;;;;\r\n"
+      "4;Nowak;Zoé;F;;Śląskie;1852;\u202Eabc;;0;0;;;;;\r\n"  // a department without its town: no place
+      "5;Wałęsa;Piotr;M;;;1880;;;2;4;Łowicz;Ślub;;;\r\n"     // a union's place without its date
+      "6;Kowalski;Jan;M;;;1890;;;0;0;;;Kowalczyk;Władysław;\r\n";
+  Source("famille.csv", titres + donnees);
+  for (const std::int16_t code : {1, 2, 5}) {
+    SCOPED_TRACE(code);
+    etat.Code_Caracteres = code;
+    Bilan_Verification bilan;
+    ASSERT_EQ(Lance_Verification(etat, plateforme, bilan), Fin_Import::Terminee);
+    plateforme.reponses = {Reponse::Non};
+    ASSERT_EQ(Lance_Import(etat, plateforme), Fin_Import::Terminee);
+    std::vector<std::string> manque, omis;
+    std::string texte = Lit_Fichier(etat.Chemin_Trace);
+    if (!texte.starts_with("\xEF\xBB\xBF")) texte = Cp1252_Vers_Utf8(texte);
+    std::istringstream trace(texte);
+    for (std::string l; std::getline(trace, l);) {
+      if (!l.empty() && l.back() == '\r') l.pop_back();
+      if (!l.starts_with("- Caractère ")) continue;
+      (l.find(" omis : ") != std::string::npos ? omis : manque).push_back(l);
+    }
+    // As the trace holds them: in its code, which may lack a character too.
+    const auto genre = [&](std::string_view nom) -> std::vector<std::string> {
+      for (const auto& g : bilan.genres) {
+        if (g.nom != nom) continue;
+        std::vector<std::string> v;
+        for (const auto& l : g.premiers) v.push_back(code == 5 ? l : Cp1252_Vers_Utf8(Utf8_Vers_Cp1252(l).texte));
+        return v;
+      }
+      return {};
+    };
+    const auto premiers = [](std::vector<std::string> v) {
+      v.resize(std::min(v.size(), Bilan_Verification::Premiers_Max));
+      return v;
+    };
+    ASSERT_EQ(omis.size(), 1u);
+    EXPECT_EQ(genre("Caractères de contrôle bidirectionnel omis"), omis);
+    EXPECT_EQ(genre("Caractères sans équivalent dans le code du fichier GEDCOM"), premiers(manque));
+    std::int64_t nombre = 0;
+    for (const auto& g : bilan.genres)
+      if (g.nom == "Caractères sans équivalent dans le code du fichier GEDCOM") nombre = g.nombre;
+    EXPECT_EQ(nombre, static_cast<std::int64_t>(manque.size()));
+    if (code == 1) {
+      // Łucja WAŁĘSA: Ł in the first names, Ł and Ę in the surname, ł in
+      // her source (not the one past her profession's cut); Jan: Ł and Ę,
+      // Łódź's Ł and ź, Łódzkie's Ł, ł once in his note; Piotr: Ł, Ę; the
+      // union's place and source; Władysław, added.
+      EXPECT_EQ(manque.size(), 15u) << Texte_Bilan(bilan);
+      EXPECT_NE(std::find(manque.begin(), manque.end(),
+                          "- Caractère « ? » (U+0142) sans équivalent ANSI remplacé par \"?\" : individu n°1, champ "
+                          "\"Source naissance\""),
+                manque.end());
+    }
+  }
 }
 
 }  // namespace
