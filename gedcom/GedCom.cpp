@@ -177,6 +177,8 @@ bool Ecriture::Un_Et_Tour(const Suite& suite, std::int32_t n, bool avance) {
 // machine's time unevenly: a lot nobody has taken when its turn comes is
 // written here, straight into the file, and while it waits for one, this
 // thread writes in memory the next lot nobody has taken.
+// Not a Passage: through one (lots finished by the free thread, the newest
+// first), writing a million rows took 2 to 38 % longer in six paired runs.
 void Ecriture::Ecrit_A_Deux(const Suite& suite) {
   constexpr std::int64_t En_Vol = 4;  // lots written in memory ahead of the one put in place, at most
   const std::int32_t nb = suite.nb;
