@@ -1,5 +1,5 @@
 // Benchmark of workbook sources: the generated genealogy with five more
-// columns (30 in all) as a semicolon .csv in Windows-1252, as an .xlsx and as
+// columns (30 in all) as a semicolon .csv in UTF-8, as an .xlsx and as
 // an .ods holding the same cells; each imported without windows (read, link,
 // write), the times compared with the .csv's, and the three GEDCOM files
 // compared byte for byte. Usage: arbrelio-bench-classeurs N [DOSSIER [--garde]]
@@ -37,9 +37,9 @@ double Secondes(std::chrono::steady_clock::time_point debut) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - debut).count();
 }
 
-std::string Xml(std::string_view cp1252) {
+std::string Xml(std::string_view utf8) {
   std::string r;
-  for (const char c : Cp1252_Vers_Utf8(cp1252)) {
+  for (const char c : utf8) {
     switch (c) {
       case '&': r += "&amp;"; break;
       case '<': r += "&lt;"; break;
@@ -71,7 +71,7 @@ void Ajoute(zip_t* z, const char* nom, std::string& contenu) {
   }
 }
 
-// Writes the rows (Windows-1252 fields) as .csv, .xlsx and .ods.
+// Writes the rows (UTF-8 fields, as the line reader gives them) as .csv, .xlsx and .ods.
 void Ecrit_Trois(const std::vector<std::vector<std::string>>& lignes, const std::filesystem::path& base) {
   {
     Ecrivain_Texte csv;
