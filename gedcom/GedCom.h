@@ -74,9 +74,10 @@ class Perte_Possible {
 // hold, from the header and from the records of the rows `individus` and
 // unions `unions` (in increasing order; those whose values cannot lose one
 // may be left out), in the file's order: the records are written in memory,
-// by the writer itself. `ligne` gets 'H', 'I' or 'F', the row or union, and
-// the line.
-void Caracteres_Perdus(Etat& etat, const std::vector<std::int32_t>& individus, const std::vector<std::int32_t>& unions,
-                       const std::function<void(char genre, std::int32_t numero, std::string_view ligne)>& ligne);
+// by the writer itself. `ligne` gets 'H', 'I' or 'F', the row or union,
+// whether the character is a bidirectional control left out, and the line.
+void Caracteres_Perdus(
+    Etat& etat, const std::vector<std::int32_t>& individus, const std::vector<std::int32_t>& unions,
+    const std::function<void(char genre, std::int32_t numero, bool omis, std::string_view ligne)>& ligne);
 
 }  // namespace arbrelio

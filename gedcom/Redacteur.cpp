@@ -20,6 +20,11 @@ namespace {
 constexpr std::array<std::string_view, Nb_Juridictions> Noms_Juridictions = {", Code Lieu", ", Département"sv,
                                                                              ", Région"sv, ", Pays", ", Subdivision"};
 
+// How the trace lines about a character lost start: the check tells them
+// apart by these.
+constexpr std::string_view Debut_Omis = "- Caractère de contrôle bidirectionnel ";
+constexpr std::string_view Debut_Sans_Equivalent = "- Caractère ";
+
 // The records of the individuals' sources, by kind.
 struct Source_Individu {
   int champ;
@@ -411,10 +416,9 @@ void Redacteur::Fin_Ligne(int champ) {
     const int ou = c.champ != 0 ? c.champ : champ;
     if (std::find(signales_.begin(), signales_.end(), std::pair{c.point, ou}) != signales_.end()) continue;
     signales_.emplace_back(c.point, ou);
-    if (c.omis)
-      Trace(std::string("- Caractère de contrôle bidirectionnel ") + Nom_Caractere(c.point) + " omis : " + Lieu(ou));
+    if (c.omis) Trace(std::string(Debut_Omis) + Nom_Caractere(c.point) + " omis : " + Lieu(ou));
     else
-      Trace("- Caractère " + Nom_Caractere(c.point) + " sans équivalent " + etat_.Codage_Gedcom +
+      Trace(std::string(Debut_Sans_Equivalent) + Nom_Caractere(c.point) + " sans équivalent " + etat_.Codage_Gedcom +
             " remplacé par \"?\" : " + Lieu(ou));
   }
   if (coupee) {
@@ -496,7 +500,7 @@ Perte_Possible::Perte_Possible(const Etat& etat) : forme_(static_cast<int>(ecrit
 }
 
 void Caracteres_Perdus(Etat& etat, const std::vector<std::int32_t>& individus, const std::vector<std::int32_t>& unions,
-                       const std::function<void(char, std::int32_t, std::string_view)>& ligne) {
+                       const std::function<void(char, std::int32_t, bool, std::string_view)>& ligne) {
   using ecriture::Redacteur;
   constexpr std::int32_t Pas_De_Rang = std::numeric_limits<std::int32_t>::max();
   std::string memoire;
@@ -504,7 +508,8 @@ void Caracteres_Perdus(Etat& etat, const std::vector<std::int32_t>& individus, c
   ecriture::Lot_Ecrit lot;
   const auto dit = [&](char genre, std::int32_t n) {
     for (const auto& [rang, texte] : lot.trace)
-      if (texte.starts_with("- Caractère ")) ligne(genre, n, texte);
+      if (texte.starts_with(ecriture::Debut_Omis)) ligne(genre, n, true, texte);
+      else if (texte.starts_with(ecriture::Debut_Sans_Equivalent)) ligne(genre, n, false, texte);
   };
   const auto ecrit = [&](Redacteur::Ecrit e, char genre, std::int32_t n) {
     redacteur.Ecrit_Lot(e, lot, n, n);

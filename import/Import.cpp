@@ -495,18 +495,23 @@ class Releve_Lignes {
 // rows read; rows added by linking and unions are looked at here.
 void Compte_Caracteres_Perdus(Etat& etat, std::vector<std::int32_t> a_ecrire, Bilan_Verification& bilan) {
   const Perte_Possible perte(etat);
-  const auto perd = [&](const auto& table, std::int32_t n, int premier) {
-    for (int c = premier; c <= Nb_Champs; ++c)
-      if (table.existe(c) && perte(table.texte(n, c))) return true;
-    return false;
+  // The fields each table holds, found once rather than for each row.
+  const auto perd = [&](const auto& table, int premier, int dernier) {
+    std::vector<int> champs;
+    for (int c = premier; c <= dernier; ++c)
+      if (table.existe(c)) champs.push_back(c);
+    return [&table, &perte, champs = std::move(champs)](std::int32_t n) {
+      return std::any_of(champs.begin(), champs.end(), [&](int c) { return perte(table.texte(n, c)); });
+    };
   };
+  const auto individu_perd = perd(etat.Individus, 1, Nb_Champs);
   for (std::int32_t j = bilan.lignes + 1; j <= etat.NbIndividus; ++j)
-    if (perd(etat.Individus, j, 1)) a_ecrire.push_back(j);
+    if (individu_perd(j)) a_ecrire.push_back(j);
+  const auto union_perd = perd(etat.Unions, champ::Date_Union, Nb_Champs);
   std::vector<std::int32_t> unions;
   for (std::int32_t u = 1; u <= etat.NbUnions; ++u)
-    if (perd(etat.Unions, u, champ::Date_Union)) unions.push_back(u);
-  Caracteres_Perdus(etat, a_ecrire, unions, [&](char genre, std::int32_t n, std::string_view ligne) {
-    const bool omis = ligne.find(" omis : ") != std::string_view::npos;
+    if (union_perd(u)) unions.push_back(u);
+  Caracteres_Perdus(etat, a_ecrire, unions, [&](char genre, std::int32_t n, bool omis, std::string_view ligne) {
     Compte(bilan,
            omis ? "Caractères de contrôle bidirectionnel omis"
                 : "Caractères sans équivalent dans le code du fichier GEDCOM",
@@ -520,10 +525,9 @@ Fin_Import Verifie_Lignes(Etat& etat, Plateforme& plateforme, Fermeture_Import& 
   fermeture.Montre_Sablier();
   Libere_Tables(etat, plateforme);
   etat.Trace.Ouvre_Memoire();
-  // What the GEDCOM would be: its code and its name, which its header holds.
+  // The GEDCOM's code, which decides the characters it would lose.
   const Jeu_Caracteres* jeu = Jeu_Du_Code(etat.Code_Caracteres);
   etat.Codage_Gedcom = (jeu != nullptr ? *jeu : Jeu_Par_Defaut).nom;
-  Derive_Chemins(etat);
   etat.NbUnions = 0;
   Preparation_Parents preparation(etat);
   // The rows that may lose a character in the GEDCOM, looked at as each lot
@@ -633,6 +637,8 @@ Fin_Import Lance_Verification(Etat& etat, Plateforme& plateforme, Bilan_Verifica
 
 Fin_Import Verifie_Affectation(Etat& etat, Plateforme& plateforme, Bilan_Verification& bilan) {
   bilan.source = Texte_Chemin(etat.Chemin_Source.filename());
+  // The GEDCOM's name, which its header holds (the chooser's path does it otherwise).
+  Derive_Chemins(etat);
   return Verification_Gardee(etat, plateforme, bilan, Verifie_Lignes);
 }
 

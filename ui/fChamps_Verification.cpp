@@ -12,7 +12,7 @@
 #include <QTableView>
 
 #include "core/Etat.h"
-#include "core/Plateforme.h"
+#include "core/Plateforme_Muette.h"
 #include "import/Import.h"
 #include "ui/Modele_Apercu.h"
 #include "ui/Outils_Fenetres.h"
@@ -26,14 +26,12 @@ namespace {
 // Hands the check what the dialog's platform does, except what an import
 // asks of the user: an ambiguous parent is counted, never asked, and the
 // main window (its browser, its Annuler) stays as the running import left it.
-class Plateforme_Verification : public Plateforme {
+class Plateforme_Verification : public Plateforme_Muette {
  public:
   explicit Plateforme_Verification(Plateforme& p) : p_(p) {}
   Reponse Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) override {
     return p_.Message(texte, icone, boutons, titre);
   }
-  std::string Saisie(std::string_view, std::string_view, std::string_view) override { return "0"; }
-  bool Saisie_Sans_Question() const override { return true; }
   void Sablier_Affiche() override { p_.Sablier_Affiche(); }
   void Sablier_Ferme() override { p_.Sablier_Ferme(); }
   void Sablier_Titre(std::string_view titre) override { p_.Sablier_Titre(titre); }
@@ -44,14 +42,6 @@ class Plateforme_Verification : public Plateforme {
   void Sablier_Avance() override { p_.Sablier_Avance(); }
   void Sablier_Rafraichit() override { p_.Sablier_Rafraichit(); }
   void Evenements() override { p_.Evenements(); }
-  void Choix_Source(Etat&) override {}
-  void Correspondance_Champs(Etat&) override {}
-  void Bouton_Annuler(bool) override {}
-  void Navigateur_Visible(bool) override {}
-  void Panneau(std::string_view, std::string_view) override {}
-  void Remplit_Navigateur(Etat&, std::string_view) override {}
-  std::optional<std::filesystem::path> Programme_Associe(const std::filesystem::path&) override { return {}; }
-  std::int64_t Lance_Programme(const std::filesystem::path&, const std::filesystem::path&) override { return 0; }
   Horodatage Maintenant() override { return p_.Maintenant(); }
 
  private:
