@@ -61,6 +61,11 @@ struct Veille {
   std::atomic<std::int64_t> debut_ecart{0};  // ns; 0 during a turn
   pthread_t principal{};
   double seuil_ms = 45;
+  // Sampling starts at 20 ms into a gap, every 3 ms; for a length under
+  // 40 ms, at half of it and every millisecond, so that short gaps get
+  // samples too.
+  std::int64_t debut_echantillons_ns = 20'000'000;
+  int pas_us = 3000;
   std::mutex mutex;
   std::int64_t ecart_echantillonne = 0;
   std::vector<Echantillon> echantillons;  // of that gap
@@ -82,10 +87,10 @@ extern "C" void Prend_Pile(int) {
 
 void Surveille() {
   while (!veille.arret.load()) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    std::this_thread::sleep_for(std::chrono::microseconds(veille.pas_us));
     const std::int64_t debut = veille.debut_ecart.load();
     const std::int64_t maintenant = Ns(Horloge::now());
-    if (debut == 0 || maintenant - debut < 20'000'000) continue;
+    if (debut == 0 || maintenant - debut < veille.debut_echantillons_ns) continue;
     const std::lock_guard verrou(veille.mutex);
     if (veille.debut_ecart.load() != debut) continue;
     veille.fait.store(false);
@@ -155,6 +160,10 @@ Piles_Des_Ecarts::Piles_Des_Ecarts() {
   const char* seuil = std::getenv("ARBRELIO_BANC_PILES");
   if (seuil == nullptr) return;
   if (*seuil != '\0') veille.seuil_ms = std::atof(seuil);
+  if (veille.seuil_ms < 40) {
+    veille.debut_echantillons_ns = static_cast<std::int64_t>(veille.seuil_ms * 500'000);
+    veille.pas_us = 1000;
+  }
   void* essai[4];
   backtrace(essai, 4);  // loads the unwinder before any signal
   veille.principal = pthread_self();

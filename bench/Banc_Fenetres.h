@@ -50,7 +50,8 @@ double Chronometre(Action action) {
 // Where the main thread is during the long gaps between two event turns.
 // When ARBRELIO_BANC_PILES is set (to a length in milliseconds, 45 when
 // empty), a watching thread samples the main thread's stack every 3 ms once
-// a gap passes 20 ms; each gap longer than that length is printed with its
+// a gap passes 20 ms (every millisecond from half the length, for a length
+// under 40 ms); each gap longer than that length is printed with its
 // samples, alike ones grouped, the program's own frames named by addr2line.
 // Idle, and costing nothing, otherwise.
 class Piles_Des_Ecarts {

@@ -37,6 +37,7 @@
 #include "ui/fChamps.h"
 #include "ui/fDialog.h"
 #include "ui/fSablier.h"
+#include "ui/fSaisie.h"
 
 namespace arbrelio {
 
@@ -100,100 +101,16 @@ Entree_Bureau Lit_Entree_Bureau(const QString& entree) {
   return r;
 }
 
-// The input box: a prompt of several lines with tabs, in a scroll area when
-// it is taller than the screen allows, a field with the default answer.
-class fSaisie : public QDialog {
- public:
-  // `abandon` asks whether an empty answer (Annuler, Escape, the close box,
-  // OK on an empty field) really abandons the import; on no, the question
-  // stays.
-  fSaisie(const QString& invite, const QString& titre, const QString& defaut, bool coche, std::function<bool()> abandon,
-          QWidget* parent)
-      : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-        abandon_(std::move(abandon)) {
-    setObjectName(QStringLiteral("fSaisie"));
-    setWindowTitle(titre);
-    auto* lInvite = new QLabel(invite);
-    lInvite->setObjectName(QStringLiteral("lInvite"));
-    lInvite->setTextFormat(Qt::PlainText);
-    lInvite->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lInvite->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto* zone = new QScrollArea;
-    zone->setObjectName(QStringLiteral("zInvite"));
-    zone->setWidget(lInvite);
-    zone->setWidgetResizable(true);
-    zone->setFrameShape(QFrame::NoFrame);
-    tSaisie_ = new QLineEdit(defaut);
-    tSaisie_->setObjectName(QStringLiteral("tSaisie"));
-    tSaisie_->setAccessibleName(titre);
-    tSaisie_->setAccessibleDescription(invite);
-    tSaisie_->selectAll();
-    auto* boutons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    boutons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("OK"));
-    boutons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("bOK"));
-    boutons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Annuler"));
-    boutons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("bAnnuler"));
-    connect(boutons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(boutons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    auto* plan = new QVBoxLayout(this);
-    ckZero_ = new QCheckBox(QStringLiteral("Répondre 0 (inconnu) aux questions suivantes de cet import"));
-    ckZero_->setObjectName(QStringLiteral("ckZero"));
-    ckZero_->setChecked(coche);
-    plan->addWidget(zone, 1);
-    plan->addWidget(tSaisie_);
-    plan->addWidget(ckZero_);
-    plan->addWidget(boutons);
-
-    // Wide and tall enough for the whole prompt (ten candidates with long
-    // names and dates), within the screen.
-    const QRect ecran = screen() != nullptr ? screen()->availableGeometry() : QRect(0, 0, 1024, 768);
-    // Room for both scroll bars, so that neither shows when the prompt fits.
-    const int barre = zone->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, zone) + 8;
-    // Measured with its tabs expanded as drawn (the label's own hint
-    // underestimates lines that hold tabs).
-    const QSize texte = lInvite->fontMetrics().boundingRect(QRect(), Qt::TextExpandTabs, invite).size();
-    lInvite->setMinimumSize(texte.expandedTo(lInvite->sizeHint()));
-    const QSize voulu = lInvite->minimumSize() + QSize(barre, barre);
-    const int largeur_max = ecran.width() - 60, hauteur_max = ecran.height() * 7 / 10;
-    zone->setMinimumSize(std::clamp(voulu.width(), Twips_X(4800), largeur_max), std::min(voulu.height(), hauteur_max));
-    // A prompt that fits shows no scroll bar at all.
-    if (voulu.width() <= largeur_max) zone->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    if (voulu.height() <= hauteur_max) zone->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    // adjustSize() would stop at two thirds of the screen.
-    resize(sizeHint());
-    Centre_Ecran(this);
-    tSaisie_->setFocus();
-  }
-  QString texte() const { return tSaisie_->text(); }
-  // Ticked: this question takes the answer typed, the rest of the import 0.
-  bool zero_pour_la_suite() const { return ckZero_->isChecked(); }
-
-  void accept() override {
-    if (!texte().isEmpty()) return QDialog::accept();
-    Confirme_Abandon();
-  }
-  void reject() override { Confirme_Abandon(); }
-
- private:
-  void Confirme_Abandon() {
-    if (!abandon_ || abandon_()) {
-      QDialog::reject();
-      return;
-    }
-    tSaisie_->setFocus(Qt::OtherFocusReason);
-    tSaisie_->selectAll();
-  }
-
-  QLineEdit* tSaisie_;
-  QCheckBox* ckZero_;
-  std::function<bool()> abandon_;
-};
-
 }  // namespace
 
 QString Question_Abandon() { return QStringLiteral("Voulez-vous abandonner l'import en cours ?"); }
 
 PlateformeQt::PlateformeQt(fArbrelio& fenetre) : fenetre_(fenetre) {}
+
+PlateformeQt::~PlateformeQt() {
+  // Shown before the main window, the box has no parent to take it along.
+  if (saisie_ != nullptr && saisie_->parentWidget() == nullptr) delete saisie_;
+}
 
 QWidget* PlateformeQt::Parent_Boite() const {
   // Over the main window once it shows; before that (the message of a
@@ -240,21 +157,27 @@ std::string PlateformeQt::Saisie(std::string_view invite, std::string_view titre
   const QString question = Vers_Qt(titre) + QLatin1Char('\n') + Vers_Qt(invite);
   sans_question_ = silence_ || (zero_pour_la_suite_ && question != question_cochee_);
   if (sans_question_) return "0";
-  fSaisie* boite_ouverte = nullptr;
-  fSaisie boite(
-      Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), zero_pour_la_suite_,
-      [this, &boite_ouverte] {
-        return Message_Sur(boite_ouverte, Depuis_Qt(Question_Abandon()), Icone::Question, Boutons::Oui_Non, {}) ==
-               Reponse::Oui;
-      },
-      Parent_Boite());
-  boite_ouverte = &boite;
-  if (boite.exec() != QDialog::Accepted) return {};
-  if (boite.zero_pour_la_suite()) {
+  QWidget* parent = Parent_Boite();
+  if (saisie_ != nullptr && saisie_->parentWidget() != parent) {
+    delete saisie_;
+    saisie_ = nullptr;
+  }
+  if (saisie_ == nullptr)
+    saisie_ = new fSaisie(
+        [this] {
+          return Message_Sur(saisie_, Depuis_Qt(Question_Abandon()), Icone::Question, Boutons::Oui_Non, {}) ==
+                 Reponse::Oui;
+        },
+        parent);
+  const QPointer<fSaisie> boite = saisie_;
+  boite->Pose(Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), zero_pour_la_suite_);
+  // The window going under the question takes the box along.
+  if (boite->exec() != QDialog::Accepted || boite == nullptr) return {};
+  if (boite->zero_pour_la_suite()) {
     zero_pour_la_suite_ = true;
     question_cochee_ = question;
   }
-  return Depuis_Qt(boite.texte());
+  return Depuis_Qt(boite->texte());
 }
 
 void PlateformeQt::Sablier_Affiche() { fenetre_.sablier()->Affiche(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@ class QWidget;
 namespace arbrelio {
 
 class fArbrelio;
+class fSaisie;
 class Index_Navigation;
 
 // The question of the main window's Annuler, asked too before a question
@@ -25,6 +27,7 @@ QString Question_Abandon();
 class PlateformeQt : public Plateforme {
  public:
   explicit PlateformeQt(fArbrelio& fenetre);
+  ~PlateformeQt() override;
 
   Reponse Message(std::string_view texte, Icone icone, Boutons boutons, std::string_view titre) override;
   // The same box over another window than the main one (the chart, a
@@ -98,6 +101,7 @@ class PlateformeQt : public Plateforme {
   bool zero_pour_la_suite_ = false;
   bool sans_question_ = false;  // the last Saisie answered unasked
   QString question_cochee_;
+  QPointer<fSaisie> saisie_;  // built at the first question, then given each one
   bool silence_ = false;
   QStringList terminaux_{QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")};
   QSet<QString> en_terminal_;  // associated programs that need a terminal

@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QStatusBar>
 #include <QEventLoop>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <system_error>
 
@@ -29,6 +32,22 @@
 #include "ui/fSablier.h"
 
 namespace arbrelio {
+
+namespace {
+
+// The import's thread, and the threads it starts (they inherit it), give
+// way to the window thread when both want a processor: on two cores the
+// reader's threads otherwise delay a turn of the window by a few
+// milliseconds. Linux keeps a nice value per thread; elsewhere, or when it
+// is refused, the import runs as before.
+void Cede_Aux_Fenetres() {
+#ifdef __linux__
+  constexpr int Gentillesse = 5;
+  setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), Gentillesse);
+#endif
+}
+
+}  // namespace
 
 fArbrelio::fArbrelio(QWidget* parent)
     : QMainWindow(parent),
@@ -223,6 +242,7 @@ void fArbrelio::Importer() {
                                               [this](Relais_Import::Demande d) { return Question_Import(d); });
     fil_ = std::thread([this] {
       Fil_Auxiliaire("import");
+      Cede_Aux_Fenetres();
       // Lance_Import reports its own failures and throws nothing.
       try {
         import_(etat_, *relais_);

@@ -138,13 +138,28 @@ class Tst_PlateformeQt : public QObject {
     QVERIFY2(largeur_boite >= largeur_invite,
              qPrintable(QStringLiteral("%1 < %2").arg(largeur_boite).arg(largeur_invite)));
 
+    // The next question, in the same box, shows only itself: its own title,
+    // prompt and default, and a box as small as a short prompt needs.
     f.plateforme().Remplace_Messages([](std::string_view, Icone, Boutons) { return Reponse::Oui; });
+    QString titre_court;
+    int largeur_court = 0;
     QTimer::singleShot(0, this, [&] {
       auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget());
       QVERIFY(boite != nullptr);
+      titre_court = boite->windowTitle();
+      montre = boite->findChild<QLabel*>(QStringLiteral("lInvite"))->text();
+      largeur_court = boite->findChild<QLabel*>(QStringLiteral("lInvite"))->parentWidget()->width();
+      auto* champ = boite->findChild<QLineEdit*>(QStringLiteral("tSaisie"));
+      defaut = champ->text();
+      QCOMPARE(champ->selectedText(), defaut);
+      QCOMPARE(champ->accessibleName(), QStringLiteral("Recherche de la mère"));
       boite->findChild<QPushButton*>(QStringLiteral("bAnnuler"))->click();
     });
-    QCOMPARE(f.plateforme().Saisie("x", "Recherche de la mère"sv, "0"), std::string());
+    QCOMPARE(f.plateforme().Saisie("x", "Recherche de la mère"sv, "1"), std::string());
+    QCOMPARE(titre_court, QStringLiteral("Recherche de la mère"));
+    QCOMPARE(montre, QStringLiteral("x"));
+    QCOMPARE(defaut, QStringLiteral("1"));
+    QVERIFY2(largeur_court < largeur_boite, qPrintable(QStringLiteral("%1 >= %2").arg(largeur_court).arg(largeur_boite)));
   }
 
   // "Répondre 0 (inconnu) aux questions suivantes de cet import": ticked,
