@@ -34,12 +34,9 @@ QVariant Modele_Patronymes::data(const QModelIndex& index, int role) const {
   const int rang = Rang(index.row());
   if (rang < 0) return {};
   switch (role) {
-    case Qt::DisplayRole:
-      return Vers_Qt((*noms_)[static_cast<std::size_t>(rang)]);
-    case Qt::UserRole:
-      return rang;
-    default:
-      return {};
+    case Qt::DisplayRole: return Vers_Qt((*noms_)[static_cast<std::size_t>(rang)]);
+    case Qt::UserRole: return rang;
+    default: return {};
   }
 }
 
