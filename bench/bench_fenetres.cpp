@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -219,17 +220,20 @@ class Pilote : public QObject {
   long tours_ = 0;
 };
 
+int Nombre(const QListView* liste) { return liste->model()->rowCount(); }
+
 // Scrolls row `ligne` into view (not timed) and gives the point to click.
-QPoint Rend_Visible(QListWidget* liste, int ligne) {
-  liste->scrollToItem(liste->item(ligne));
+QPoint Rend_Visible(QListView* liste, int ligne) {
+  const QModelIndex index = liste->model()->index(ligne, 0);
+  liste->scrollTo(index);
   QApplication::processEvents();
-  return liste->visualItemRect(liste->item(ligne)).center();
+  return liste->visualRect(index).center();
 }
 
 // A click on a row other than the current one (a click on the current row
 // changes nothing).
-void Clique_Ligne(QListWidget* liste, int ligne, Mesures& mesures) {
-  if (ligne == liste->currentRow()) return;
+void Clique_Ligne(QListView* liste, int ligne, Mesures& mesures) {
+  if (ligne == liste->currentIndex().row()) return;
   const QPoint point = Rend_Visible(liste, ligne);
   mesures.Ajoute(Chronometre([&] { QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, point); }));
 }
@@ -295,7 +299,7 @@ int main(int argc, char** argv) {
 
   // The browser, as the import left it.
   Navigateur* nav = f.navigateur();
-  auto* noms = nav->findChild<QListWidget*>(QStringLiteral("lbNoms"));
+  auto* noms = nav->findChild<QListView*>(QStringLiteral("lbNoms"));
   auto* prenoms = nav->findChild<QListWidget*>(QStringLiteral("lbPrenoms"));
   Mesures lettres_1, lettres_2, clics_noms, clics_individus;
   int lettre_max = -1, nb_noms_max = -1;
@@ -304,8 +308,8 @@ int main(int argc, char** argv) {
       QPushButton* bouton = nav->bLettre(b);
       if (!bouton->isEnabled()) continue;
       (passe == 0 ? lettres_1 : lettres_2).Ajoute(Chronometre([&] { QTest::mouseClick(bouton, Qt::LeftButton); }));
-      if (noms->count() > nb_noms_max) {
-        nb_noms_max = noms->count();
+      if (Nombre(noms) > nb_noms_max) {
+        nb_noms_max = Nombre(noms);
         lettre_max = b;
       }
     }
@@ -313,8 +317,8 @@ int main(int argc, char** argv) {
   // every individual of the last one.
   QTest::mouseClick(nav->bLettre(lettre_max), Qt::LeftButton);
   int nb_individus_max = 0;
-  for (int i = 0; i < 40 && noms->count() > 0; ++i) {
-    const int ligne = static_cast<int>(static_cast<long>(i) * (noms->count() - 1) / 39);
+  for (int i = 0; i < 40 && Nombre(noms) > 0; ++i) {
+    const int ligne = static_cast<int>(static_cast<long>(i) * (Nombre(noms) - 1) / 39);
     Clique_Ligne(noms, ligne, clics_noms);
     nb_individus_max = std::max(nb_individus_max, prenoms->count());
   }

@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QStatusBar>
@@ -12,6 +13,7 @@
 
 #include "core/Etat.h"
 #include "core/Texte.h"
+#include "ui/Modele_Patronymes.h"
 #include "ui/Outils_Fenetres.h"
 #include "ui/Twips.h"
 
@@ -48,19 +50,21 @@ QLabel* Etiquette(QWidget* parent, const char* nom, const QString& texte, QRect 
 // A list that tells a screen reader of its current entry only while it
 // holds the focus: when it follows the family chart, the chart keeps the
 // user's attention. (QListView announces every change of this version.)
-class Liste_Discrete : public QListWidget {
+template <class Vue>
+class Liste_Discrete : public Vue {
  public:
-  using QListWidget::QListWidget;
+  using Vue::Vue;
 
  protected:
   void currentChanged(const QModelIndex& courant, const QModelIndex& precedent) override {
-    if (hasFocus()) QListWidget::currentChanged(courant, precedent);
+    if (this->hasFocus()) Vue::currentChanged(courant, precedent);
     else QAbstractItemView::currentChanged(courant, precedent);
   }
 };
 
-QListWidget* Liste(QWidget* parent, const char* nom, const QString& bulle, const QString& titre, QRect place) {
-  auto* lb = new Liste_Discrete(parent);
+template <class Vue>
+Vue* Liste(QWidget* parent, const char* nom, const QString& bulle, const QString& titre, QRect place) {
+  auto* lb = new Liste_Discrete<Vue>(parent);
   lb->setObjectName(QString::fromLatin1(nom));
   lb->setGeometry(place);
   lb->setToolTip(bulle);
@@ -87,14 +91,21 @@ Navigateur::Navigateur(Etat& etat, QWidget* parent) : QFrame(parent), etat_(etat
   lNoms_ = Etiquette(this, "lNoms", QStringLiteral("Patronymes :"), Twips(120, 600, 975, 255));
   lnbNoms_ = Etiquette(this, "lnbNoms", QStringLiteral("..."), Twips(1320, 600, 375, 255));
   lnbNoms_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lbNoms_ = Liste(this, "lbNoms", QStringLiteral("Liste des patronymes"), lNoms_->text(), Twips(120, 960, 2415, 2595));
+  // A view over the index rather than items: a letter of thousands of
+  // surnames is shown, and the previous one dropped, in constant time.
+  lbNoms_ = Liste<QListView>(this, "lbNoms", QStringLiteral("Liste des patronymes"), lNoms_->text(),
+                             Twips(120, 960, 2415, 2595));
+  modele_noms_ = new Modele_Patronymes(lbNoms_);
+  lbNoms_->setModel(modele_noms_);
+  lbNoms_->setEditTriggers(QAbstractItemView::NoEditTriggers);
   lNoms_->setBuddy(lbNoms_);
 
   lPrenoms_ = Etiquette(this, "lPrenoms", QStringLiteral("Prénoms :"), Twips(2640, 600, 735, 255));
   lnbPreNoms_ = Etiquette(this, "lnbPreNoms", QStringLiteral("..."), Twips(3480, 600, 375, 255));
   lnbPreNoms_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lbPrenoms_ = Liste(this, "lbPrenoms", QStringLiteral("Liste des individus pour le patronyme sélectionné"),
-                     lPrenoms_->text(), Twips(2640, 960, 3135, 2595));
+  lbPrenoms_ =
+      Liste<QListWidget>(this, "lbPrenoms", QStringLiteral("Liste des individus pour le patronyme sélectionné"),
+                         lPrenoms_->text(), Twips(2640, 960, 3135, 2595));
   lPrenoms_->setBuddy(lbPrenoms_);
 
   lIndividu_ = Etiquette(this, "lIndividu", QStringLiteral("Individu :"), Twips(5880, 600, 855, 255));
@@ -132,8 +143,8 @@ Navigateur::Navigateur(Etat& etat, QWidget* parent) : QFrame(parent), etat_(etat
     connect(b, &QPushButton::clicked, this, [this, b] { Affiche_Patronymes(Depuis_Qt(b->text())); });
   // A selection made by the program runs the same handlers as the user's;
   // a list being emptied (no current row) runs nothing.
-  connect(lbNoms_, &QListWidget::currentRowChanged, this, [this](int ligne) {
-    if (ligne >= 0) Affiche_Individus();
+  connect(lbNoms_->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex& courant) {
+    if (courant.isValid()) Affiche_Individus();
   });
   connect(lbPrenoms_, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* entree) {
     if (entree != nullptr) Affiche_Detail(entree->data(Qt::UserRole).toInt());
@@ -171,7 +182,8 @@ void Navigateur::Active_Lettres() {
 
 void Navigateur::Active_Lettres(Index_Navigation index, int bouton, std::vector<int> ordre) {
   // The lists of the previous import refer to the old index: they go first.
-  for (QListWidget* lb : {lbNoms_, lbPrenoms_}) lb->clear();
+  modele_noms_->Vide();
+  lbPrenoms_->clear();
   for (QLabel* l : {lnbNoms_, lnbPreNoms_, lInfos_}) l->clear();
   index_ = std::move(index);
   index_construit_ = true;
@@ -205,29 +217,22 @@ void Navigateur::Affiche_Patronymes(std::string_view lettre) {
   if (etat_.NbIndividus == 0) return;
   if (!index_construit_) Active_Lettres();
   Sablier_Souris sablier;
-  lbNoms_->hide();
   lbPrenoms_->hide();
   lInfos_->hide();
-  lbNoms_->clear();
   lbPrenoms_->clear();
   lInfos_->clear();
   lnbNoms_->clear();
   lnbPreNoms_->clear();
 
   bouton_courant_ = Bouton_Lettre(lettre);
-  const auto& noms = index_.Patronymes(bouton_courant_);
-  for (int i : Ordre(bouton_courant_)) {
-    auto* entree = new QListWidgetItem(Vers_Qt(noms[static_cast<std::size_t>(i)]));
-    entree->setData(Qt::UserRole, i);
-    lbNoms_->addItem(entree);
-  }
-  if (lbNoms_->count() > 0) {
-    lnbNoms_->setText(QString::number(lbNoms_->count()));
-    lbNoms_->setCurrentRow(0);
+  modele_noms_->Montre(index_.Patronymes(bouton_courant_), Ordre(bouton_courant_));
+  const int nb = modele_noms_->rowCount();
+  if (nb > 0) {
+    lnbNoms_->setText(QString::number(nb));
+    lbNoms_->setCurrentIndex(modele_noms_->index(0));
   } else {
     emit Individu_Montre(QString(), QString());
   }
-  lbNoms_->show();
   show();
 }
 
@@ -238,31 +243,28 @@ void Navigateur::Affiche_Individus() {
   lbPrenoms_->clear();
   lnbPreNoms_->clear();
 
-  const QListWidgetItem* choisi = lbNoms_->currentItem();
-  if (choisi != nullptr && bouton_courant_ >= 0) {
-    const auto& noms = index_.Patronymes(bouton_courant_);
-    const auto rang = static_cast<std::size_t>(choisi->data(Qt::UserRole).toInt());
-    if (rang < noms.size()) {
-      struct Entree {
-        QString texte;
-        QCollatorSortKey cle;
-        std::int32_t ligne;
-      };
-      const QCollator collation = Collation();
-      std::vector<Entree> entrees;
-      for (std::int32_t i : index_.Lignes(noms[rang])) {
-        if (i > etat_.NbIndividus) continue;
-        QString texte = Vers_Qt(Texte_Individu(etat_, i));
-        QCollatorSortKey cle = collation.sortKey(texte);
-        entrees.push_back({std::move(texte), std::move(cle), i});
-      }
-      std::stable_sort(entrees.begin(), entrees.end(),
-                       [](const Entree& a, const Entree& b) { return a.cle.compare(b.cle) < 0; });
-      for (auto& e : entrees) {
-        auto* entree = new QListWidgetItem(std::move(e.texte));
-        entree->setData(Qt::UserRole, e.ligne);
-        lbPrenoms_->addItem(entree);
-      }
+  const int rang = modele_noms_->Rang(lbNoms_->currentIndex().row());
+  if (rang >= 0 && bouton_courant_ >= 0) {
+    const std::string& nom = index_.Patronymes(bouton_courant_)[static_cast<std::size_t>(rang)];
+    struct Entree {
+      QString texte;
+      QCollatorSortKey cle;
+      std::int32_t ligne;
+    };
+    const QCollator collation = Collation();
+    std::vector<Entree> entrees;
+    for (std::int32_t i : index_.Lignes(nom)) {
+      if (i > etat_.NbIndividus) continue;
+      QString texte = Vers_Qt(Texte_Individu(etat_, i));
+      QCollatorSortKey cle = collation.sortKey(texte);
+      entrees.push_back({std::move(texte), std::move(cle), i});
+    }
+    std::stable_sort(entrees.begin(), entrees.end(),
+                     [](const Entree& a, const Entree& b) { return a.cle.compare(b.cle) < 0; });
+    for (auto& e : entrees) {
+      auto* entree = new QListWidgetItem(std::move(e.texte));
+      entree->setData(Qt::UserRole, e.ligne);
+      lbPrenoms_->addItem(entree);
     }
   }
   if (lbPrenoms_->count() > 0) {
@@ -304,10 +306,11 @@ void Navigateur::Montre_Individu(std::int32_t r) {
   if (bouton != bouton_courant_)
     Affiche_Patronymes(bouton == 0 ? std::string("?") : std::string(1, static_cast<char>('A' + bouton - 1)));
   const auto& noms = index_.Patronymes(bouton_courant_);
-  for (int i = 0; i < lbNoms_->count(); ++i) {
-    const auto rang = static_cast<std::size_t>(lbNoms_->item(i)->data(Qt::UserRole).toInt());
-    if (rang < noms.size() && Egal_Sans_Casse(noms[rang], nom)) {
-      if (lbNoms_->currentRow() != i) lbNoms_->setCurrentRow(i);
+  const auto& ordre = Ordre(bouton_courant_);
+  for (std::size_t i = 0; i < ordre.size(); ++i) {
+    if (Egal_Sans_Casse(noms[static_cast<std::size_t>(ordre[i])], nom)) {
+      const QModelIndex ligne = modele_noms_->index(static_cast<int>(i));
+      if (lbNoms_->currentIndex() != ligne) lbNoms_->setCurrentIndex(ligne);
       break;
     }
   }

@@ -10,12 +10,14 @@
 #include "core/Navigation.h"
 
 class QLabel;
+class QListView;
 class QListWidget;
 class QPushButton;
 
 namespace arbrelio {
 
 struct Etat;
+class Modele_Patronymes;
 
 // The browser frame frVisu of the main window: letter buttons, surnames,
 // first names and the detail of the selected individual. It only reads the
@@ -83,7 +85,8 @@ class Navigateur : public QFrame {
   std::array<QPushButton*, Nb_Boutons_Lettres> bLettre_{};
   QLabel* lNoms_;
   QLabel* lnbNoms_;
-  QListWidget* lbNoms_;
+  QListView* lbNoms_;
+  Modele_Patronymes* modele_noms_;
   QLabel* lPrenoms_;
   QLabel* lnbPreNoms_;
   QListWidget* lbPrenoms_;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollArea>
@@ -269,7 +270,7 @@ class Tst_fFiche : public QObject {
     f_->Fiche_Familiale(Pierre);
     Clique(7);  // Anne BERNARD
     QCOMPARE(fiche().centre(), Anne);
-    QCOMPARE(nav()->findChild<QListWidget*>(QStringLiteral("lbNoms"))->currentItem()->text(),
+    QCOMPARE(nav()->findChild<QListView*>(QStringLiteral("lbNoms"))->currentIndex().data().toString(),
              QStringLiteral("BERNARD"));
     QCOMPARE(Panneau("Numero"), QStringLiteral("5"));
   }

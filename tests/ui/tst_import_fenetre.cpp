@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -246,9 +247,9 @@ class Tst_Import_Fenetre : public QObject {
     QCOMPARE(f_->panneau(QStringLiteral("nbIndividu"))->text(), QStringLiteral("400 individus"));
     QVERIFY(f_->navigateur()->isVisible());
     // Row 1's initial listed, its surnames put in order by the import's thread.
-    auto* noms = f_->navigateur()->findChild<QListWidget*>(QStringLiteral("lbNoms"));
+    const QAbstractItemModel* noms = f_->navigateur()->findChild<QListView*>(QStringLiteral("lbNoms"))->model();
     QStringList listes;
-    for (int i = 0; i < noms->count(); ++i) listes << noms->item(i)->text();
+    for (int i = 0; i < noms->rowCount(); ++i) listes << noms->index(i, 0).data().toString();
     QCOMPARE(listes, (QStringList{QStringLiteral("NOM0"), QStringLiteral("NOM1"), QStringLiteral("NOM2"),
                                   QStringLiteral("NOM3"), QStringLiteral("NOM4"), QStringLiteral("NOM5"),
                                   QStringLiteral("NOM6")}));
