@@ -180,18 +180,19 @@ void Navigateur::Active_Lettres() {
   Active_Lettres(std::move(index));
 }
 
-void Navigateur::Active_Lettres(Index_Navigation index, int bouton, std::vector<int> ordre) {
+Index_Navigation Navigateur::Active_Lettres(Index_Navigation index, int bouton, std::vector<int> ordre) {
   // The lists of the previous import refer to the old index: they go first.
   modele_noms_->Vide();
   lbPrenoms_->clear();
   for (QLabel* l : {lnbNoms_, lnbPreNoms_, lInfos_}) l->clear();
-  index_ = std::move(index);
+  std::swap(index_, index);
   index_construit_ = true;
   for (auto& o : ordre_) o.reset();
   if (bouton >= 0 && bouton < Nb_Boutons_Lettres && ordre.size() == index_.Patronymes(bouton).size())
     ordre_[static_cast<std::size_t>(bouton)].emplace(std::move(ordre));
   bouton_courant_ = -1;
   for (int n = 0; n < Nb_Boutons_Lettres; ++n) bLettre_[static_cast<std::size_t>(n)]->setEnabled(index_.Active(n));
+  return index;
 }
 
 std::vector<int> Navigateur::Ordre_Alphabetique(const std::vector<std::string>& noms) {

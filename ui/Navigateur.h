@@ -31,8 +31,10 @@ class Navigateur : public QFrame {
   // buttons of the initials found.
   void Active_Lettres();
   // The same with the index already built by an import's thread, and the
-  // surnames of one button already in order (Ordre_Alphabetique).
-  void Active_Lettres(Index_Navigation index, int bouton = -1, std::vector<int> ordre = {});
+  // surnames of one button already in order (Ordre_Alphabetique). Gives back
+  // the previous import's index: a million rows' index takes the window
+  // thread milliseconds to free, the import's thread frees it instead.
+  Index_Navigation Active_Lettres(Index_Navigation index, int bouton = -1, std::vector<int> ordre = {});
   // Positions in `noms` in the user's alphabetical order; any thread.
   static std::vector<int> Ordre_Alphabetique(const std::vector<std::string>& noms);
   // Lists the surnames under the button of this initial (Windows-1252): a

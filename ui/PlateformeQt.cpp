@@ -227,9 +227,12 @@ void PlateformeQt::Remplit_Navigateur(Etat&, std::string_view lettre) {
   fenetre_.navigateur()->Affiche_Patronymes(lettre);
 }
 
-void PlateformeQt::Remplit_Navigateur(Index_Navigation index, std::string_view lettre, std::vector<int> ordre) {
-  fenetre_.navigateur()->Active_Lettres(std::move(index), Bouton_Lettre(lettre), std::move(ordre));
+Index_Navigation PlateformeQt::Remplit_Navigateur(Index_Navigation index, std::string_view lettre,
+                                                  std::vector<int> ordre) {
+  Index_Navigation ancien =
+      fenetre_.navigateur()->Active_Lettres(std::move(index), Bouton_Lettre(lettre), std::move(ordre));
   fenetre_.navigateur()->Affiche_Patronymes(lettre);
+  return ancien;
 }
 
 void PlateformeQt::Pointeur_Normal() {

@@ -57,7 +57,8 @@ class PlateformeQt : public Plateforme {
   void Remplit_Navigateur(Etat& etat, std::string_view lettre) override;
   // The same with the index an import's thread built, and the letter's
   // surnames it put in order.
-  void Remplit_Navigateur(Index_Navigation index, std::string_view lettre, std::vector<int> ordre);
+  // Gives back the index of the import shown before, to be freed by the caller.
+  Index_Navigation Remplit_Navigateur(Index_Navigation index, std::string_view lettre, std::vector<int> ordre);
   void Pointeur_Normal() override;
 
   std::optional<std::filesystem::path> Programme_Associe(const std::filesystem::path& fichier) override;

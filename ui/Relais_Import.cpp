@@ -245,9 +245,11 @@ void Relais_Import::Remplit_Navigateur(Etat& etat, std::string_view lettre) {
   Index_Navigation index;
   index.Construit(etat);
   std::vector<int> ordre = Navigateur::Ordre_Alphabetique(index.Patronymes(Bouton_Lettre(lettre)));
+  // The previous import's index comes back, to be freed here.
+  Index_Navigation ancien;
   Attend(
       [&] {
-        fenetre_.Remplit_Navigateur(std::move(index), lettre, std::move(ordre));
+        ancien = fenetre_.Remplit_Navigateur(std::move(index), lettre, std::move(ordre));
         return true;
       },
       [] { return false; });
