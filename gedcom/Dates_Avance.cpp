@@ -53,8 +53,13 @@ class Dates_En_Avance::Normaliseur {
   Normaliseur(std::int32_t lignes, int par_ligne, Lecture lire)
       : lignes_(lignes), par_ligne_(par_ligne), lire_(std::move(lire)), connues_(Nb_Connues) {}
 
-  // The next lot normalised into the store; false after the last.
+  // The next lot normalised into the store; false after the last, or once
+  // stopped.
   bool Remplit(Lot& lot);
+  // From any thread: the lot under way is left unfinished. A writer stopped
+  // by a cancel waits for this thread, which would otherwise normalise
+  // the rest of a thousand rows first.
+  void Arrete() { arret_.store(true, std::memory_order_relaxed); }
 
  private:
   // Dates repeat a great deal in a genealogy, mostly close together: the
@@ -82,6 +87,7 @@ class Dates_En_Avance::Normaliseur {
   std::vector<std::uint32_t> debuts_;
   std::vector<Memoire_Bloc> blocs_;  // the store
   std::size_t libre_ = 0;            // first free byte of the last block
+  std::atomic<bool> arret_{false};
 };
 
 char* Dates_En_Avance::Normaliseur::Place(std::size_t taille) {
@@ -108,6 +114,7 @@ bool Dates_En_Avance::Normaliseur::Remplit(Lot& lot) {
   debuts_.clear();
   octets_ = vide_;
   for (std::int32_t r = premiere_; r <= derniere; ++r) {
+    if (r % 64 == 0 && arret_.load(std::memory_order_relaxed)) return false;
     for (int k = 0; k < par_ligne_; ++k) {
       const std::string_view texte = lire_(r, k);
       if (texte.empty()) {
@@ -150,7 +157,7 @@ Dates_En_Avance::Dates_En_Avance(std::int32_t lignes, int par_ligne, Lecture lir
           "dates", static_cast<std::size_t>(std::max<std::int64_t>(Nb_Lots(lignes_, Lignes_Par_Lot), 1)),
           [n = normaliseur_.get()](Lot& lot) { return n->Remplit(lot); })) {}
 
-Dates_En_Avance::~Dates_En_Avance() = default;
+Dates_En_Avance::~Dates_En_Avance() { normaliseur_->Arrete(); }
 
 void Dates_En_Avance::Recoit(std::int64_t lot) const {
   const std::lock_guard verrou(reception_);

@@ -466,9 +466,11 @@ void Redacteur::Sources_Rang(std::int32_t n) {
 
 void Redacteur::Sources_Individu(std::int32_t n) {
   Enregistrement('S', n);
+  // The row's shared cell found once for its four sources.
+  const Table_Individus::Rangee r = etat_.Individus.rangee(n);
   for (const auto& src : Sources_Individus) {
     if (!etat_.Mappe(src.champ)) continue;
-    const std::string_view titre = etat_.Individus.texte(n, src.champ);
+    const std::string_view titre = r.texte(src.champ);
     if (!titre.empty()) Ecrit_Source_Enregistrement(src.prefixe, n, titre, src.champ);
   }
 }

@@ -159,7 +159,31 @@ class Tst_PlateformeQt : public QObject {
     QCOMPARE(titre_court, QStringLiteral("Recherche de la mère"));
     QCOMPARE(montre, QStringLiteral("x"));
     QCOMPARE(defaut, QStringLiteral("1"));
-    QVERIFY2(largeur_court < largeur_boite, qPrintable(QStringLiteral("%1 >= %2").arg(largeur_court).arg(largeur_boite)));
+    QVERIFY2(largeur_court < largeur_boite,
+             qPrintable(QStringLiteral("%1 >= %2").arg(largeur_court).arg(largeur_boite)));
+  }
+
+  // The box given question after question shows as a new one would: the
+  // ties Qt adds at each hide do not pile up (they made each change of
+  // focus, and a million-row import, ever slower).
+  void saisie_redonnee_sans_liens_accumules() {
+    fArbrelio f;
+    f.show();
+    struct Acces : QObject {
+      using QObject::receivers;
+    };
+    QList<int> liens;
+    for (int i = 0; i < 4; ++i) {
+      QTimer::singleShot(0, this, [&] {
+        auto* boite = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(boite != nullptr);
+        QObject* fenetre = boite->windowHandle();
+        liens << static_cast<Acces*>(fenetre)->receivers(SIGNAL(focusObjectChanged(QObject*)));
+        boite->findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+      });
+      QCOMPARE(f.plateforme().Saisie("Le père est-il :", "Recherche du père"sv, "0"), std::string("0"));
+    }
+    QCOMPARE(liens, QList<int>(4, liens.first()));
   }
 
   // "Répondre 0 (inconnu) aux questions suivantes de cet import": ticked,
