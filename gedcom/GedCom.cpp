@@ -62,6 +62,7 @@ class Ecriture {
   void Ecrit_Individus();
   void Ecrit_Unions();
   void Ecrit_Sources();
+  std::vector<std::int32_t> Rangs_Avec_Source(bool union_mappee) const;
   void Abandon(bool dans_la_trace);
   // Today as normalised, kept while the calendar day does not change.
   const std::string& Date_Du_Jour(const Horodatage& h);
@@ -344,23 +345,48 @@ void Ecriture::Ecrit_Unions() {
                .changement = true});
 }
 
+// Unions never outnumber rows in an import, but a source must not be lost
+// if they did: ranks go up to the larger count.
+std::vector<std::int32_t> Ecriture::Rangs_Avec_Source(bool union_mappee) const {
+  const std::int32_t dernier = std::max(etat_.NbIndividus, union_mappee ? etat_.NbUnions : 0);
+  std::vector<char> tenue(static_cast<std::size_t>(std::max(dernier, 0)) + 1, 0);
+  for (const int c : {champ::Source_Naissance, champ::Source_Bapteme, champ::Source_Deces, champ::Source_Sepulture}) {
+    if (!etat_.Mappe(c)) continue;
+    const Table_Individus::Vue vue = etat_.Individus.vue(c);
+    for (std::int32_t n = 1; n <= etat_.NbIndividus; ++n)
+      if (!vue.lit(n).empty()) tenue[static_cast<std::size_t>(n)] = 1;
+  }
+  if (union_mappee)
+    for (std::int32_t u = 1; u <= etat_.NbUnions; ++u)
+      if (!etat_.Unions.texte(u, champ::Source_Union).empty()) tenue[static_cast<std::size_t>(u)] = 1;
+  std::vector<std::int32_t> rangs;
+  for (std::int32_t n = 1; n <= dernier; ++n)
+    if (tenue[static_cast<std::size_t>(n)] != 0) rangs.push_back(n);
+  return rangs;
+}
+
 void Ecriture::Ecrit_Sources() {
   const bool union_mappee = etat_.Mappe(champ::Source_Union);
   bool une_mappee = union_mappee;
   for (const int c : {champ::Source_Naissance, champ::Source_Bapteme, champ::Source_Deces, champ::Source_Sepulture})
     une_mappee = une_mappee || etat_.Mappe(c);
   if (!une_mappee) return;
-  // Unions never outnumber rows in an import, but a source must not be lost
-  // if they did: numbers go up to the larger count. No cancel is tested
-  // here: sources are written even after one.
-  const std::int32_t dernier = std::max(etat_.NbIndividus, union_mappee ? etat_.NbUnions : 0);
-  Ecrit_Suite({.nb = dernier,
-               .ecrit = &Redacteur::Sources_Rang,
+  // No cancel is tested here: sources are written even after one, and a
+  // cancel waits for them (20 ms over a million rows, record by record).
+  // Most rows hold none: the ranks that do are found from the sources' own
+  // columns, which a pass reads without the rows' other cells, and only
+  // they are written; a rank without a source writes nothing, nor any
+  // trace line.
+  const std::vector<std::int32_t> rangs = Rangs_Avec_Source(union_mappee);
+  premier_.Rangs_Sources(&rangs);
+  Ecrit_Suite({.nb = static_cast<std::int32_t>(rangs.size()),
+               .ecrit = &Redacteur::Sources_Rang_Liste,
                .progression = false,
                .evenements = false,
                .abandon = false,
                .abandon_trace = false,
                .changement = false});
+  premier_.Rangs_Sources(nullptr);
 }
 
 }  // namespace

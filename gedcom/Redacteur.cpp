@@ -56,7 +56,8 @@ Redacteur::Redacteur(const Redacteur& premier, std::string& memoire)
       ansel_(premier.ansel_),
       aujourdhui_(premier.aujourdhui_),
       dates_individus_(premier.dates_individus_),
-      dates_unions_(premier.dates_unions_) {}
+      dates_unions_(premier.dates_unions_),
+      rangs_sources_(premier.rangs_sources_) {}
 
 std::string_view Redacteur::Utilise(Date_Rangee date) {
   date.Pour_Chaque_Trace([this](std::string_view l) { Trace(l); });
@@ -466,11 +467,9 @@ void Redacteur::Sources_Rang(std::int32_t n) {
 
 void Redacteur::Sources_Individu(std::int32_t n) {
   Enregistrement('S', n);
-  // The row's shared cell found once for its four sources.
-  const Table_Individus::Rangee r = etat_.Individus.rangee(n);
   for (const auto& src : Sources_Individus) {
     if (!etat_.Mappe(src.champ)) continue;
-    const std::string_view titre = r.texte(src.champ);
+    const std::string_view titre = etat_.Individus.texte(n, src.champ);
     if (!titre.empty()) Ecrit_Source_Enregistrement(src.prefixe, n, titre, src.champ);
   }
 }

@@ -51,6 +51,9 @@ class Redacteur {
   void Individu_Si_Ecrit(std::int32_t n);
   void Ecrit_Union(std::int32_t u);
   void Sources_Rang(std::int32_t n);  // those of row n, then of union n
+  // Sources_Rang of the i-th rank (from 1) of the list given to Rangs_Sources.
+  void Sources_Rang_Liste(std::int32_t i) { Sources_Rang((*rangs_sources_)[static_cast<std::size_t>(i - 1)]); }
+  void Rangs_Sources(const std::vector<std::int32_t>* rangs) { rangs_sources_ = rangs; }
   void Sources_Individu(std::int32_t n);
   void Source_Union(std::int32_t u);
   // What is written from now on goes in memory into `lot`, trace lines too.
@@ -131,6 +134,7 @@ class Redacteur {
 
   const Dates_En_Avance* dates_individus_ = nullptr;
   const Dates_En_Avance* dates_unions_ = nullptr;
+  const std::vector<std::int32_t>* rangs_sources_ = nullptr;
   std::string hors_reserve_;  // a date normalised here
   Date_Rangee Date_Individu(std::int32_t n, std::size_t k);
   Date_Rangee Date_Union(std::int32_t u, int k);
