@@ -351,7 +351,8 @@ std::vector<std::int32_t> Ecriture::Rangs_Avec_Source(bool union_mappee) const {
   const std::int32_t dernier = std::max(etat_.NbIndividus, union_mappee ? etat_.NbUnions : 0);
   std::vector<char> tenue(static_cast<std::size_t>(std::max(dernier, 0)) + 1, 0);
   for (const int c : {champ::Source_Naissance, champ::Source_Bapteme, champ::Source_Deces, champ::Source_Sepulture}) {
-    if (!etat_.Mappe(c)) continue;
+    // A source without data lines has no column to look at.
+    if (!etat_.Mappe(c) || etat_.NbIndividus < 1) continue;
     const Table_Individus::Vue vue = etat_.Individus.vue(c);
     for (std::int32_t n = 1; n <= etat_.NbIndividus; ++n)
       if (!vue.lit(n).empty()) tenue[static_cast<std::size_t>(n)] = 1;

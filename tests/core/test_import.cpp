@@ -276,11 +276,12 @@ TEST_F(Import, SourceSansDonneesSignalee) {
 
 // An applied mapping on a table that stays empty goes through every phase:
 // an empty GEDCOM file (header, submitter, trailer) and a browser opened on
-// no initial.
+// no initial. A source field mapped has no column to look at.
 TEST_F(Import, TableVideTraverseToutesLesPhases) {
   Source("vide.txt", "Nom\tPrénom\r\n");
   plateforme.correspondance = [](Etat& e) {
     e.Correspondance[champ::Nom] = 1;
+    e.Correspondance[champ::Source_Naissance] = 2;
     e.Affectation_Appliquee = true;
   };
   plateforme.reponses = {Reponse::Non};
