@@ -190,46 +190,11 @@ const char* Regions[] = {"Bretagne", "Pays de la Loire"};
 const char* Professions[] = {"laboureur", "tisserand", "meunier", "journalier", "marchand", "notaire"};
 const char* Religions[] = {"catholique", "protestante"};
 
-// Dates whose day, month and year all follow the row, so most of them are
-// distinct; one in eleven cannot be read (a year with a question mark, a
-// month past 12, a Republican date with a day in letters, a word).
-std::string Date_Distincte(long k, int annee) {
-  const int jour = 1 + static_cast<int>(k % 28), mois = 1 + static_cast<int>((k / 28) % 12);
-  annee += static_cast<int>((k / 336) % 40) - 20;
+// A date in one of the forms whose last four characters are its year:
+// `forme` 0 to 8.
+std::string Date_Lisible(int forme, int jour, int mois, int annee) {
   char b[64];
-  switch (k % 11) {
-    case 0: std::snprintf(b, sizeof b, "%02d/%02d/%d", jour, mois, annee); break;
-    case 1: std::snprintf(b, sizeof b, "%d %s %d", jour, Mois[mois - 1], annee); break;
-    case 2: std::snprintf(b, sizeof b, "ABT %d/%d/%d", jour, mois, annee); break;
-    case 3: std::snprintf(b, sizeof b, "%04d%02d%02d", annee, mois, jour); break;
-    case 4: std::snprintf(b, sizeof b, "<%d-%02d-%d", jour, mois, annee); break;
-    case 5: std::snprintf(b, sizeof b, "%d brumaire an %d", jour, 1 + static_cast<int>(k % 14)); break;
-    case 6: std::snprintf(b, sizeof b, "~%s %d", Mois[mois - 1], annee); break;
-    case 7: std::snprintf(b, sizeof b, "%d.%d.%d", jour, mois, annee); break;
-    case 8: std::snprintf(b, sizeof b, "%d", annee); break;
-    case 9: std::snprintf(b, sizeof b, "%d/%02d/%d", jour, mois + 12, annee); break;
-    default:
-      switch ((k / 11) % 4) {
-        case 0: std::snprintf(b, sizeof b, "%d?", annee); break;
-        case 1: std::snprintf(b, sizeof b, "1er %s %d", Mois[mois - 1], annee); break;
-        case 2: std::snprintf(b, sizeof b, "%dème jour an %d", jour, annee - 1790); break;
-        default: std::snprintf(b, sizeof b, "vers la fin de %d", annee); break;
-      }
-  }
-  return Utf8_Vers_Cp1252(b).texte;
-}
-
-// A birth or death date whose last four characters are its year, as a
-// search by name reads it, in the forms of Date_Distincte, the year as
-// given; one in 250 is left empty, as a sheet has some. A date whose year
-// cannot be read would refuse every parent of a child born on it, and a
-// parent added then, without dates, would make a question of each of its
-// brothers and sisters.
-std::string Date_Annee_Lisible(long k, int annee) {
-  if (k % 250 == 0) return {};
-  const int jour = 1 + static_cast<int>(k % 28), mois = 1 + static_cast<int>((k / 28) % 12);
-  char b[64];
-  switch (k % 9) {
+  switch (forme) {
     case 0: std::snprintf(b, sizeof b, "%02d/%02d/%d", jour, mois, annee); break;
     case 1: std::snprintf(b, sizeof b, "%d %s %d", jour, Mois[mois - 1], annee); break;
     case 2: std::snprintf(b, sizeof b, "ABT %d/%d/%d", jour, mois, annee); break;
@@ -241,6 +206,43 @@ std::string Date_Annee_Lisible(long k, int annee) {
     default: std::snprintf(b, sizeof b, "vers la fin de %d", annee); break;
   }
   return Utf8_Vers_Cp1252(b).texte;
+}
+
+// Dates whose day, month and year all follow the row, so most of them are
+// distinct; one in eleven cannot be read (a year with a question mark, a
+// month past 12, a Republican date with a day in letters, a word).
+std::string Date_Distincte(long k, int annee) {
+  const int jour = 1 + static_cast<int>(k % 28), mois = 1 + static_cast<int>((k / 28) % 12);
+  annee += static_cast<int>((k / 336) % 40) - 20;
+  // The readable forms of Date_Lisible, by k % 11; -1: a form of this one.
+  constexpr int Lisibles[11] = {0, 1, 2, -1, 3, -1, 4, 5, 6, -1, -1};
+  if (const int forme = Lisibles[k % 11]; forme >= 0) return Date_Lisible(forme, jour, mois, annee);
+  char b[64];
+  switch (k % 11) {
+    case 3: std::snprintf(b, sizeof b, "%04d%02d%02d", annee, mois, jour); break;
+    case 5: std::snprintf(b, sizeof b, "%d brumaire an %d", jour, 1 + static_cast<int>(k % 14)); break;
+    case 9: std::snprintf(b, sizeof b, "%d/%02d/%d", jour, mois + 12, annee); break;
+    default:
+      switch ((k / 11) % 4) {
+        case 0: std::snprintf(b, sizeof b, "%d?", annee); break;
+        case 1: return Date_Lisible(7, jour, mois, annee);
+        case 2: std::snprintf(b, sizeof b, "%dème jour an %d", jour, annee - 1790); break;
+        default: return Date_Lisible(8, jour, mois, annee);
+      }
+  }
+  return Utf8_Vers_Cp1252(b).texte;
+}
+
+// A birth or death date whose last four characters are its year, as a
+// search by name reads it, in the forms of Date_Lisible, the year as given;
+// one in 250 is left empty, as a sheet has some. A date whose year cannot
+// be read would refuse every parent of a child born on it, and a parent
+// added then, without dates, would make a question of each of its brothers
+// and sisters.
+std::string Date_Annee_Lisible(long k, int annee) {
+  if (k % 250 == 0) return {};
+  const int jour = 1 + static_cast<int>(k % 28), mois = 1 + static_cast<int>((k / 28) % 12);
+  return Date_Lisible(static_cast<int>(k % 9), jour, mois, annee);
 }
 
 std::string W(const char* utf8) { return Utf8_Vers_Cp1252(utf8).texte; }

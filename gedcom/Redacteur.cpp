@@ -175,34 +175,11 @@ void Redacteur::Ecrit_Individu(std::int32_t n) {
   sortie_.Ajoute_Ligne(' ');
   Texte(autres, champ::Autres_Prenoms);
   Fin_Ligne(champ::Prenom);
-  Debut("2 SURN ");
-  Texte(nom);
-  Fin_Ligne(champ::Nom);
-  Debut("1 SEX ");
-  Texte(r.texte(champ::Sexe));
-  Fin_Ligne(champ::Sexe);
-  if (etat_.Mappe(champ::Profession)) {
-    const std::string_view v = r.texte(champ::Profession);
-    if (!v.empty()) {
-      Debut("1 OCCU ");
-      Texte(v);
-      Fin_Ligne(champ::Profession);
-    }
-  }
-  if (etat_.Mappe(champ::Religion)) {
-    const std::string_view v = r.texte(champ::Religion);
-    if (!v.empty()) {
-      Debut("1 RELI ");
-      Texte(v);
-      Fin_Ligne(champ::Religion);
-    }
-  }
-  const std::string_view sosa = r.texte(champ::No_Sosa);
-  if (!sosa.empty()) {
-    Debut("1 REFN ");
-    Texte(sosa);
-    Fin_Ligne(champ::No_Sosa);
-  }
+  Ligne("2 SURN ", nom, champ::Nom);
+  Ligne("1 SEX ", r.texte(champ::Sexe), champ::Sexe);
+  if (etat_.Mappe(champ::Profession)) Ligne_Si_Remplie("1 OCCU ", r.texte(champ::Profession), champ::Profession);
+  if (etat_.Mappe(champ::Religion)) Ligne_Si_Remplie("1 RELI ", r.texte(champ::Religion), champ::Religion);
+  Ligne_Si_Remplie("1 REFN ", r.texte(champ::No_Sosa), champ::No_Sosa);
   if (etat_.Mappe(champ::Note_Individu)) {
     const std::string_view v = r.texte(champ::Note_Individu);
     if (!v.empty()) Ecrit_Note(1, v, champ::Note_Individu);

@@ -96,6 +96,15 @@ class Redacteur {
     sortie_.Ajoute_Ligne(prefixe);
   }
   void Texte(std::string_view valeur, int champ = 0) { sortie_.Ajoute_Echappe(valeur, champ); }
+  // A whole line: `prefixe`, then `valeur` as `champ` of the record.
+  void Ligne(std::string_view prefixe, std::string_view valeur, int champ) {
+    Debut(prefixe);
+    Texte(valeur);
+    Fin_Ligne(champ);
+  }
+  void Ligne_Si_Remplie(std::string_view prefixe, std::string_view valeur, int champ) {
+    if (!valeur.empty()) Ligne(prefixe, valeur, champ);
+  }
   // A DATE value: a leading calendar escape ("@#DFRENCH R@") is syntax.
   void Valeur_Date(std::string_view date);
   // Ends the line; when too long, cuts it and names `champ` of the record

@@ -1,25 +1,16 @@
 #include "ui/PlateformeQt.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeDatabase>
 #include <QProcess>
 #include <QPushButton>
-#include <QScreen>
-#include <QScrollArea>
-#include <QStyle>
 #include <QStandardPaths>
 #include <QTextStream>
-#include <QVBoxLayout>
-#include <QWindow>
-#include <algorithm>
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -172,12 +163,6 @@ std::string PlateformeQt::Saisie(std::string_view invite, std::string_view titre
         parent);
   const QPointer<fSaisie> boite = saisie_;
   boite->Pose(Vers_Qt(invite), Vers_Qt(titre), Vers_Qt(defaut), zero_pour_la_suite_);
-  // Qt 6.4 ties a modal window's focus to the application once more each
-  // time it hides, and never unties it: a box shown a hundred thousand
-  // times would pass each change of focus on a hundred thousand times (the
-  // import took three times as long). It shows as a new box would.
-  if (QWindow* fenetre = boite->windowHandle())
-    QObject::disconnect(fenetre, SIGNAL(focusObjectChanged(QObject*)), qApp, SLOT(_q_updateFocusObject(QObject*)));
   // The window going under the question takes the box along.
   if (boite->exec() != QDialog::Accepted || boite == nullptr) return {};
   if (boite->zero_pour_la_suite()) {

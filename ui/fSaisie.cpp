@@ -1,5 +1,6 @@
 #include "ui/fSaisie.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -9,9 +10,9 @@
 #include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <algorithm>
 
-#include "ui/Outils_Fenetres.h"
 #include "ui/Twips.h"
 
 namespace arbrelio {
@@ -49,6 +50,12 @@ fSaisie::fSaisie(std::function<bool()> abandon, QWidget* parent)
 }
 
 void fSaisie::Pose(const QString& invite, const QString& titre, const QString& defaut, bool coche) {
+  // Qt 6.4 ties a modal window's focus to the application once more each
+  // time it hides, and never unties it: a box shown a hundred thousand
+  // times would pass each change of focus on a hundred thousand times (the
+  // import took three times as long). Each question shows as a new box would.
+  if (QWindow* fenetre = windowHandle())
+    QObject::disconnect(fenetre, SIGNAL(focusObjectChanged(QObject*)), qApp, SLOT(_q_updateFocusObject(QObject*)));
   setWindowTitle(titre);
   lInvite_->setText(invite);
   tSaisie_->setText(defaut);
